@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "search/calendar.h"
+
+namespace quavora {
+
+// A file time in 100-nanosecond units since 1601-01-01 UTC, as Windows counts them.
+using FileTime = std::int64_t;
+
+struct DirEntry {
+  std::uint64_t size = 0;
+  FileTime lastWrite = 0;
+  FileTime creation = 0;  // the birth time where the file system keeps one, else lastWrite
+};
+
+struct Listing {
+  std::vector<std::string> paths;  // full paths, at most the `keepAtMost` first ones
+  std::size_t count = 0;           // every matching file found, also past `keepAtMost`
+  std::string error;               // the system's description when the directory can't be read
+};
+
+// Every "*.mp3" file (case-insensitive) in `dir`, and below it when `recursive`. Each path is
+// the directory prefix of `dir` followed by the path below it. Names holding a line break
+// are left out; unreadable subdirectories are skipped; directory links are not followed.
+Listing ListMp3Files(const std::string& dir, bool recursive, std::size_t keepAtMost);
+
+// The directory entry of a file, hidden and system files included; none when it is gone.
+std::optional<DirEntry> LookupEntry(const std::string& path);
+
+// The file time in local time, through the DOS date-and-time form (1980 to 2107); a time that
+// form cannot hold gives kDosFallbackDate.
+CivilDate DosDateOf(FileTime time);
+
+// Today's local calendar date.
+CivilDate Today();
+
+// The user's home directory, ending in the path separator.
+std::string HomeDirectory();
+
+bool DirectoryExists(const std::string& path);
+
+// Deletes a file; false when it could not be deleted (a missing file included).
+bool RemoveFile(const std::string& path);
+
+}  // namespace quavora

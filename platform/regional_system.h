@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "search/regional.h"
+
+namespace quavora {
+
+// The regional settings of the system's locale, or of the named one ("de_DE"). The C/POSIX
+// locale gives dd.mm.yyyy with "." and the decimal point ".".
+RegionalSettings SystemRegionalSettings();
+RegionalSettings RegionalSettingsForLocale(const std::string& name);
+
+}  // namespace quavora

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+namespace quavora {
+
+enum class DialogKind { None, Error, Warning, Plain };
+
+enum class OutcomeKind {
+  Hits,               // the result lines went to the results sink
+  NoHits,             // plain message box
+  CriteriaInvalid,    // "Invalid input data"
+  ConversionFailure,  // a number text that cannot be read
+  TooManyFiles,       // "Program error"
+  TooManyHits,        // "Program error"
+  ListFileError,      // the list file could not be written, opened or read
+};
+
+// How a run ended, as the window shows it: a dialog of a kind, with a title and a text.
+struct SearchOutcome {
+  OutcomeKind kind = OutcomeKind::Hits;
+  DialogKind dialog = DialogKind::None;
+  std::string title;
+  std::string text;
+  bool listed = false;  // the run listed the disk instead of reading the list file
+};
+
+}  // namespace quavora

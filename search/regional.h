@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "search/calendar.h"
+
+namespace quavora {
+
+// The regional settings the engine reads dates by and writes dates and sizes with.
+// The windows and the command line fill them from the system; tests choose them.
+struct RegionalSettings {
+  // Short date pattern: runs of d, m and y (either case) stand for day, month and year
+  // ("d" without, "dd" with a leading zero; "yy" two digits, "yyyy" four); "/" stands
+  // for the date separator; every other character is written as it is.
+  std::string shortDatePattern = "dd/mm/yyyy";
+  char dateSeparator = '.';
+  std::string decimalSeparator = ".";
+};
+
+// The date in the short date form of the settings.
+std::string FormatShortDate(const CivilDate& date, const RegionalSettings& settings);
+
+}  // namespace quavora

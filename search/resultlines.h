@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "search/outcome.h"
+#include "search/resultssink.h"
+#include "search/searchoptions.h"
+#include "search/searchstate.h"
+
+namespace quavora {
+
+// The size in megabytes cut to two decimals, in the general number form with the regional
+// decimal separator: 5767168 bytes give "5.5", 1048575 give "0.99".
+std::string SizeText(std::uint64_t bytes, const std::string& decimalSeparator);
+
+// Sorts lines 1 to hitCount (lines[0] is line 1) and moves entries 1 to hitCount of
+// resultToFile, and the paths, with them.
+void SortResultLines(std::vector<std::string>& lines, ResultToFile& resultToFile,
+                     std::vector<std::string>& paths, std::int32_t hitCount);
+
+// Builds the result lines of the hits from a second forward pass over the list file, orders
+// them and hands them to `sink`. Returns false with `failure` filled (a ListFileError
+// outcome) when the list file cannot be opened or read; the sink is then not called.
+bool ShowResults(const std::string& searchDir, const SearchOptions& options,
+                 const SearchEnvironment& env, SearchState& state, ResultsSink& sink,
+                 SearchOutcome& failure);
+
+}  // namespace quavora

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "search/calendar.h"
+#include "search/paths.h"
+#include "search/regional.h"
+
+namespace quavora {
+
+inline constexpr std::int32_t kMaxListedFiles = 7500;
+inline constexpr std::int32_t kMaxHits = 2500;
+inline constexpr const char* kListFileName = "Quavora.temp";
+
+// What the list file holds, kept for the life of the program.
+struct FileListCache {
+  std::string listedDir;
+  bool listedWithSubdirs = false;
+  bool needsRescan = true;
+  std::int32_t listedCount = 0;
+};
+
+// Entries are numbered from 1 as the list file's lines and the result lines are; entry 0 is
+// unused. -1 marks an empty entry.
+using FileToResult = std::array<std::int32_t, kMaxListedFiles + 1>;
+using ResultToFile = std::array<std::int32_t, kMaxHits + 1>;
+
+// The state that lives from one run to the next, owned by the main window (or the command
+// line): allocated once, overwritten by every run that passes validation.
+struct SearchState {
+  FileListCache cache;
+  std::int32_t hitCount = 0;
+  FileToResult fileToResult{};
+  ResultToFile resultToFile{};
+};
+
+// What a run needs from its surroundings, given as values so tests choose them.
+struct SearchEnvironment {
+  std::string listFilePath = kListFileName;
+  RegionalSettings regional;
+  CivilDate today;
+  PathStyle pathStyle = NativePathStyle();
+};
+
+}  // namespace quavora

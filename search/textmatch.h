@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace quavora {
+
+// The position of the selected entry of a text comparison list; -1 means nothing selected.
+enum TextMode : int {
+  kTextEqual = 0,           // "is equal to"
+  kTextContains = 1,        // "contains the text"
+  kTextContainsWord = 2,    // "contains the word"
+  kTextStartsWith = 3,      // "starts with the text"
+  kTextStartsWithWord = 4,  // "starts with the word"
+  kTextEndsWith = 5,        // "ends with the text"
+  kTextEndsWithWord = 6,    // "ends with the word"
+};
+
+// The space is the only character that can stand before a word; the other six may stand
+// directly after one when a space (or the end of the field) follows them.
+inline constexpr std::array<char, 7> WordSeparators{' ', '.', ',', ';', '!', '?', ':'};
+
+// Whether `field` satisfies `criterion` under `mode` (a TextMode, or any other integer,
+// which never matches). Byte comparisons; ignoreCase folds only ASCII A-Z. Neither text is
+// changed: folding works on the function's own copies.
+bool MatchText(int mode, std::string_view field, std::string_view criterion, bool ignoreCase);
+
+}  // namespace quavora

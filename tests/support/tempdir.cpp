@@ -1,0 +1,76 @@
+#include "support/tempdir.h"
+
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+
+namespace quavora::testing {
+
+TempDir::TempDir() {
+  std::random_device rd;
+  const auto base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    auto candidate = base / ("quavora-test-" + std::to_string(rd()));
+    if (std::filesystem::create_directory(candidate)) {
+      root_ = candidate;
+      return;
+    }
+  }
+  throw std::runtime_error("cannot create a temporary directory");
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  // Tests may take permissions away; give them back so everything can be removed.
+  for (auto it = std::filesystem::recursive_directory_iterator(
+           root_, std::filesystem::directory_options::skip_permission_denied, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->is_directory(ec) && !it->is_symlink(ec))
+      std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::add, ec);
+  }
+  std::filesystem::permissions(root_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ec);
+  std::filesystem::remove_all(root_, ec);
+}
+
+std::string TempDir::Str(std::string_view relative) const {
+  return relative.empty() ? root_.string() : (root_ / std::filesystem::path(relative)).string();
+}
+
+std::filesystem::path TempDir::MakeDir(std::string_view relative) const {
+  auto dir = root_ / std::filesystem::path(relative);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+std::filesystem::path TempDir::WriteBytes(std::string_view relative, std::string_view bytes) const {
+  auto file = root_ / std::filesystem::path(relative);
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + file.string());
+  return file;
+}
+
+std::filesystem::path TempDir::WriteSized(std::string_view relative, std::uintmax_t size) const {
+  auto file = WriteBytes(relative, {});
+  std::filesystem::resize_file(file, size);
+  return file;
+}
+
+void SetModificationDate(const std::filesystem::path& file, const CivilDate& date) {
+  std::tm local{};
+  local.tm_year = date.year - 1900;
+  local.tm_mon = date.month - 1;
+  local.tm_mday = date.day;
+  local.tm_hour = 12;
+  local.tm_isdst = -1;
+  const std::time_t when = std::mktime(&local);
+  const auto sys = std::chrono::system_clock::from_time_t(when);
+  std::filesystem::last_write_time(file, std::chrono::file_clock::from_sys(sys));
+}
+
+}  // namespace quavora::testing
