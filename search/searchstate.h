@@ -3,10 +3,12 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "search/calendar.h"
 #include "search/paths.h"
 #include "search/regional.h"
+#include "tags/searchtags.h"
 
 namespace quavora {
 
@@ -34,6 +36,10 @@ struct SearchState {
   std::int32_t hitCount = 0;
   FileToResult fileToResult{};
   ResultToFile resultToFile{};
+  // keptTags[k - 1] holds the tag values of result k as a tag search read them, so the
+  // album/track lines need no second read of each tag. Emptied at every reset; left empty
+  // by a file-data search.
+  std::vector<TagValues> keptTags;
 };
 
 // What a run needs from its surroundings, given as values so tests choose them.
