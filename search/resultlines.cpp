@@ -1,1 +1,222 @@
 #include "search/resultlines.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include "platform/filesystem.h"
+#include "search/listfile.h"
+#include "search/paths.h"
+#include "search/regional.h"
+#include "tags/searchtags.h"
+
+namespace quavora {
+namespace {
+
+constexpr double kBytesPerMegabyte = 1048576.0;
+constexpr int kSizeSignificantDigits = 15;
+
+constexpr const char* kFileInfoCaption = "MP3 file information (";
+constexpr const char* kTagInfoCaption = "MP3 album/track information (";
+constexpr const char* kFileInfoSaveTitle = "Save file information as";
+constexpr const char* kTagInfoSaveTitle = "Save album/track information as";
+constexpr const char* kCreatedWord = "created ";
+constexpr const char* kModifiedWord = "last modified ";
+constexpr const char* kNoTrack = "0";
+
+// Unsigned bytes from the first; on a common start the shorter text comes first.
+int CompareBytes(const std::string& a, const std::string& b) {
+  const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+  if (common > 0) {
+    const int c = std::memcmp(a.data(), b.data(), common);
+    if (c != 0) return c;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+struct SortRange {
+  std::vector<std::string>& lines;
+  ResultToFile& resultToFile;
+  std::vector<std::string>& paths;
+  bool withPaths;
+
+  std::string& Line(std::int32_t k) { return lines[static_cast<std::size_t>(k - 1)]; }
+
+  void Exchange(std::int32_t i, std::int32_t j) {
+    std::swap(Line(i), Line(j));
+    std::swap(resultToFile[static_cast<std::size_t>(i)], resultToFile[static_cast<std::size_t>(j)]);
+    if (withPaths) {
+      std::swap(paths[static_cast<std::size_t>(i - 1)], paths[static_cast<std::size_t>(j - 1)]);
+    }
+  }
+
+  void Sort(std::int32_t lo, std::int32_t hi) {
+    std::int32_t i = lo;
+    std::int32_t j = hi;
+    const std::string pivot = Line((lo + hi) / 2);
+    do {
+      while (CompareBytes(Line(i), pivot) < 0) ++i;
+      while (CompareBytes(Line(j), pivot) > 0) --j;
+      if (i <= j) {
+        Exchange(i, j);
+        ++i;
+        --j;
+      }
+    } while (i <= j);
+    if (lo < j) Sort(lo, j);
+    if (i < hi) Sort(i, hi);
+  }
+};
+
+// A line break inside a tag value would split one result line in two and put the lines out
+// of step with resultToFile.
+void ReplaceLineBreaks(std::string& line) {
+  for (char& c : line) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+}
+
+std::string FileInfoLine(const std::string& path, const SearchOptions& options,
+                         const SearchEnvironment& env) {
+  std::string line = options.showFullPath
+                         ? path
+                         : RemoveFirstMp3(FileNamePart(path, env.pathStyle));
+  // A file gone since the evaluation pass still gets its line, so that the lines stay in
+  // step with resultToFile: size 0 and the date of a time the DOS form cannot hold.
+  const std::optional<DirEntry> entry = LookupEntry(path);
+  std::uint64_t size = 0;
+  CivilDate date = kDosFallbackDate;
+  if (entry) {
+    size = entry->size;
+    date = DosDateOf(options.useCreationDate ? entry->creation : entry->lastWrite);
+  }
+  line += " (";
+  line += SizeText(size, env.regional.decimalSeparator);
+  line += " MB, ";
+  line += options.useCreationDate ? kCreatedWord : kModifiedWord;
+  line += FormatShortDate(date, env.regional);
+  line += ")";
+  return line;
+}
+
+std::string TagInfoLine(const TagValues& tags) {
+  std::string line;
+  line.reserve(tags.artist.size() + tags.album.size() + tags.genre.size() + tags.year.size() +
+               tags.track.size() + tags.title.size() + 16);
+  line += tags.artist;
+  line += ", \"";
+  line += tags.album;
+  line += "\" (";
+  line += tags.genre;
+  line += " , ";
+  line += tags.year;
+  line += ") ";
+  if (tags.track != kNoTrack) {
+    line += ": ";
+    line += tags.track;
+    line += ". ";
+    line += tags.title;
+  }
+  return line;
+}
+
+SearchOutcome ListFileFailure(std::string text) {
+  SearchOutcome outcome;
+  outcome.kind = OutcomeKind::ListFileError;
+  outcome.dialog = DialogKind::Error;
+  outcome.title = "Error";
+  outcome.text = std::move(text);
+  return outcome;
+}
+
+}  // namespace
+
+std::string SizeText(std::uint64_t bytes, const std::string& decimalSeparator) {
+  const double megabytes = static_cast<double>(bytes) / kBytesPerMegabyte;
+  const double cut = std::trunc(megabytes * 100.0) / 100.0;
+  // to_chars ignores the C locale, which a Qt program sets from the environment.
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, cut,
+                                    std::chars_format::general, kSizeSignificantDigits);
+  std::string text;
+  for (const char* p = buffer; p != result.ptr; ++p) {
+    if (*p == '.') {
+      text += decimalSeparator;
+    } else {
+      text += *p;
+    }
+  }
+  return text;
+}
+
+void SortResultLines(std::vector<std::string>& lines, ResultToFile& resultToFile,
+                     std::vector<std::string>& paths, std::int32_t hitCount) {
+  if (hitCount < 1) return;
+  SortRange range{lines, resultToFile, paths, paths.size() >= lines.size()};
+  range.Sort(1, hitCount);
+}
+
+bool ShowResults(const std::string& searchDir, const SearchOptions& options,
+                 const SearchEnvironment& env, SearchState& state, ResultsSink& sink,
+                 SearchOutcome& failure) {
+  ResultsHandOver handOver;
+  handOver.caption =
+      (options.showFileInfo ? kFileInfoCaption : kTagInfoCaption) + searchDir + ")";
+  handOver.saveTitle = options.showFileInfo ? kFileInfoSaveTitle : kTagInfoSaveTitle;
+
+  const std::int32_t hitCount = state.hitCount;
+  const bool tagsKept =
+      !options.showFileInfo && state.keptTags.size() == static_cast<std::size_t>(hitCount);
+  handOver.lines.reserve(static_cast<std::size_t>(hitCount));
+  handOver.paths.reserve(static_cast<std::size_t>(hitCount));
+
+  ListFileHandle handle;
+  if (!OpenListFile(handle, env.listFilePath)) {
+    failure = ListFileFailure(handle.error);
+    return false;
+  }
+  // The hits were numbered in increasing line order, so entry k of resultToFile is the line
+  // number of result k and the lines are reached in one forward pass. Empty lines are passed
+  // over uncounted, as the evaluation pass numbered them.
+  std::string path;
+  std::int32_t linesRead = 0;
+  for (std::int32_t k = 1; k <= hitCount; ++k) {
+    const std::int32_t target = state.resultToFile[static_cast<std::size_t>(k)];
+    while (linesRead < target) {
+      ReadNextListLine(handle, path);
+      if (handle.atEnd) break;
+      if (!path.empty()) ++linesRead;
+    }
+    if (linesRead != target || handle.atEnd) {
+      std::string text = handle.error.empty()
+                             ? "The list file \"" + env.listFilePath +
+                                   "\" no longer holds the files of this search."
+                             : handle.error;
+      CloseListFile(handle);
+      failure = ListFileFailure(std::move(text));
+      return false;
+    }
+    std::string line =
+        options.showFileInfo ? FileInfoLine(path, options, env)
+                             : TagInfoLine(tagsKept ? state.keptTags[static_cast<std::size_t>(
+                                                          k - 1)]
+                                                    : SearchTags(path));
+    ReplaceLineBreaks(line);
+    handOver.lines.push_back(std::move(line));
+    handOver.paths.push_back(path);
+  }
+  CloseListFile(handle);
+
+  if (!(options.showFileInfo && options.showFullPath)) {
+    SortResultLines(handOver.lines, state.resultToFile, handOver.paths, hitCount);
+  }
+  handOver.resultToFile = &state.resultToFile;
+  handOver.hitCount = hitCount;
+  sink.ShowResultLines(std::move(handOver));
+  return true;
+}
+
+}  // namespace quavora
