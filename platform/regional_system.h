@@ -10,5 +10,7 @@ namespace quavora {
 // locale gives dd.mm.yyyy with "." and the decimal point ".".
 RegionalSettings SystemRegionalSettings();
 RegionalSettings RegionalSettingsForLocale(const std::string& name);
+// Whether Qt knows the locale name; an unknown name would silently give the C/POSIX settings.
+bool IsKnownLocaleName(const std::string& name);
 
 }  // namespace quavora
