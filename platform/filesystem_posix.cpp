@@ -1,1 +1,212 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <set>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
 #include "platform/filesystem.h"
+#include "search/paths.h"
+
+namespace quavora {
+
+namespace {
+
+constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
+constexpr std::int64_t kTicksPerSecond = 10000000;
+constexpr int kFirstDosYear = 1980;
+constexpr int kLastDosYear = 2107;
+
+FileTime ToFileTime(std::int64_t seconds, std::int64_t nanoseconds) {
+  return (seconds + kSecondsFrom1601To1970) * kTicksPerSecond + nanoseconds / 100;
+}
+
+std::string SystemText(int err) { return std::generic_category().message(err); }
+
+bool MatchesMp3Mask(std::string_view name) {
+  if (name.size() < 4) return false;
+  const std::string_view ext = name.substr(name.size() - 4);
+  return ext[0] == '.' && (ext[1] | 0x20) == 'm' && (ext[2] | 0x20) == 'p' && ext[3] == '3';
+}
+
+// Such a name cannot be one line of the list file.
+bool HoldsLineBreak(std::string_view name) {
+  return name.find_first_of("\r\n") != std::string_view::npos;
+}
+
+enum class Kind { Other, File, Directory };
+
+// Decides an entry by its d_type where the file system gives one, so most entries cost no
+// stat. A link counts as the file it points to; a link to a directory is not followed.
+Kind KindOf(int dirFd, const dirent& entry) {
+  struct stat st {};
+  switch (entry.d_type) {
+    case DT_REG:
+      return Kind::File;
+    case DT_DIR:
+      return Kind::Directory;
+    case DT_LNK:
+      if (fstatat(dirFd, entry.d_name, &st, 0) == 0 && S_ISREG(st.st_mode)) return Kind::File;
+      return Kind::Other;
+    case DT_UNKNOWN:
+      if (fstatat(dirFd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return Kind::Other;
+      if (S_ISREG(st.st_mode)) return Kind::File;
+      if (S_ISDIR(st.st_mode)) return Kind::Directory;
+      if (S_ISLNK(st.st_mode) && fstatat(dirFd, entry.d_name, &st, 0) == 0 && S_ISREG(st.st_mode))
+        return Kind::File;
+      return Kind::Other;
+    default:
+      return Kind::Other;
+  }
+}
+
+struct DirectoryContent {
+  std::vector<std::string> files;
+  std::vector<std::string> subdirs;
+};
+
+// Reads one directory given by its prefix; an errno code on failure, 0 on success. The
+// search directory itself may be a link; a subdirectory is opened only when it is none.
+int ReadDirectory(const std::string& prefix, bool isSubdir, bool recursive,
+                  std::set<std::pair<dev_t, ino_t>>& visited, DirectoryContent& content) {
+  const std::string path = isSubdir ? prefix.substr(0, prefix.size() - 1) : prefix;
+  const int fd =
+      open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (isSubdir ? O_NOFOLLOW : 0));
+  if (fd < 0) return errno;
+  struct stat self {};
+  // A directory reached twice (a bind mount inside its own tree) is read only once.
+  if (fstat(fd, &self) != 0 || !visited.emplace(self.st_dev, self.st_ino).second) {
+    close(fd);
+    return 0;
+  }
+  DIR* dir = fdopendir(fd);
+  if (dir == nullptr) {
+    const int err = errno;
+    close(fd);
+    return err;
+  }
+  int err = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(dir);
+    if (entry == nullptr) {
+      err = errno;
+      break;
+    }
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == ".." || HoldsLineBreak(name)) continue;
+    const bool mayBeFile = MatchesMp3Mask(name);
+    if (!mayBeFile && !recursive) continue;
+    const Kind kind = KindOf(dirfd(dir), *entry);
+    if (kind == Kind::File && mayBeFile) content.files.emplace_back(name);
+    if (kind == Kind::Directory && recursive) content.subdirs.emplace_back(name);
+  }
+  closedir(dir);
+  return err;
+}
+
+}  // namespace
+
+Listing ListMp3Files(const std::string& dir, bool recursive, std::size_t keepAtMost) {
+  Listing listing;
+  std::set<std::pair<dev_t, ino_t>> visited;
+  // Depth first: each directory's files in name order, then its subdirectories in name order.
+  std::vector<std::string> pending{DirectoryPrefix(dir, PathStyle::Posix)};
+  bool top = true;
+  while (!pending.empty()) {
+    const std::string prefix = std::move(pending.back());
+    pending.pop_back();
+    DirectoryContent content;
+    const int err = ReadDirectory(prefix, !top, recursive, visited, content);
+    if (top && err != 0) {
+      listing.paths.clear();
+      listing.count = 0;
+      listing.error = "Cannot read the directory \"" + dir + "\": " + SystemText(err);
+      return listing;
+    }
+    top = false;
+    std::sort(content.files.begin(), content.files.end());
+    for (const std::string& name : content.files) {
+      if (listing.paths.size() < keepAtMost) listing.paths.push_back(prefix + name);
+      ++listing.count;
+    }
+    std::sort(content.subdirs.begin(), content.subdirs.end());
+    for (auto it = content.subdirs.rbegin(); it != content.subdirs.rend(); ++it)
+      pending.push_back(prefix + *it + "/");
+  }
+  return listing;
+}
+
+std::optional<DirEntry> LookupEntry(const std::string& path) {
+  DirEntry entry;
+#if defined(__linux__) && defined(STATX_BTIME)
+  struct statx sx {};
+  if (statx(AT_FDCWD, path.c_str(), 0, STATX_SIZE | STATX_MTIME | STATX_BTIME, &sx) == 0) {
+    entry.size = sx.stx_size;
+    entry.lastWrite = ToFileTime(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec);
+    entry.creation = (sx.stx_mask & STATX_BTIME)
+                         ? ToFileTime(sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec)
+                         : entry.lastWrite;
+    return entry;
+  }
+  if (errno != ENOSYS) return std::nullopt;
+#endif
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return std::nullopt;
+  entry.size = static_cast<std::uint64_t>(st.st_size);
+  entry.lastWrite = ToFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+  entry.creation = entry.lastWrite;
+  return entry;
+}
+
+CivilDate DosDateOf(FileTime time) {
+  std::int64_t ticks = time - kSecondsFrom1601To1970 * kTicksPerSecond;
+  std::int64_t seconds = ticks / kTicksPerSecond;
+  if (ticks % kTicksPerSecond < 0) --seconds;
+  const std::time_t when = static_cast<std::time_t>(seconds);
+  std::tm local{};
+  if (localtime_r(&when, &local) == nullptr) return kDosFallbackDate;
+  const int year = local.tm_year + 1900;
+  if (year < kFirstDosYear || year > kLastDosYear) return kDosFallbackDate;
+  return CivilDate{year, local.tm_mon + 1, local.tm_mday};
+}
+
+CivilDate Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (localtime_r(&now, &local) == nullptr) return CivilDate{1970, 1, 1};
+  return CivilDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+std::string HomeDirectory() {
+  std::string home;
+  if (const char* env = std::getenv("HOME"); env != nullptr && *env != '\0') {
+    home = env;
+  } else {
+    std::vector<char> buffer(16384);
+    passwd pw{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &pw, buffer.data(), buffer.size(), &found) == 0 && found &&
+        found->pw_dir != nullptr)
+      home = found->pw_dir;
+  }
+  return DirectoryPrefix(home, PathStyle::Posix);
+}
+
+bool DirectoryExists(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+}  // namespace quavora

@@ -12,6 +12,7 @@ struct ListFileHandle {
   std::FILE* file = nullptr;
   bool atEnd = true;
   std::string error;  // the system's description when opening or reading failed
+  std::string path;   // the file's name, for the error texts
   ListFileHandle() = default;
   ListFileHandle(const ListFileHandle&) = delete;
   ListFileHandle& operator=(const ListFileHandle&) = delete;

@@ -1,1 +1,89 @@
 #include "search/paths.h"
+
+#include <cstddef>
+
+namespace quavora {
+
+namespace {
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::size_t LastSeparator(std::string_view line, PathStyle style) {
+  for (std::size_t i = line.size(); i > 0; --i) {
+    if (IsPathSeparator(line[i - 1], style)) return i - 1;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+bool IsPathSeparator(char c, PathStyle style) {
+  if (style == PathStyle::Posix) return c == '/';
+  return c == '\\' || c == '/' || c == ':';
+}
+
+char PrefixSeparator(PathStyle style) { return style == PathStyle::Posix ? '/' : '\\'; }
+
+std::string DirectoryPrefix(std::string_view dir, PathStyle style) {
+  std::string prefix(dir);
+  const char sep = PrefixSeparator(style);
+  if (prefix.empty() || prefix.back() != sep) prefix.push_back(sep);
+  return prefix;
+}
+
+std::string_view LineDirectory(std::string_view line, PathStyle style) {
+  const std::size_t last = LastSeparator(line, style);
+  if (last == std::string_view::npos) return {};
+  return line.substr(0, last + 1);
+}
+
+std::string_view FileNamePart(std::string_view line, PathStyle style) {
+  const std::size_t last = LastSeparator(line, style);
+  if (last == std::string_view::npos) return line;
+  return line.substr(last + 1);
+}
+
+std::string RemoveFirstMp3(std::string_view name) {
+  static constexpr std::string_view kMp3 = ".mp3";
+  std::string result(name);
+  for (std::size_t i = 0; i + kMp3.size() <= name.size(); ++i) {
+    bool same = true;
+    for (std::size_t k = 0; k < kMp3.size() && same; ++k) same = AsciiLower(name[i + k]) == kMp3[k];
+    if (same) {
+      result.erase(i, kMp3.size());
+      break;
+    }
+  }
+  return result;
+}
+
+bool InScope(std::string_view line, std::string_view dirPrefix, bool includeSubdirs,
+             PathStyle style) {
+  const std::string_view lineDir = LineDirectory(line, style);
+  if (includeSubdirs) return lineDir.starts_with(dirPrefix);
+  return lineDir == dirPrefix;
+}
+
+std::string WithoutTrailingSeparator(std::string_view dir, PathStyle style) {
+  const char sep = PrefixSeparator(style);
+  if (style == PathStyle::Posix && dir == "/") return std::string(dir);
+  if (!dir.empty() && dir.back() == sep) dir.remove_suffix(1);
+  return std::string(dir);
+}
+
+std::string ParentDirectory(std::string_view dir, PathStyle style) {
+  const std::size_t last = dir.rfind(PrefixSeparator(style));
+  if (last == std::string_view::npos || last + 1 == dir.size()) return std::string(dir);
+  // Below the Posix root the parent is the root itself, not an empty text.
+  if (style == PathStyle::Posix && last == 0) return "/";
+  return std::string(dir.substr(0, last));
+}
+
+bool LiesInTree(std::string_view dir, std::string_view listedDir, PathStyle style) {
+  if (listedDir.empty()) return false;
+  return DirectoryPrefix(dir, style).starts_with(DirectoryPrefix(listedDir, style));
+}
+
+std::string FallbackParent(PathStyle style) { return style == PathStyle::Posix ? "/" : "C:"; }
+
+}  // namespace quavora

@@ -33,4 +33,15 @@ std::string RemoveFirstMp3(std::string_view name);
 bool InScope(std::string_view line, std::string_view dirPrefix, bool includeSubdirs,
              PathStyle style);
 
+// A chosen directory without one trailing prefix separator ("C:\" gives "C:"); the Posix
+// root "/" stays "/".
+std::string WithoutTrailingSeparator(std::string_view dir, PathStyle style);
+// The directory without its last component (split at the prefix separator only); the
+// directory itself when it has no separator or nothing follows its last one.
+std::string ParentDirectory(std::string_view dir, PathStyle style);
+// Whether `dir` is `listedDir` or lies below it; never when nothing was listed.
+bool LiesInTree(std::string_view dir, std::string_view listedDir, PathStyle style);
+// The parent the start-up rule takes when the home directory has no "Music": "C:" or "/".
+std::string FallbackParent(PathStyle style);
+
 }  // namespace quavora
