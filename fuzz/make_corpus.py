@@ -1,0 +1,171 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets into fuzz/corpus/<target>/.
+
+Deterministic: the same files every time. Run it again after changing it and commit the
+result; the regression inputs that the fuzzers found live beside the seeds under names that
+begin with "found-" and are left alone by this script.
+"""
+import pathlib
+import shutil
+
+CORPUS = pathlib.Path(__file__).resolve().parent / "corpus"
+MP3_FRAME = bytes([0xFF, 0xFB, 0x90, 0x64]) + bytes(60)  # the start of an MPEG audio frame
+
+
+def synchsafe(n):
+    return bytes([(n >> 21) & 0x7F, (n >> 14) & 0x7F, (n >> 7) & 0x7F, n & 0x7F])
+
+
+def latin1(text):
+    return b"\x00" + text.encode("latin-1")
+
+
+def utf16(text):
+    return b"\x01\xff\xfe" + text.encode("utf-16-le") + b"\x00\x00"
+
+
+def comment(encoding_text, lang=b"eng"):
+    # The encoding byte, the language, an empty description, then the text.
+    enc, body = encoding_text[:1], encoding_text[1:]
+    terminator = b"\x00\x00" if enc == b"\x01" else b"\x00"
+    description = b"\xff\xfe" + terminator if enc == b"\x01" else terminator
+    return enc + lang + description + body
+
+
+def frame22(fid, data):
+    n = len(data)
+    return fid.encode() + bytes([(n >> 16) & 0xFF, (n >> 8) & 0xFF, n & 0xFF]) + data
+
+
+def frame23(fid, data, flags=b"\x00\x00"):
+    return fid.encode() + len(data).to_bytes(4, "big") + flags + data
+
+
+def frame24(fid, data, flags=b"\x00\x00"):
+    return fid.encode() + synchsafe(len(data)) + flags + data
+
+
+def tag(version, frames, flags=0, padding=64, footer=False):
+    body = b"".join(frames) + bytes(padding)
+    head = b"ID3" + bytes([version, 0, flags]) + synchsafe(len(body))
+    foot = b"3DI" + bytes([version, 0, flags]) + synchsafe(len(body)) if footer else b""
+    return head + body + foot + MP3_FRAME
+
+
+def tag_files():
+    t = {}
+    t["v22-latin1"] = tag(2, [
+        frame22("TT2", latin1("Caf\xe9 del Mar")), frame22("TP1", latin1("Jos\xe9")),
+        frame22("TAL", latin1("Ibiza")), frame22("TRK", latin1("3/12")),
+        frame22("TYE", latin1("1999")), frame22("TCO", latin1("(17)")),
+        frame22("COM", comment(latin1("seed"))), frame22("TOT", latin1("Old Album")),
+    ])
+    t["v22-utf16"] = tag(2, [
+        frame22("TT2", utf16("\u00c9t\u00e9 \u263a")), frame22("TP1", utf16("Bj\u00f6rk")),
+        frame22("TCO", utf16("Rock")), frame22("TRK", utf16("7")),
+        frame22("WXX", comment(utf16("http://x"), lang=b"")),
+    ])
+    t["v23-latin1"] = tag(3, [
+        frame23("TIT2", latin1("End game")), frame23("TPE1", latin1("The Band")),
+        frame23("TALB", latin1("Love, you")), frame23("TRCK", latin1("05")),
+        frame23("TYER", latin1("2018")), frame23("TCON", latin1("(13)Pop")),
+        frame23("COMM", comment(latin1("a comment"))), frame23("TCOM", latin1("Composer")),
+        frame23("TENC", latin1("Encoder")), frame23("TCOP", latin1("(c) 2018")),
+        frame23("TLAN", latin1("eng")), frame23("TOPE", latin1("Original")),
+        frame23("TIT1", latin1("Group")), frame23("TOAL", latin1("First Album")),
+    ])
+    t["v23-utf16"] = tag(3, [
+        frame23("TIT2", utf16("\u00ff\u0416\U0001F3B5")), frame23("TPE1", utf16("\u00c5sa")),
+        frame23("TCON", utf16("(80)")), frame23("TRCK", utf16("12/20")),
+        frame23("COMM", comment(utf16("kommentar"), lang=b"swe")),
+        frame23("WXXX", comment(utf16("https://example.invalid/"), lang=b"")),
+    ])
+    t["v23-compressed-and-repeated"] = tag(3, [
+        frame23("TIT2", latin1("first")), frame23("TIT2", latin1("second")),
+        frame23("TIT2", b"\x03utf8 not kept"), frame23("TALB", latin1("zipped"), b"\x00\x80"),
+        frame23("TPE1", b""), frame23("APIC", b"\x00image/png\x00\x03\x00" + bytes(600)),
+    ])
+    t["v23-extended-header-footer-flag"] = tag(3, [
+        bytes([0, 0, 0, 6, 0, 0, 0, 0, 0, 0]), frame23("TIT2", latin1("after extended")),
+    ], flags=0x40 | 0x10)
+    t["v24-latin1-footer"] = tag(4, [
+        frame24("TIT2", latin1("Weekend")), frame24("TPE1", latin1("legend and end")),
+        frame24("TDRC", latin1("2024-05-31")), frame24("TCON", latin1("Metal")),
+        frame24("TRCK", latin1("1")), frame24("TIT2", b"\x03\xc3\xa9t\xc3\xa9"),
+    ], flags=0x10, footer=True)
+    t["v24-utf16-large-frame"] = tag(4, [
+        frame24("TIT2", utf16("Songs (Love)")), frame24("TALB", utf16("A" * 300)),
+        frame24("TCON", utf16("(255)")),
+    ])
+    t["version5"] = b"ID3\x05\x00\x00" + synchsafe(20) + frame23("TIT2", latin1("x"))
+    t["header-only"] = b"ID3\x03\x00\x00\x00\x00\x00\x00"
+    t["no-tag"] = MP3_FRAME * 2
+    return t
+
+
+def write(target, files):
+    directory = CORPUS / target
+    directory.mkdir(parents=True, exist_ok=True)
+    for old in directory.iterdir():
+        if not old.name.startswith("found-"):
+            old.unlink()
+    for name, data in files.items():
+        (directory / name).write_bytes(data if isinstance(data, bytes) else data.encode())
+
+
+def main():
+    write("fuzz_tagreader", tag_files())
+    write("fuzz_intread", {
+        "decimal": "531", "signed": " \t-42", "plus": "+7", "minus-zero": "-0",
+        "dollar-hex": "$FF", "x-hex": "x1f", "zero-x-hex": "0X7fffFFFF", "binary": "%1011",
+        "octal": "&777", "twenty-nines": "9" * 20, "two-to-32-plus-1": "4294967297",
+        "int64-min": "-9223372036854775808", "uint64-max-hex": "$FFFFFFFFFFFFFFFF",
+        "zero-inside": "12\x0034", "only-prefix": "0x", "long": "1" * 255,
+    })
+    # First byte: bits 0-1 pattern (d.m.y, m.d.y, y.m.d, d.m.yy), bits 2-3 separator
+    # (. / - space), bits 4-7 today's month and day; second byte: today's year - 1900.
+    y2025 = bytes([125])
+    write("fuzz_dateread", {
+        "dmy-full": b"\x50" + y2025 + b"31.05.2018",
+        "dmy-spaces": b"\x50" + y2025 + b" 31. 05 .2018 \t",
+        "dmy-short-year": b"\x50" + y2025 + b"1.1.74",
+        "dmy-day-month": b"\x50" + y2025 + b"29.02",
+        "dmy-day": b"\x50" + y2025 + b"15",
+        "dmy-leap": b"\x50" + y2025 + b"29.02.2020",
+        "dmy-bad": b"\x50" + y2025 + b"31.05.2018 10:00",
+        "mdy-slash": b"\x55" + y2025 + b"12/31/0018",
+        "ymd-dash": b"\x5a" + y2025 + b"2025-06-15",
+        "space-separator": b"\x5c" + y2025 + b"1 1 99",
+    })
+    # First byte: mode (value % 13 - 3) and bit 7 ignore case; second byte: field length.
+    def row(mode, field, criterion, ignore_case=False):
+        return bytes([(mode + 3) | (0x80 if ignore_case else 0), len(field)]) + field + criterion
+    write("fuzz_textmatch", {
+        "equal": row(0, b"Love", b"Love"),
+        "equal-case": row(0, b"Love", b"love", True),
+        "contains": row(1, b"LOVELY DAY", b"love", True),
+        "word-comma": row(2, b"I Love, you", b"Love"),
+        "word-bang-bang": row(2, b"I Love!!", b"Love"),
+        "starts": row(3, b"Endless", b"End"),
+        "starts-word": row(4, b"End, game", b"End"),
+        "ends-dot": row(5, b"The End.", b"End"),
+        "ends-word-last": row(6, b"legend and end", b"end"),
+        "utf8": row(0, "\u00c9t\u00e9".encode(), "\u00e9t\u00e9".encode(), True),
+        "no-mode": row(-1, b"any", b"any"),
+    })
+    write("fuzz_genrelist", {
+        "crlf": "Rock\r\nPop\r\nMetal (M)\r\nSchlager (-)\r\n",
+        "mixed-ends": "Jazz\nBlues\rFolk\r\n\r\n  \nEnd (m)\nNo blank(M)\n",
+        "ctrl-z": "Before\r\n\x1aAfter\r\n",
+        "sixty": "".join("Genre %d\r\n" % i for i in range(60)),
+        "latin1": b"Caf\xe9\r\n\xff\xfe(-)\r\n",
+    })
+    write("fuzz_listfile", {
+        "three": "/music/a.mp3\r\n/music/b.MP3\r\n/music/sub/c.mp3\r\n",
+        "lf-only": "/m/a.mp3\n/m/b.mp3",
+        "odd": "/m/a.mp3\r\n\r\n/m/\xc3\xa9t\xc3\xa9.mp3\r\r\n/m/\xff.mp3",
+    })
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets and runs each for FUZZ_SECONDS on a copy of its seed corpus,
+# so the committed corpus never changes during a run. A crash, a leak, a timeout or any
+# sanitizer report fails the stage; the input that caused it is kept under build/fuzz/run/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/packages.sh
+. scripts/robustness.sh
+
+ensure_packages cmake make "${ROBUSTNESS_PACKAGES[@]}"
+
+jobs=$(nproc)
+cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER="$ROBUSTNESS_CXX" \
+  -DQUAVORA_BUILD_FUZZ=ON -DQUAVORA_BUILD_QT=OFF -DQUAVORA_BUILD_TESTS=OFF
+cmake --build build/fuzz -j "$jobs" --target "${FUZZ_TARGETS[@]}"
+
+bin=$PWD/build/fuzz/fuzz
+failed=()
+for target in "${FUZZ_TARGETS[@]}"; do
+  run=build/fuzz/run/$target
+  rm -rf "$run"
+  mkdir -p "$run/corpus" "$run/artifacts"
+  cp -R "fuzz/corpus/$target/." "$run/corpus/"
+  echo "Fuzzing $target for ${FUZZ_SECONDS}s"
+  if ! (cd "$run" && "$bin/$target" -max_total_time="$FUZZ_SECONDS" -timeout=10 \
+      -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=artifacts/ corpus \
+      >log.txt 2>&1); then
+    echo "FAILED: $target (log and input in $run)" >&2
+    tail -n 60 "$run/log.txt" >&2
+    failed+=("$target")
+  else
+    grep -E '^stat::number_of_executed_units' "$run/log.txt" || true
+  fi
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "Fuzz targets that failed: ${failed[*]}" >&2
+  exit 1
+fi
