@@ -10,3 +10,8 @@ jobs=$(nproc)
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/test -j "$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build/test --output-on-failure -j "$jobs"
+
+# Robustness: every test again under AddressSanitizer and UBSan, then each fuzz target for a
+# bounded time (scripts/robustness.sh).
+scripts/sanitize.sh
+scripts/fuzz.sh
