@@ -1,1 +1,186 @@
 #include "search/criteria.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "search/dateread.h"
+#include "search/intread.h"
+
+namespace quavora {
+namespace {
+
+// The genre list shows these markers behind main and personal genres.
+inline constexpr std::string_view kMainGenreMarker = " (M)";
+inline constexpr std::string_view kPersonalGenreMarker = " (-)";
+
+// Collects the first problem; every later step asks `ok()` before it runs.
+template <class Criteria>
+class Checker {
+ public:
+  explicit Checker(Validation<Criteria>& result) : result_(result) {}
+
+  bool ok() const { return result_.status == ValidationStatus::Valid; }
+
+  void Fail(std::string message) {
+    result_.status = ValidationStatus::Invalid;
+    result_.message = std::move(message);
+  }
+
+  // The text as an integer; an unreadable text ends the validation as a conversion failure.
+  std::optional<std::int32_t> Integer(const std::string& text) {
+    const std::optional<std::int32_t> value = ReadInteger(text);
+    if (!value) {
+      result_.status = ValidationStatus::ConversionFailure;
+      result_.message = InvalidIntegerMessage(text);
+    }
+    return value;
+  }
+
+ private:
+  Validation<Criteria>& result_;
+};
+
+// The key of the day `days` days before today. Keys of days beyond the years a key can hold
+// are clamped, which keeps them below (or above) every file date, as the days mean.
+DateKey KeyOfDaysBack(const CivilDate& today, std::int32_t days) {
+  const CivilDate date = MoveDays(today, -static_cast<std::int64_t>(days));
+  const std::int64_t key =
+      static_cast<std::int64_t>(date.year) * 10000 + date.month * 100 + date.day;
+  return static_cast<DateKey>(std::clamp<std::int64_t>(key, std::numeric_limits<DateKey>::min(),
+                                                       std::numeric_limits<DateKey>::max()));
+}
+
+void RemoveFirst(std::string& text, std::string_view marker) {
+  const std::size_t pos = text.find(marker);
+  if (pos != std::string::npos) text.erase(pos, marker.size());
+}
+
+void ValidateText(Checker<TagCriteria>& check, const TextCriterionInput& input, std::string& target,
+                  const char* emptyMessage) {
+  if (!check.ok() || !input.on) return;
+  if (input.text.empty()) {
+    check.Fail(emptyMessage);
+  } else {
+    target = input.text;
+  }
+}
+
+}  // namespace
+
+Validation<FileCriteria> ValidateFileCriteria(const FileCriteriaInput& input,
+                                              const RegionalSettings& settings,
+                                              const CivilDate& today) {
+  Validation<FileCriteria> result;
+  Checker<FileCriteria> check(result);
+  FileCriteria& c = result.criteria;
+
+  if (input.name.on) {
+    if (input.name.text.empty()) {
+      check.Fail("No file name specified!");
+    } else {
+      c.fileName = input.name.text;
+    }
+  }
+
+  if (check.ok() && input.date.on) {
+    const bool between = input.date.mode == kRangeBetween;
+    const std::optional<CivilDate> first = ReadDate(input.date.text1, settings, today);
+    std::optional<CivilDate> second;
+    if (!first) {
+      check.Fail("The date's format is different from dd.mm.yyyy!");
+    } else if (between && !(second = ReadDate(input.date.text2, settings, today))) {
+      check.Fail("The end date's format is different from dd.mm.yyyy!");
+    } else {
+      c.dateLow = DateKeyOf(*first);
+      if (between) {
+        c.dateHigh = DateKeyOf(*second);
+        if (c.dateLow > c.dateHigh) std::swap(c.dateLow, c.dateHigh);
+      }
+    }
+  }
+
+  if (check.ok() && input.days.on) {
+    const bool between = input.days.mode == kRangeBetween;
+    if (input.days.text1.empty()) {
+      check.Fail("No file time specified!");
+    } else if (const auto first = check.Integer(input.days.text1)) {
+      c.dateLow = KeyOfDaysBack(today, *first);
+      if (between) {
+        if (input.days.text2.empty()) {
+          check.Fail("No ending file time specified!");
+        } else if (const auto second = check.Integer(input.days.text2)) {
+          // The larger number of days gives the earlier date, so it becomes the low bound.
+          c.dateHigh = KeyOfDaysBack(today, *second);
+          if (c.dateLow > c.dateHigh) std::swap(c.dateLow, c.dateHigh);
+        }
+      }
+    }
+  }
+
+  if (check.ok() && input.size.on) {
+    const bool between = input.size.mode == kRangeBetween;
+    // An empty size edit counts as 0, which is refused below.
+    const auto readSize = [&](const std::string& text) -> std::optional<std::int32_t> {
+      return text.empty() ? std::optional<std::int32_t>(0) : check.Integer(text);
+    };
+    if (const auto first = readSize(input.size.text1)) {
+      c.sizeLow = *first;
+      if (c.sizeLow <= 0) {
+        check.Fail("File size must be greater than 0!");
+      } else if (between) {
+        if (const auto second = readSize(input.size.text2)) {
+          c.sizeHigh = *second;
+          if (c.sizeHigh <= 0) {
+            check.Fail("End file size must be greater than 0!");
+          } else if (c.sizeLow > c.sizeHigh) {
+            std::swap(c.sizeLow, c.sizeHigh);
+          }
+        }
+      }
+    }
+  }
+  return result;
+}
+
+Validation<TagCriteria> ValidateTagCriteria(const TagCriteriaInput& input) {
+  Validation<TagCriteria> result;
+  Checker<TagCriteria> check(result);
+  TagCriteria& c = result.criteria;
+
+  ValidateText(check, input.artist, c.artist, "No artist name specified!");
+  ValidateText(check, input.album, c.album, "No album title specified!");
+  ValidateText(check, input.title, c.title, "No track title specified!");
+
+  if (check.ok() && input.genreOn) {
+    if (input.genre.empty()) {
+      check.Fail("No album genre specified!");
+    } else {
+      c.genre = input.genre;
+      RemoveFirst(c.genre, kMainGenreMarker);
+      RemoveFirst(c.genre, kPersonalGenreMarker);
+    }
+  }
+
+  if (check.ok() && input.year.on) {
+    const bool between = input.year.mode == kRangeBetween;
+    if (input.year.text1.empty()) {
+      check.Fail("No album year specified!");
+    } else if (const auto first = check.Integer(input.year.text1)) {
+      c.yearLow = *first;
+      if (between) {
+        if (input.year.text2.empty()) {
+          check.Fail("No album year specified!");
+        } else if (const auto second = check.Integer(input.year.text2)) {
+          c.yearHigh = *second;
+          if (c.yearLow > c.yearHigh) std::swap(c.yearLow, c.yearHigh);
+        }
+      }
+    }
+  }
+  return result;
+}
+
+}  // namespace quavora

@@ -1,1 +1,109 @@
 #include "search/textmatch.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
+namespace quavora {
+namespace {
+
+// Fields and criteria are usually short; fold those on the stack so the per-file test does
+// not allocate.
+inline constexpr std::size_t kStackFoldBytes = 256;
+
+char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// A lower-cased copy of a text (ASCII A-Z only), held on the stack when it is short.
+class FoldedText {
+ public:
+  explicit FoldedText(std::string_view text) {
+    char* out = small_;
+    if (text.size() > kStackFoldBytes) {
+      large_.resize(text.size());
+      out = large_.data();
+    }
+    std::transform(text.begin(), text.end(), out, FoldAscii);
+    view_ = std::string_view(out, text.size());
+  }
+  FoldedText(const FoldedText&) = delete;
+  FoldedText& operator=(const FoldedText&) = delete;
+
+  std::string_view view() const { return view_; }
+
+ private:
+  char small_[kStackFoldBytes];
+  std::string large_;
+  std::string_view view_;
+};
+
+bool IsWordSeparator(char c) {
+  return std::find(WordSeparators.begin(), WordSeparators.end(), c) != WordSeparators.end();
+}
+
+// Only a space can stand before a word; after it a space, or one separator followed by a
+// space. Positions beyond the end of the field count as spaces.
+bool PassesWordTest(std::string_view field, std::size_t pos, std::size_t length) {
+  if (pos > 0 && field[pos - 1] != ' ') return false;
+  const std::size_t after = pos + length;
+  const char c1 = after < field.size() ? field[after] : ' ';
+  const char c2 = after + 1 < field.size() ? field[after + 1] : ' ';
+  return c1 == ' ' || (IsWordSeparator(c1) && c2 == ' ');
+}
+
+// Where the criterion ends the field, or ends it but for one last word separator (at most
+// one is allowed); npos when neither holds. The exact ending is preferred.
+std::size_t EndingOccurrence(std::string_view field, std::string_view criterion) {
+  const std::size_t n = criterion.size();
+  if (n == 0 || field.size() < n) return std::string_view::npos;
+  if (field.ends_with(criterion)) return field.size() - n;
+  if (field.size() > n && IsWordSeparator(field.back()) &&
+      field.substr(field.size() - 1 - n, n) == criterion) {
+    return field.size() - 1 - n;
+  }
+  return std::string_view::npos;
+}
+
+bool Decide(int mode, std::string_view field, std::string_view criterion) {
+  constexpr std::size_t npos = std::string_view::npos;
+  const std::size_t n = criterion.size();
+  // An empty criterion is never found, not even in an empty field.
+  const auto first = [&] { return n == 0 ? npos : field.find(criterion); };
+  const auto starts = [&] { return n > 0 && field.starts_with(criterion); };
+
+  switch (mode) {
+    case kTextEqual:
+      return field == criterion;
+    case kTextContains:
+      return first() != npos;
+    case kTextContainsWord: {
+      // Only the first occurrence counts, even when a later one stands alone.
+      const std::size_t pos = first();
+      return pos != npos && PassesWordTest(field, pos, n);
+    }
+    case kTextStartsWith:
+      return starts();
+    case kTextStartsWithWord:
+      return starts() && PassesWordTest(field, 0, n);
+    case kTextEndsWith:
+      return EndingOccurrence(field, criterion) != npos;
+    case kTextEndsWithWord: {
+      // The occurrence at the end is tested, not the first one.
+      const std::size_t pos = EndingOccurrence(field, criterion);
+      return pos != npos && PassesWordTest(field, pos, n);
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool MatchText(int mode, std::string_view field, std::string_view criterion, bool ignoreCase) {
+  if (mode < kTextEqual || mode > kTextEndsWithWord) return false;
+  if (!ignoreCase) return Decide(mode, field, criterion);
+  const FoldedText foldedField(field);
+  const FoldedText foldedCriterion(criterion);
+  return Decide(mode, foldedField.view(), foldedCriterion.view());
+}
+
+}  // namespace quavora
