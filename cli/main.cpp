@@ -1,0 +1,176 @@
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "cli/options.h"
+#include "cli/privatedir.h"
+#include "platform/filesystem.h"
+#include "platform/regional_system.h"
+#include "search/outcome.h"
+#include "search/resultssink.h"
+#include "search/searchrun.h"
+#include "search/searchstate.h"
+
+namespace quavora::cli {
+namespace {
+
+enum ExitCode : int {
+  kExitHits = 0,
+  kExitNoHits = 1,
+  kExitInvalid = 2,
+  kExitLimit = 3,
+  kExitUnusable = 4,
+};
+
+constexpr std::size_t kOutputBufferBytes = 1 << 16;
+constexpr const char* kMusicDirName = "Music";
+
+// Keeps the hand-over; the lines are printed only once the run has ended with hits.
+class CollectingSink : public ResultsSink {
+ public:
+  void ShowResultLines(ResultsHandOver handOver) override { handOver_ = std::move(handOver); }
+  const std::optional<ResultsHandOver>& handOver() const { return handOver_; }
+
+ private:
+  std::optional<ResultsHandOver> handOver_;
+};
+
+void PrintError(const std::string& text) {
+  std::fputs(text.c_str(), stderr);
+  if (text.empty() || text.back() != '\n') std::fputc('\n', stderr);
+}
+
+// As the window starts: the home directory's "Music", or the home directory itself.
+std::string DefaultDirectory() {
+  const std::string home = HomeDirectory();
+  const std::string music = home + kMusicDirName;
+  return DirectoryExists(music) ? music : home;
+}
+
+// The system's description when `dir` is not a directory that can be searched.
+std::string DirectoryProblem(const std::string& dir) {
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(dir, ec);
+  if (ec) return dir + ": " + ec.message();
+  if (!std::filesystem::is_directory(status)) {
+    return dir + ": " + std::make_error_code(std::errc::not_a_directory).message();
+  }
+  return {};
+}
+
+int ExitCodeOf(OutcomeKind kind) {
+  switch (kind) {
+    case OutcomeKind::Hits:
+      return kExitHits;
+    case OutcomeKind::NoHits:
+      return kExitNoHits;
+    case OutcomeKind::CriteriaInvalid:
+    case OutcomeKind::ConversionFailure:
+      return kExitInvalid;
+    case OutcomeKind::TooManyFiles:
+    case OutcomeKind::TooManyHits:
+      return kExitLimit;
+    case OutcomeKind::ListFileError:
+      return kExitUnusable;
+  }
+  return kExitUnusable;
+}
+
+// Writes one text per line; false with errno set when standard output fails.
+bool PrintLines(const std::vector<std::string>& texts) {
+  for (const std::string& text : texts) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) return false;
+    if (std::fputc('\n', stdout) == EOF) return false;
+  }
+  return std::fflush(stdout) == 0;
+}
+
+int Search(Command& command) {
+  SearchEnvironment env;
+  if (command.localeName.empty()) {
+    env.regional = SystemRegionalSettings();
+  } else if (IsKnownLocaleName(command.localeName)) {
+    env.regional = RegionalSettingsForLocale(command.localeName);
+  } else {
+    std::fputs(UsageMessage("unknown locale '" + command.localeName + "'").c_str(), stderr);
+    return kExitInvalid;
+  }
+  if (!command.directoryGiven) command.request.directory = DefaultDirectory();
+  if (const std::string problem = DirectoryProblem(command.request.directory);
+      !problem.empty()) {
+    PrintError(problem);
+    return kExitUnusable;
+  }
+
+  PrivateDirectory privateDir;
+  if (!privateDir.ok()) {
+    PrintError(privateDir.error());
+    return kExitUnusable;
+  }
+  env.listFilePath = privateDir.File(kListFileName);
+  privateDir.Track(kListFileName);
+  env.today = Today();
+
+  auto state = std::make_unique<SearchState>();
+  CollectingSink sink;
+  const SearchOutcome outcome = SearchRun(command.request, env, *state, sink);
+  if (outcome.kind != OutcomeKind::Hits) {
+    PrintError(outcome.text);
+    return ExitCodeOf(outcome.kind);
+  }
+  if (!sink.handOver()) {
+    PrintError("The search ended with hits but gave no result lines.");
+    return kExitUnusable;
+  }
+  const ResultsHandOver& handOver = *sink.handOver();
+  if (!PrintLines(command.printPaths ? handOver.paths : handOver.lines)) {
+    // A reader that stopped early (a pipe into head) is no failure worth a message.
+    if (errno != EPIPE) PrintError(std::string("standard output: ") + std::strerror(errno));
+    return kExitUnusable;
+  }
+  return kExitHits;
+}
+
+int Run(const std::vector<std::string>& args) {
+  Command command = ParseArguments(args);
+  switch (command.kind) {
+    case CommandKind::UsageError:
+      std::fputs(UsageMessage(command.problem).c_str(), stderr);
+      return kExitInvalid;
+    case CommandKind::Help:
+      std::fputs(HelpText().c_str(), stdout);
+      return kExitHits;
+    case CommandKind::Version:
+      std::fputs("quavora-search " QUAVORA_VERSION "\n", stdout);
+      return kExitHits;
+    case CommandKind::Search:
+      break;
+  }
+  return Search(command);
+}
+
+}  // namespace
+}  // namespace quavora::cli
+
+int main(int argc, char** argv) {
+  static char outputBuffer[quavora::cli::kOutputBufferBytes];
+  std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
+  // A closed pipe shows as a write error, so the list file is still removed.
+#ifdef SIGPIPE
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+  try {
+    return quavora::cli::Run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::exception& e) {
+    quavora::cli::PrintError(std::string("quavora-search: ") + e.what());
+    return quavora::cli::kExitUnusable;
+  }
+}
