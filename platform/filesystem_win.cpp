@@ -1,0 +1,194 @@
+// The file-system services on Windows, through the Win32 API. Paths arrive and leave as UTF-8
+// and are converted to UTF-16 only at the calls.
+
+#include <shlobj.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+#include "platform/filesystem.h"
+#include "platform/utf16_win.h"
+#include "search/paths.h"
+
+namespace quavora {
+
+namespace {
+
+constexpr std::string_view kMp3Extension = ".mp3";
+
+bool EndsWithMp3(std::string_view name) {
+  if (name.size() < kMp3Extension.size()) return false;
+  const std::string_view tail = name.substr(name.size() - kMp3Extension.size());
+  for (std::size_t i = 0; i < tail.size(); ++i) {
+    char c = tail[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != kMp3Extension[i]) return false;
+  }
+  return true;
+}
+
+bool HoldsLineBreak(std::string_view name) {
+  return name.find_first_of("\r\n") != std::string_view::npos;
+}
+
+FileTime ToFileTime(const FILETIME& time) {
+  return static_cast<FileTime>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
+                               time.dwLowDateTime);
+}
+
+struct DirectoryNames {
+  std::vector<std::string> files;    // names of "*.mp3" files
+  std::vector<std::string> subdirs;  // names of real subdirectories (no links or junctions)
+  DWORD error = ERROR_SUCCESS;
+};
+
+// The names in one directory, each sorted by its UTF-8 bytes. The mask is applied here, on the
+// long name only: the system's own "*.mp3" would also match 8.3 short names such as
+// "SONG~1.MP3" of "song.mp3x".
+DirectoryNames ReadDirectory(const std::string& prefix) {
+  DirectoryNames names;
+  const auto pattern = Utf8ToWide(prefix + "*");
+  if (!pattern) {
+    names.error = ERROR_NO_UNICODE_TRANSLATION;
+    return names;
+  }
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileExW(pattern->c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+                                 nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  if (find == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    // An empty drive root has no "." entry and reports that nothing matched.
+    if (error != ERROR_FILE_NOT_FOUND) names.error = error;
+    return names;
+  }
+  do {
+    const std::wstring_view wide(data.cFileName);
+    if (wide == L"." || wide == L"..") continue;
+    // A name with an unpaired surrogate has no UTF-8 path that could open it later.
+    auto name = WideToUtf8(wide);
+    if (!name || HoldsLineBreak(*name)) continue;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      // Symbolic links and junctions are not followed, so a loop cannot form.
+      if (!(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        names.subdirs.push_back(std::move(*name));
+    } else if (EndsWithMp3(*name)) {
+      names.files.push_back(std::move(*name));
+    }
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  std::sort(names.files.begin(), names.files.end());
+  std::sort(names.subdirs.begin(), names.subdirs.end());
+  return names;
+}
+
+void ListInto(const std::string& prefix, const DirectoryNames& names, bool recursive,
+              std::size_t keepAtMost, Listing& listing) {
+  for (const auto& file : names.files) {
+    ++listing.count;
+    if (listing.paths.size() < keepAtMost) listing.paths.push_back(prefix + file);
+  }
+  if (!recursive) return;
+  // A subdirectory that cannot be read lists as empty; its error does not end the listing.
+  for (const auto& subdir : names.subdirs) {
+    const std::string below = prefix + subdir + "\\";
+    ListInto(below, ReadDirectory(below), recursive, keepAtMost, listing);
+  }
+}
+
+}  // namespace
+
+Listing ListMp3Files(const std::string& dir, bool recursive, std::size_t keepAtMost) {
+  Listing listing;
+  const std::string prefix = DirectoryPrefix(dir, PathStyle::Windows);
+  const DirectoryNames top = ReadDirectory(prefix);
+  if (top.error != ERROR_SUCCESS) {
+    listing.error = SystemErrorText(top.error);
+    return listing;
+  }
+  ListInto(prefix, top, recursive, keepAtMost, listing);
+  return listing;
+}
+
+std::optional<DirEntry> LookupEntry(const std::string& path) {
+  const auto wide = Utf8ToWide(path);
+  if (!wide || wide->empty()) return std::nullopt;
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(wide->c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  DirEntry entry;
+  entry.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  entry.lastWrite = ToFileTime(data.ftLastWriteTime);
+  entry.creation = ToFileTime(data.ftCreationTime);
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    // A symbolic link to a file: report the file it points to, as opening it would.
+    HANDLE file = CreateFileW(wide->c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool known = GetFileInformationByHandle(file, &info) != 0;
+    CloseHandle(file);
+    if (!known) return std::nullopt;
+    entry.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    entry.lastWrite = ToFileTime(info.ftLastWriteTime);
+    entry.creation = ToFileTime(info.ftCreationTime);
+  }
+  return entry;
+}
+
+CivilDate DosDateOf(FileTime time) {
+  if (time < 0) return kDosFallbackDate;
+  FILETIME utc;
+  utc.dwLowDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(time) & 0xFFFFFFFFu);
+  utc.dwHighDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(time) >> 32);
+  FILETIME local;
+  WORD dosDate = 0;
+  WORD dosTime = 0;
+  // The system's own conversion: local time by the bias in force now, then the DOS form,
+  // which refuses years outside 1980 to 2107.
+  if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToDosDateTime(&local, &dosDate, &dosTime))
+    return kDosFallbackDate;
+  return CivilDate{1980 + (dosDate >> 9), (dosDate >> 5) & 0x0F, dosDate & 0x1F};
+}
+
+CivilDate Today() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  return CivilDate{now.wYear, now.wMonth, now.wDay};
+}
+
+std::string HomeDirectory() {
+  std::string home;
+  const DWORD needed = GetEnvironmentVariableW(L"USERPROFILE", nullptr, 0);
+  if (needed > 1) {
+    std::wstring value(needed, L'\0');
+    const DWORD length = GetEnvironmentVariableW(L"USERPROFILE", value.data(), needed);
+    value.resize(length);
+    if (auto utf8 = WideToUtf8(value)) home = *utf8;
+  }
+  if (home.empty()) {
+    wchar_t* profile = nullptr;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Profile, 0, nullptr, &profile))) {
+      if (auto utf8 = WideToUtf8(profile)) home = *utf8;
+    }
+    CoTaskMemFree(profile);
+  }
+  if (home.empty()) home = "C:";
+  return DirectoryPrefix(home, PathStyle::Windows);
+}
+
+bool DirectoryExists(const std::string& path) {
+  const auto wide = Utf8ToWide(path);
+  if (!wide || wide->empty()) return false;
+  const DWORD attributes = GetFileAttributesW(wide->c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool RemoveFile(const std::string& path) {
+  const auto wide = Utf8ToWide(path);
+  if (!wide || wide->empty()) return false;
+  return DeleteFileW(wide->c_str()) != 0;
+}
+
+}  // namespace quavora

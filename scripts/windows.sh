@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The Windows stage: cross-builds the engine, its test suites and quavora-search with
+# Debian's mingw-w64, then runs every test and a quavora-search smoke search under wine.
+# The windows need Qt for Windows, which Debian does not have, so they are not built here.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/packages.sh
+
+WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64 googletest wine wine64)
+ensure_packages "${WINDOWS_PACKAGES[@]}"
+
+export WINEDEBUG=-all
+root=$PWD
+build=${QUAVORA_WINDOWS_BUILD:-$root/build/win}
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+jobs=$(nproc)
+
+# GoogleTest from Debian's sources, built with the same compiler as the tests.
+if [ ! -f "$build/gtest/lib/cmake/GTest/GTestConfig.cmake" ]; then
+  cmake -S /usr/src/googletest -B "$build/googletest" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON \
+    -DCMAKE_INSTALL_PREFIX="$build/gtest"
+  cmake --build "$build/googletest" -j "$jobs"
+  cmake --install "$build/googletest"
+fi
+
+cmake -S . -B "$build/engine" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQUAVORA_BUILD_QT=OFF -DQUAVORA_BUILD_TESTS=ON -DGTest_DIR="$build/gtest/lib/cmake/GTest"
+cmake --build "$build/engine" -j "$jobs"
+
+# The first start of wine sets up its prefix; do it once before the tests run side by side.
+wineboot -i >/dev/null 2>&1 || true
+
+# ctest starts each test executable through wine (the toolchain's emulator).
+ctest --test-dir "$build/engine" --output-on-failure -j "$jobs"
+
+bash scripts/windows_smoke.sh "$build/engine"
