@@ -1,0 +1,22 @@
+#include <QApplication>
+
+#include "ui/mainwindow.h"
+#include "ui/mp3files.h"
+#include "ui/qtdesktopservices.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  // The name titles a plain message box; no display name, which X11 would add to captions.
+  QApplication::setApplicationName(QStringLiteral("Quavora"));
+
+  quavora::QtDesktopServices services;
+  quavora::TfQuavora fQuavora(services);
+  quavora::TfFilesMP3 fFilesMP3(services);
+  fQuavora.SetResultsSink(&fFilesMP3);
+  // The main window ends the program, also while the results window is still open.
+  QApplication::setQuitOnLastWindowClosed(false);
+  QObject::connect(&fQuavora, &quavora::TfQuavora::Closed, &app, &QApplication::quit);
+
+  fQuavora.show();
+  return QApplication::exec();
+}

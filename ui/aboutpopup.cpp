@@ -1,0 +1,76 @@
+#include "ui/aboutpopup.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPalette>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace quavora {
+
+namespace {
+
+const QColor kPopupColor(255, 255, 220);
+
+}  // namespace
+
+AboutPopup::AboutPopup(QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint),
+      titleLabel_(new QLabel(this)),
+      textLabel_(new QLabel(this)) {
+  setObjectName(QStringLiteral("pnAbout"));
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, kPopupColor);
+  pal.setColor(QPalette::WindowText, Qt::black);
+  setPalette(pal);
+  setAutoFillBackground(true);
+
+  QFont titleFont = font();
+  titleFont.setBold(true);
+  titleLabel_->setFont(titleFont);
+  titleLabel_->setObjectName(QStringLiteral("pnAboutTitle"));
+  textLabel_->setObjectName(QStringLiteral("pnAboutText"));
+  textLabel_->setTextFormat(Qt::PlainText);
+
+  auto* close = new QToolButton(this);
+  close->setObjectName(QStringLiteral("pnAboutClose"));
+  close->setText(QStringLiteral("\u00D7"));
+  close->setAutoRaise(true);
+  close->setToolTip(QStringLiteral("Close"));
+  connect(close, &QToolButton::clicked, this, &QWidget::hide);
+
+  auto* head = new QHBoxLayout;
+  head->addWidget(titleLabel_, 1);
+  head->addWidget(close, 0, Qt::AlignTop);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(10, 6, 6, 8);
+  layout->addLayout(head);
+  layout->addWidget(textLabel_);
+  // A thin frame, since the window has no border of its own.
+  setStyleSheet(QStringLiteral("quavora--AboutPopup { border: 1px solid #a0a080; }"));
+}
+
+void AboutPopup::SetTitle(const QString& title) {
+  title_ = title;
+  titleLabel_->setText(title);
+}
+
+void AboutPopup::SetText(const QString& text) {
+  text_ = text;
+  QString shown = text;
+  shown.replace(u'\r', u'\n');
+  while (shown.endsWith(u'\n')) shown.chop(1);
+  textLabel_->setText(shown);
+}
+
+void AboutPopup::ShowPopup() {
+  adjustSize();
+  if (QWidget* owner = parentWidget()) {
+    const QRect frame = owner->frameGeometry();
+    move(frame.right() - width() - 16, frame.top() + 48);
+  }
+  show();
+  raise();
+}
+
+}  // namespace quavora

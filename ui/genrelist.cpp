@@ -1,0 +1,56 @@
+#include "ui/genrelist.h"
+
+#include <fstream>
+
+namespace quavora {
+
+namespace {
+
+constexpr char kEndOfText = 26;  // Ctrl-Z ends a text file as if it ended there
+
+}  // namespace
+
+GenreTable ReadGenres(std::istream& in) {
+  GenreTable table;
+  std::streambuf* buffer = in.rdbuf();
+  if (buffer == nullptr) return table;
+  using Traits = std::char_traits<char>;
+  std::string line;
+  bool ended = false;
+  while (!ended && table.genreCount < kMaxGenres) {
+    line.clear();
+    bool lineEnd = false;
+    while (!lineEnd) {
+      const Traits::int_type c = buffer->sbumpc();
+      if (Traits::eq_int_type(c, Traits::eof()) || Traits::to_char_type(c) == kEndOfText) {
+        ended = true;
+        break;
+      }
+      const char ch = Traits::to_char_type(c);
+      if (ch == '\n') {
+        lineEnd = true;
+      } else if (ch == '\r') {
+        lineEnd = true;
+        if (Traits::eq_int_type(buffer->sgetc(), Traits::to_int_type('\n'))) buffer->sbumpc();
+      } else {
+        line.push_back(ch);
+      }
+    }
+    if (!line.empty()) table.genres[++table.genreCount] = line;
+  }
+  return table;
+}
+
+GenreTable LoadGenres(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  return ReadGenres(in);
+}
+
+bool GenreLineListed(std::string_view line, bool excludeMainGenres, bool excludePersonalGenres) {
+  if (excludeMainGenres && line.ends_with("(M)")) return false;
+  if (excludePersonalGenres && line.ends_with("(-)")) return false;
+  return true;
+}
+
+}  // namespace quavora
