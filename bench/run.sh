@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# Times quavora-search beside the floor (walk, open, read the tag region, close) and find, on
+# a 1000-file and a 7500-file corpus, warm cache; prints each median, its ratio to the floor
+# (the name search also to find), the peak memory, and whether the targets hold. Then runs the
+# micro-benchmarks.
+#
+#   bench/run.sh [--quick] [--no-micro]
+#
+# Environment: QUAVORA_BENCH_BUILD (build directory, default build/bench),
+# QUAVORA_BENCH_CORPORA (where the corpora are generated once and reused, default
+# ${TMPDIR:-/tmp}/quavora-bench), QUAVORA_BENCH_SEED (default 42).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$(pwd)
+. scripts/packages.sh
+
+quick=0
+micro=1
+for arg in "$@"; do
+  case "$arg" in
+    --quick) quick=1 ;;
+    --no-micro) micro=0 ;;
+    *) echo "usage: bench/run.sh [--quick] [--no-micro]" >&2; exit 2 ;;
+  esac
+done
+
+ensure_packages "${BUILD_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
+
+build=${QUAVORA_BENCH_BUILD:-build/bench}
+corpora=${QUAVORA_BENCH_CORPORA:-${TMPDIR:-/tmp}/quavora-bench}
+seed=${QUAVORA_BENCH_SEED:-42}
+sizes=(1000 7500)
+warmup=3
+runs=20
+[ "$quick" -eq 1 ] && { warmup=2; runs=5; }
+
+artist_text="Benchmark Artist"
+album_text="Benchmark Album"
+name_text="Live Session"
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUAVORA_BUILD_BENCH=ON \
+  -DQUAVORA_BUILD_TESTS=OFF >/dev/null
+targets=(quavora-search make_corpus quavora-floor)
+[ "$micro" -eq 1 ] && targets+=(quavora-micro)
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >/dev/null
+build=$(cd "$build" && pwd)
+qs="$build/cli/quavora-search"
+floor="$build/bench/quavora-floor"
+gen="$build/bench/make_corpus"
+
+mkdir -p "$corpora"
+corpora=$(cd "$corpora" && pwd)
+case "$corpora/" in
+  "$repo"/*) echo "bench/run.sh: the corpora must lie outside the repository ($corpora)" >&2; exit 2 ;;
+esac
+
+# Generates the corpus of n files unless one with the same identity is already there.
+corpus_dir() {
+  local n=$1 dir="$corpora/corpus-$1-seed$seed" stamp
+  stamp=$("$gen" --count "$n" --seed "$seed" --stamp)
+  if [ ! -f "$dir/corpus.stamp" ] || [ "$(cat "$dir/corpus.stamp")" != "$stamp" ]; then
+    rm -rf "$dir"
+    "$gen" --count "$n" --seed "$seed" --output "$dir" >&2
+  fi
+  echo "$dir"
+}
+
+# The hit count a query must give, from the corpus's expected.txt.
+expected() { awk -v key="$2" '$1 == key { print $2 }' "$1/expected.txt"; }
+
+check_count() {
+  local what=$1 want=$2 got
+  shift 2
+  got=$("$@" | wc -l) || true
+  if [ "$got" != "$want" ]; then
+    echo "bench/run.sh: $what gave $got lines, the corpus holds $want hits" >&2
+    exit 1
+  fi
+}
+
+# Peak resident memory in MB of one run.
+peak_mb() {
+  local out
+  out=$(mktemp)
+  /usr/bin/time -v -o "$out" "$@" >/dev/null 2>&1 || true
+  awk -F': ' '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }' "$out"
+  rm -f "$out"
+}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"  # quavora-search keeps its list file in a private temporary directory anyway
+
+export LC_ALL=C.UTF-8
+table="$work/table.md"
+{
+  echo "| files | command | median ms | × floor | × find | µs per file | peak MB |"
+  echo "|---:|---|---:|---:|---:|---:|---:|"
+} >"$table"
+declare -A median peak
+
+for n in "${sizes[@]}"; do
+  dir=$(corpus_dir "$n")
+  check_count "artist search" "$(expected "$dir" artist)" "$qs" --artist "$artist_text" --paths "$dir"
+  check_count "name search" "$(expected "$dir" name)" "$qs" --name "$name_text" --paths "$dir"
+  check_count "album search" "$(expected "$dir" album)" "$qs" --album "$album_text" "$dir"
+
+  names=(floor find artist name album)
+  commands=(
+    "'$floor' '$dir'"
+    "find '$dir' -iname '*.mp3'"
+    "'$qs' --artist '$artist_text' --paths '$dir'"
+    "'$qs' --name '$name_text' --paths '$dir'"
+    "'$qs' --album '$album_text' '$dir'"
+  )
+  args=()
+  for k in "${!names[@]}"; do args+=(-n "${names[$k]}" "${commands[$k]}"); done
+  echo "== $n files: $dir" >&2
+  hyperfine -N --warmup "$warmup" --runs "$runs" --export-csv "$work/$n.csv" "${args[@]}" >&2
+
+  for name in "${names[@]}"; do
+    median[$n,$name]=$(awk -F, -v c="$name" 'NR > 1 && $1 == c { printf "%.2f", $4 * 1000 }' \
+      "$work/$n.csv")
+  done
+  peak[$n,floor]=$(peak_mb "$floor" "$dir")
+  peak[$n,find]=$(peak_mb find "$dir" -iname '*.mp3')
+  peak[$n,artist]=$(peak_mb "$qs" --artist "$artist_text" --paths "$dir")
+  peak[$n,name]=$(peak_mb "$qs" --name "$name_text" --paths "$dir")
+  peak[$n,album]=$(peak_mb "$qs" --album "$album_text" "$dir")
+
+  labels=("floor (walk, open, read tag region, close)" "find -iname '*.mp3'"
+    "quavora-search --artist (tag search, --paths)" "quavora-search --name (--paths)"
+    "quavora-search --album ($(expected "$dir" album) hits, sorted lines)")
+  for k in "${!names[@]}"; do
+    name=${names[$k]}
+    m=${median[$n,$name]}
+    awk -v n="$n" -v l="${labels[$k]}" -v m="$m" -v f="${median[$n,floor]}" \
+      -v d="${median[$n,find]}" -v p="${peak[$n,$name]}" -v c="$name" 'BEGIN {
+        tofind = (c == "name" || c == "find") ? sprintf("%.2f", m / d) : ""
+        printf "| %d | %s | %.1f | %.2f | %s | %.2f | %s |\n", n, l, m, m / f, tofind, m * 1000 / n, p
+      }' >>"$table"
+  done
+done
+
+echo
+cat "$table"
+echo
+
+verdict() { if awk "BEGIN { exit !($2) }"; then echo "holds  $1"; else echo "MISSES $1"; fi; }
+big=7500 small=1000
+r() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+verdict "tag search ≤ 1.3 × floor ($(r "${median[$big,artist]}" "${median[$big,floor]}"))" \
+  "${median[$big,artist]} <= 1.3 * ${median[$big,floor]}"
+verdict "name search ≤ 1.5 × find ($(r "${median[$big,name]}" "${median[$big,find]}"))" \
+  "${median[$big,name]} <= 1.5 * ${median[$big,find]}"
+verdict "album/track search ≤ 1.5 × floor ($(r "${median[$big,album]}" "${median[$big,floor]}"))" \
+  "${median[$big,album]} <= 1.5 * ${median[$big,floor]}"
+maxpeak=0
+for key in "${!peak[@]}"; do
+  case "$key" in *,artist | *,name | *,album) maxpeak=$(awk -v a="$maxpeak" -v b="${peak[$key]}" \
+    'BEGIN { print (b > a ? b : a) }') ;; esac
+done
+verdict "peak memory ≤ 20 MB (highest ${maxpeak} MB)" "$maxpeak <= 20"
+for c in artist name album; do
+  grow=$(awk -v a="${peak[$big,$c]}" -v b="${peak[$small,$c]}" 'BEGIN { printf "%.1f", a - b }')
+  verdict "peak memory of --$c the same for $small and $big files (+$grow MB)" "$grow <= 1"
+  per_small=$(awk -v m="${median[$small,$c]}" -v n=$small 'BEGIN { print m / n }')
+  per_big=$(awk -v m="${median[$big,$c]}" -v n=$big 'BEGIN { print m / n }')
+  verdict "linear cost of --$c (per file at $big / at $small: $(r "$per_big" "$per_small"))" \
+    "$per_big <= 1.15 * $per_small"
+done
+
+cp "$table" "$build/bench-table.md"
+echo "(table saved as $build/bench-table.md)"
+
+if [ "$micro" -eq 1 ]; then
+  echo
+  "$build/bench/quavora-micro" --benchmark_min_time=0.2
+fi
