@@ -1,0 +1,343 @@
+#include "search/resultlines.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/filesystem.h"
+#include "support/tempdir.h"
+
+namespace quavora {
+namespace {
+
+using testing::TempDir;
+
+class RecordingSink : public ResultsSink {
+ public:
+  void ShowResultLines(ResultsHandOver handOver) override {
+    ++calls;
+    last = std::move(handOver);
+  }
+  int calls = 0;
+  ResultsHandOver last;
+};
+
+// An ID3v2.3 tag of Latin-1 text frames, followed by a little audio-like data.
+std::string Id3v23(const std::vector<std::pair<std::string, std::string>>& frames) {
+  std::string body;
+  for (const auto& [id, text] : frames) {
+    const std::uint32_t size = static_cast<std::uint32_t>(text.size() + 1);
+    body += id;
+    for (int shift : {24, 16, 8, 0}) body += static_cast<char>((size >> shift) & 0xFF);
+    body += std::string(2, '\0');
+    body += '\0';  // ISO-8859-1
+    body += text;
+  }
+  const std::uint32_t size = static_cast<std::uint32_t>(body.size());
+  std::string tag = "ID3";
+  tag += '\x03';
+  tag += '\0';
+  tag += '\0';
+  for (int shift : {21, 14, 7, 0}) tag += static_cast<char>((size >> shift) & 0x7F);
+  return tag + body + std::string("\xFF\xFB\x90\x00", 4) + std::string(64, '\0');
+}
+
+RegionalSettings DotSettings() { return RegionalSettings{"dd/mm/yyyy", '.', "."}; }
+
+// A list file of `paths` whose lines `hitLines` (from 1) are the hits of a run.
+struct HitRun {
+  TempDir dir;
+  std::vector<std::string> paths;
+  SearchOptions options;
+  SearchEnvironment env;
+  SearchState state;
+  RecordingSink sink;
+  SearchOutcome failure;
+
+  HitRun() {
+    env.listFilePath = dir.Str("Quavora.temp");
+    env.regional = DotSettings();
+    env.pathStyle = PathStyle::Posix;
+    state.fileToResult.fill(-1);
+    state.resultToFile.fill(-1);
+  }
+
+  std::string AddFile(const std::string& relative, std::uintmax_t size) {
+    const std::string path = dir.WriteSized(relative, size).string();
+    paths.push_back(path);
+    return path;
+  }
+  std::string AddBytes(const std::string& relative, const std::string& bytes) {
+    const std::string path = dir.WriteBytes(relative, bytes).string();
+    paths.push_back(path);
+    return path;
+  }
+
+  bool Show(const std::vector<std::int32_t>& hitLines) {
+    std::string list;
+    for (const std::string& p : paths) list += p + "\r\n";
+    dir.WriteBytes("Quavora.temp", list);
+    state.cache.listedCount = static_cast<std::int32_t>(paths.size());
+    state.hitCount = 0;
+    for (std::int32_t n : hitLines) {
+      ++state.hitCount;
+      state.fileToResult[static_cast<std::size_t>(n)] = state.hitCount;
+      state.resultToFile[static_cast<std::size_t>(state.hitCount)] = n;
+    }
+    return ShowResults(dir.Str(), options, env, state, sink, failure);
+  }
+
+  bool ShowAll() {
+    std::vector<std::int32_t> all;
+    for (std::size_t n = 1; n <= paths.size(); ++n) all.push_back(static_cast<std::int32_t>(n));
+    return Show(all);
+  }
+
+  // Every line still leads to its own file, through resultToFile and through the paths.
+  void ExpectLinesLeadToTheirFiles() const {
+    ASSERT_EQ(sink.last.paths.size(), static_cast<std::size_t>(state.hitCount));
+    for (std::int32_t k = 1; k <= state.hitCount; ++k) {
+      const std::int32_t line = state.resultToFile[static_cast<std::size_t>(k)];
+      ASSERT_GE(line, 1);
+      EXPECT_EQ(sink.last.paths[static_cast<std::size_t>(k - 1)],
+                paths[static_cast<std::size_t>(line - 1)])
+          << "result line " << k;
+    }
+  }
+};
+
+TEST(SizeText, CutsToTwoDecimalsInTheGeneralForm) {
+  struct Row {
+    const char* name;
+    std::uint64_t bytes;
+    const char* separator;
+    const char* text;
+  };
+  const Row rows[] = {
+      {"5.5 MB exactly", 5767168, ".", "5.5"},
+      {"one byte short of 1 MB is cut, not rounded", 1048575, ".", "0.99"},
+      {"3,000,000 bytes", 3000000, ".", "2.86"},
+      {"empty file", 0, ".", "0"},
+      {"exactly 1 MB has no decimals", 1048576, ".", "1"},
+      {"decimal comma", 5767168, ",", "5,5"},
+      {"ten gigabytes", 10737418240ull, ".", "10240"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(SizeText(row.bytes, row.separator), row.text);
+  }
+}
+
+TEST(ShowResults, FullPathFileInformationLine) {
+  HitRun run;
+  run.options.showFileInfo = true;
+  const std::string song = run.AddFile("Song.mp3", 5767168);
+  testing::SetModificationDate(song, {2018, 5, 31});
+  ASSERT_TRUE(run.ShowAll());
+  ASSERT_EQ(run.sink.calls, 1);
+  EXPECT_EQ(run.sink.last.caption, "MP3 file information (" + run.dir.Str() + ")");
+  EXPECT_EQ(run.sink.last.saveTitle, "Save file information as");
+  ASSERT_EQ(run.sink.last.lines.size(), 1u);
+  EXPECT_EQ(run.sink.last.lines[0], song + " (5.5 MB, last modified 31.05.2018)");
+  EXPECT_EQ(run.sink.last.paths[0], song);
+  EXPECT_EQ(run.sink.last.resultToFile, &run.state.resultToFile);
+  EXPECT_EQ(run.sink.last.hitCount, 1);
+  EXPECT_EQ(run.state.resultToFile[1], 1);
+}
+
+TEST(ShowResults, BareNameWithCreationDateAndDecimalComma) {
+  HitRun run;
+  run.options.showFileInfo = true;
+  run.options.showFullPath = false;
+  run.options.useCreationDate = true;
+  run.env.regional.decimalSeparator = ",";
+  const std::string song = run.AddFile("dir/My.mp3 Mix.MP3", 5767168);
+  testing::SetModificationDate(song, {2018, 5, 31});
+  const std::optional<DirEntry> entry = LookupEntry(song);
+  ASSERT_TRUE(entry);
+  const std::string created = FormatShortDate(DosDateOf(entry->creation), run.env.regional);
+  ASSERT_TRUE(run.ShowAll());
+  ASSERT_EQ(run.sink.last.lines.size(), 1u);
+  EXPECT_EQ(run.sink.last.lines[0], "My Mix.MP3 (5,5 MB, created " + created + ")");
+  EXPECT_EQ(run.sink.last.paths[0], song);
+}
+
+TEST(ShowResults, FileGoneSinceTheSearchStillGetsItsLine) {
+  HitRun run;
+  run.options.showFileInfo = true;
+  const std::string kept = run.AddFile("a.mp3", 1048576);
+  testing::SetModificationDate(kept, {2020, 1, 2});
+  const std::string gone = run.AddFile("b.mp3", 1048576);
+  ASSERT_TRUE(RemoveFile(gone));
+  ASSERT_TRUE(run.ShowAll());
+  ASSERT_EQ(run.sink.last.lines.size(), 2u);
+  EXPECT_EQ(run.sink.last.lines[0], kept + " (1 MB, last modified 02.01.2020)");
+  EXPECT_EQ(run.sink.last.lines[1], gone + " (0 MB, last modified 30.12.1899)");
+  run.ExpectLinesLeadToTheirFiles();
+}
+
+TEST(ShowResults, AlbumTrackLinesFromTheFilesTags) {
+  HitRun run;
+  const std::string withTrack =
+      run.AddBytes("1.mp3", Id3v23({{"TPE1", "Artist"}, {"TALB", "Album"}, {"TIT2", "Title"},
+                                    {"TRCK", "3"}, {"TCON", "Rock"}, {"TYER", "1999"}}));
+  const std::string noTrack = run.AddBytes(
+      "2.mp3", Id3v23({{"TPE1", "Band"}, {"TALB", "Live"}, {"TIT2", "Song"}, {"TYER", "2001"}}));
+  const std::string noTag = run.AddFile("3.mp3", 200);
+  ASSERT_TRUE(run.ShowAll());
+  EXPECT_EQ(run.sink.last.caption, "MP3 album/track information (" + run.dir.Str() + ")");
+  EXPECT_EQ(run.sink.last.saveTitle, "Save album/track information as");
+  // Sorted: the line of separators alone first, then by artist.
+  const std::vector<std::string> expected{
+      ", \"\" ( , ) ",
+      "Artist, \"Album\" (Rock , 1999) : 3. Title",
+      "Band, \"Live\" ( , 2001) ",
+  };
+  EXPECT_EQ(run.sink.last.lines, expected);
+  const std::vector<std::string> expectedPaths{noTag, withTrack, noTrack};
+  EXPECT_EQ(run.sink.last.paths, expectedPaths);
+  run.ExpectLinesLeadToTheirFiles();
+}
+
+TEST(ShowResults, TagValuesKeptByTheSearchAreUsedWithoutReadingTheTagAgain) {
+  HitRun run;
+  run.AddFile("untagged.mp3", 10);
+  TagValues kept;
+  kept.artist = "Kept\r\nArtist";
+  kept.album = "Two\nLines";
+  kept.title = "T";
+  kept.track = "12";
+  kept.genre = "Jazz";
+  kept.year = "1960";
+  run.state.keptTags = {kept};
+  ASSERT_TRUE(run.ShowAll());
+  ASSERT_EQ(run.sink.last.lines.size(), 1u);
+  EXPECT_EQ(run.sink.last.lines[0], "Kept  Artist, \"Two Lines\" (Jazz , 1960) : 12. T");
+}
+
+TEST(ShowResults, OnlyTheHitLinesOfTheListAreBuilt) {
+  HitRun run;
+  run.options.showFileInfo = true;
+  for (const char* name : {"1.mp3", "2.mp3", "3.mp3", "4.mp3", "5.mp3"}) run.AddFile(name, 0);
+  ASSERT_TRUE(run.Show({2, 5}));
+  ASSERT_EQ(run.sink.last.paths.size(), 2u);
+  EXPECT_EQ(run.sink.last.paths[0], run.paths[1]);
+  EXPECT_EQ(run.sink.last.paths[1], run.paths[4]);
+  EXPECT_EQ(run.state.resultToFile[1], 2);
+  EXPECT_EQ(run.state.resultToFile[2], 5);
+}
+
+TEST(ShowResults, BareNamesSortUpperCaseFirstAndUtf8Last) {
+  HitRun run;
+  run.options.showFileInfo = true;
+  run.options.showFullPath = false;
+  run.AddFile("\xC3\x89" "clair.mp3", 0);
+  run.AddFile("apple.mp3", 0);
+  run.AddFile("Zebra.mp3", 0);
+  ASSERT_TRUE(run.ShowAll());
+  ASSERT_EQ(run.sink.last.lines.size(), 3u);
+  EXPECT_TRUE(run.sink.last.lines[0].starts_with("Zebra ("));
+  EXPECT_TRUE(run.sink.last.lines[1].starts_with("apple ("));
+  EXPECT_TRUE(run.sink.last.lines[2].starts_with("\xC3\x89" "clair ("));
+  EXPECT_EQ(run.state.resultToFile[1], 3);
+  EXPECT_EQ(run.state.resultToFile[2], 2);
+  EXPECT_EQ(run.state.resultToFile[3], 1);
+  run.ExpectLinesLeadToTheirFiles();
+}
+
+TEST(ShowResults, EqualLinesStillLeadToTheirOwnFiles) {
+  HitRun run;
+  run.options.showFileInfo = true;
+  run.options.showFullPath = false;
+  run.AddFile("x/Same.mp3", 0);
+  run.AddFile("b.mp3", 0);
+  run.AddFile("y/Same.mp3", 0);
+  run.AddFile("a.mp3", 0);
+  ASSERT_TRUE(run.ShowAll());
+  ASSERT_EQ(run.sink.last.lines.size(), 4u);
+  EXPECT_EQ(run.sink.last.lines[0], run.sink.last.lines[1]);
+  EXPECT_TRUE(run.sink.last.lines[0].starts_with("Same ("));
+  std::vector<std::int32_t> sameLines{run.state.resultToFile[1], run.state.resultToFile[2]};
+  std::sort(sameLines.begin(), sameLines.end());
+  EXPECT_EQ(sameLines, (std::vector<std::int32_t>{1, 3}));
+  run.ExpectLinesLeadToTheirFiles();
+}
+
+TEST(ShowResults, FullPathFileInformationKeepsListOrder) {
+  HitRun run;
+  run.options.showFileInfo = true;
+  run.AddFile("z.mp3", 0);
+  run.AddFile("b.mp3", 0);
+  run.AddFile("a.mp3", 0);
+  ASSERT_TRUE(run.ShowAll());
+  ASSERT_EQ(run.sink.last.paths, run.paths);
+  for (std::int32_t k = 1; k <= 3; ++k) {
+    EXPECT_EQ(run.state.resultToFile[static_cast<std::size_t>(k)], k);
+    EXPECT_TRUE(run.sink.last.lines[static_cast<std::size_t>(k - 1)].starts_with(
+        run.paths[static_cast<std::size_t>(k - 1)] + " ("));
+  }
+}
+
+TEST(ShowResults, MissingListFileIsReportedAndNothingIsShown) {
+  HitRun run;
+  run.options.showFileInfo = true;
+  run.AddFile("a.mp3", 0);
+  run.state.hitCount = 1;
+  run.state.resultToFile[1] = 1;
+  run.state.fileToResult[1] = 1;
+  run.state.cache.listedCount = 1;
+  EXPECT_FALSE(ShowResults(run.dir.Str(), run.options, run.env, run.state, run.sink, run.failure));
+  EXPECT_EQ(run.failure.kind, OutcomeKind::ListFileError);
+  EXPECT_FALSE(run.failure.text.empty());
+  EXPECT_EQ(run.sink.calls, 0);
+}
+
+TEST(ShowResults, ListFileShorterThanTheHitsIsReported) {
+  HitRun run;
+  run.options.showFileInfo = true;
+  run.AddFile("a.mp3", 0);
+  run.AddFile("b.mp3", 0);
+  ASSERT_TRUE(run.Show({1, 2}));
+  run.dir.WriteBytes("Quavora.temp", run.paths[0] + "\r\n");
+  EXPECT_FALSE(ShowResults(run.dir.Str(), run.options, run.env, run.state, run.sink, run.failure));
+  EXPECT_EQ(run.failure.kind, OutcomeKind::ListFileError);
+  EXPECT_EQ(run.sink.calls, 1);
+}
+
+TEST(SortResultLines, OrdersByUnsignedBytesShorterFirstMovingEntriesAndPaths) {
+  std::vector<std::string> lines{"b", "\xC3\xA9", "abc", "B", "ab", "", "a b", "ab"};
+  std::vector<std::string> paths;
+  ResultToFile resultToFile{};
+  resultToFile.fill(-1);
+  for (std::size_t k = 1; k <= lines.size(); ++k) {
+    resultToFile[k] = static_cast<std::int32_t>(100 + k);
+    paths.push_back("path of " + lines[k - 1]);
+  }
+  const std::vector<std::string> original = lines;
+  SortResultLines(lines, resultToFile, paths, static_cast<std::int32_t>(lines.size()));
+  const std::vector<std::string> expected{"", "B", "a b", "ab", "ab", "abc", "b", "\xC3\xA9"};
+  EXPECT_EQ(lines, expected);
+  for (std::size_t k = 1; k <= lines.size(); ++k) {
+    const std::size_t from = static_cast<std::size_t>(resultToFile[k] - 100);
+    EXPECT_EQ(original[from - 1], lines[k - 1]);
+    EXPECT_EQ(paths[k - 1], "path of " + lines[k - 1]);
+  }
+  EXPECT_EQ(resultToFile[lines.size() + 1], -1);
+}
+
+TEST(SortResultLines, SingleLineKeepsItsEntry) {
+  std::vector<std::string> lines{"only"};
+  std::vector<std::string> paths{"/only.mp3"};
+  ResultToFile resultToFile{};
+  resultToFile[1] = 42;
+  SortResultLines(lines, resultToFile, paths, 1);
+  EXPECT_EQ(resultToFile[1], 42);
+  EXPECT_EQ(lines[0], "only");
+}
+
+}  // namespace
+}  // namespace quavora
