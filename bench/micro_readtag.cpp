@@ -10,6 +10,8 @@
 #include <string>
 
 #include "bench/id3writer.h"
+#include "tags/bytesource.h"
+#include "tags/id3v2.h"
 #include "tags/searchtags.h"
 
 namespace {
@@ -74,6 +76,34 @@ const SampleFiles& Samples() {
   return files;
 }
 
+// The parse alone: the tag's bytes from memory, no system call.
+void BM_ReadTagFromMemory(benchmark::State& state) {
+  const int kind = static_cast<int>(state.range(0));
+  const std::string bytes = TagBytes(static_cast<TagKind>(kind)) + std::string(32 * 1024, '\x55');
+  quavora::TID3v2 tag;
+  for (auto _ : state) {
+    quavora::MemoryByteSource source(bytes);
+    benchmark::DoNotOptimize(tag.ReadTagFrom(source));
+    benchmark::DoNotOptimize(tag.Artist.data());
+  }
+  state.SetLabel(kKindNames[kind]);
+}
+BENCHMARK(BM_ReadTagFromMemory)->DenseRange(kV23Latin1, kNoTag)->Unit(benchmark::kMicrosecond);
+
+// A whole read of one file: open, read, walk, close.
+void BM_ReadTag(benchmark::State& state) {
+  const int kind = static_cast<int>(state.range(0));
+  const std::string path = Samples().Path(kind);
+  quavora::TID3v2 tag;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(tag.ReadTag(path));
+    benchmark::DoNotOptimize(tag.Artist.data());
+  }
+  state.SetLabel(kKindNames[kind]);
+}
+BENCHMARK(BM_ReadTag)->DenseRange(kV23Latin1, kNoTag)->Unit(benchmark::kMicrosecond);
+
+// What a tag search asks for each file: the read and the six prepared values.
 void BM_SearchTags(benchmark::State& state) {
   const int kind = static_cast<int>(state.range(0));
   const std::string path = Samples().Path(kind);
