@@ -1,1 +1,141 @@
 #include "tags/searchtags.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "search/intread.h"
+#include "search/rangematch.h"
+#include "search/textmatch.h"
+#include "tags/id3v2.h"
+
+namespace quavora {
+
+namespace {
+
+struct FoldLetter {
+  unsigned char latin1;
+  char utf8[3];
+};
+
+// The Latin-1 letters that have a UTF-8 form in the tag values; every other byte from 161 to
+// 255 becomes "?".
+constexpr std::array<FoldLetter, 20> FoldLetters{{
+    {196, "\xC3\x84"},  // Ä
+    {201, "\xC3\x89"},  // É
+    {203, "\xC3\x8B"},  // Ë
+    {214, "\xC3\x96"},  // Ö
+    {220, "\xC3\x9C"},  // Ü
+    {223, "\xC3\x9F"},  // ß
+    {224, "\xC3\xA0"},  // à
+    {226, "\xC3\xA2"},  // â
+    {228, "\xC3\xA4"},  // ä
+    {231, "\xC3\xA7"},  // ç
+    {232, "\xC3\xA8"},  // è
+    {233, "\xC3\xA9"},  // é
+    {234, "\xC3\xAA"},  // ê
+    {235, "\xC3\xAB"},  // ë
+    {238, "\xC3\xAE"},  // î
+    {239, "\xC3\xAF"},  // ï
+    {241, "\xC3\xB1"},  // ñ
+    {244, "\xC3\xB4"},  // ô
+    {246, "\xC3\xB6"},  // ö
+    {252, "\xC3\xBC"},  // ü
+}};
+
+constexpr unsigned char kLastUnchangedByte = 160;  // the no-break space of Latin-1
+
+// Text that is UTF-8 already must not be read as Latin-1 a second time.
+std::string AsUtf8(std::string text, bool isUtf8) {
+  return isUtf8 ? text : FoldTagText(text);
+}
+
+std::string AsciiLower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+bool MatchTitles(const TagValues& tags, const TagCriteria& criteria,
+                 const TagCriteriaInput& input, bool titleOr, bool ignoreCase) {
+  // A file without a usable track number never meets the track-title criterion.
+  auto trackTitleHolds = [&] {
+    return tags.track != "0" && MatchText(input.title.mode, tags.title, criteria.title, ignoreCase);
+  };
+  auto albumHolds = [&] {
+    return MatchText(input.album.mode, tags.album, criteria.album, ignoreCase);
+  };
+  if (titleOr) {
+    const bool album = input.album.on && albumHolds();
+    const bool track = input.title.on && trackTitleHolds();
+    return album || track;
+  }
+  if (input.album.on && !albumHolds()) return false;
+  return !input.title.on || trackTitleHolds();
+}
+
+bool MatchAll(const TagValues& tags, const TagCriteria& criteria, const TagCriteriaInput& input,
+              bool titleOr, bool ignoreCase) {
+  if (input.artist.on && !MatchText(input.artist.mode, tags.artist, criteria.artist, ignoreCase)) {
+    return false;
+  }
+  if ((input.album.on || input.title.on) &&
+      !MatchTitles(tags, criteria, input, titleOr, ignoreCase)) {
+    return false;
+  }
+  if (input.genreOn && AsciiLower(tags.genre) != AsciiLower(criteria.genre)) return false;
+  if (input.year.on) {
+    // A year that is no number (no year at all, for one) cannot lie in any range.
+    const std::optional<std::int32_t> year = ReadInteger(tags.year);
+    if (!year || !MatchRange(input.year.mode, *year, criteria.yearLow, criteria.yearHigh)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+TagValues SearchTags(const std::string& path) {
+  TID3v2 tag;
+  tag.ReadTag(path);
+  TagValues values;
+  values.artist = AsUtf8(std::move(tag.Artist), tag.Utf8.Artist);
+  values.album = AsUtf8(std::move(tag.Album), tag.Utf8.Album);
+  values.title = AsUtf8(std::move(tag.Title), tag.Utf8.Title);
+  values.track = std::to_string(tag.Track);
+  values.genre = AsUtf8(std::move(tag.Genre), tag.Utf8.Genre);
+  values.year = std::move(tag.Year);
+  return values;
+}
+
+std::string FoldTagText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= kLastUnchangedByte) {
+      out.push_back(c);
+      continue;
+    }
+    const auto* letter = std::find_if(FoldLetters.begin(), FoldLetters.end(),
+                                      [byte](const FoldLetter& l) { return l.latin1 == byte; });
+    out += letter != FoldLetters.end() ? letter->utf8 : "?";
+  }
+  return out;
+}
+
+bool MatchTagCriteria(const std::string& path, const TagCriteria& criteria,
+                      const TagCriteriaInput& input, bool titleOr, bool ignoreCase,
+                      TagValues* values) {
+  TagValues tags = SearchTags(path);
+  const bool hit = MatchAll(tags, criteria, input, titleOr, ignoreCase);
+  if (values != nullptr) *values = std::move(tags);
+  return hit;
+}
+
+}  // namespace quavora

@@ -1,0 +1,97 @@
+#include "tags/bytesource.h"
+
+#include <algorithm>
+#include <cstring>
+
+#ifdef _WIN32
+#include <cstdio>
+#include <filesystem>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace quavora {
+
+#ifdef _WIN32
+
+namespace {
+std::FILE* AsFile(void* file) { return static_cast<std::FILE*>(file); }
+}  // namespace
+
+FileByteSource::FileByteSource(const std::string& path) {
+  // The path is UTF-8; the C library of Windows opens non-ASCII names only in UTF-16.
+  try {
+    const std::filesystem::path native(
+        std::u8string(reinterpret_cast<const char8_t*>(path.data()), path.size()));
+    std::FILE* file = _wfopen(native.c_str(), L"rb");
+    // The reader keeps its own window of the file, so the stream needs no buffer of its own.
+    if (file != nullptr) std::setvbuf(file, nullptr, _IONBF, 0);
+    file_ = file;
+  } catch (...) {
+    file_ = nullptr;  // not valid UTF-8: no file has this name
+  }
+}
+
+FileByteSource::~FileByteSource() {
+  if (file_ != nullptr) std::fclose(AsFile(file_));
+}
+
+bool FileByteSource::IsOpen() const { return file_ != nullptr; }
+
+std::int64_t FileByteSource::Length() {
+  if (file_ == nullptr || _fseeki64(AsFile(file_), 0, SEEK_END) != 0) return -1;
+  const std::int64_t length = _ftelli64(AsFile(file_));
+  return length < 0 ? -1 : length;
+}
+
+std::int64_t FileByteSource::ReadAt(std::int64_t offset, char* buffer, std::int64_t count) {
+  if (file_ == nullptr || offset < 0 || count <= 0) return 0;
+  if (_fseeki64(AsFile(file_), offset, SEEK_SET) != 0) return 0;
+  return static_cast<std::int64_t>(
+      std::fread(buffer, 1, static_cast<std::size_t>(count), AsFile(file_)));
+}
+
+#else
+
+FileByteSource::FileByteSource(const std::string& path)
+    : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+
+FileByteSource::~FileByteSource() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool FileByteSource::IsOpen() const { return fd_ >= 0; }
+
+std::int64_t FileByteSource::Length() {
+  struct stat info {};
+  if (fd_ < 0 || ::fstat(fd_, &info) != 0) return -1;
+  return static_cast<std::int64_t>(info.st_size);
+}
+
+std::int64_t FileByteSource::ReadAt(std::int64_t offset, char* buffer, std::int64_t count) {
+  if (fd_ < 0 || offset < 0 || count <= 0) return 0;
+  std::int64_t done = 0;
+  while (done < count) {
+    const ssize_t got = ::pread(fd_, buffer + done, static_cast<std::size_t>(count - done),
+                                static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += got;
+  }
+  return done;
+}
+
+#endif
+
+std::int64_t MemoryByteSource::ReadAt(std::int64_t offset, char* buffer, std::int64_t count) {
+  const auto size = static_cast<std::int64_t>(bytes_.size());
+  if (offset < 0 || count <= 0 || offset >= size) return 0;
+  const std::int64_t n = std::min(count, size - offset);
+  std::memcpy(buffer, bytes_.data() + offset, static_cast<std::size_t>(n));
+  return n;
+}
+
+}  // namespace quavora

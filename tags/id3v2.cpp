@@ -1,0 +1,187 @@
+#include "tags/id3v2.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "tags/frametext.h"
+
+namespace quavora {
+
+namespace {
+
+constexpr std::uint8_t kFooterFlag = 0x10;
+constexpr unsigned char kCompressedFlag = 0x80;  // second flag byte of a version-3 frame
+constexpr std::int64_t kFooterBytes = 10;
+
+// The frame-header layout of a tag version.
+struct FrameLayout {
+  std::int64_t headerBytes;
+  std::size_t idBytes;
+  std::size_t sizeBytes;
+  bool hasFlags;
+};
+
+constexpr FrameLayout kLayoutV23{10, 4, 4, true};
+constexpr FrameLayout kLayoutV22{6, 3, 3, false};
+
+// Big-endian, 8 significant bits per byte; four bytes are taken as a signed 32-bit number.
+std::int64_t FrameSize(const unsigned char* bytes, std::size_t count) {
+  std::uint32_t value = 0;
+  for (std::size_t k = 0; k < count; ++k) value = (value << 8) | bytes[k];
+  return count == 4 ? static_cast<std::int64_t>(static_cast<std::int32_t>(value))
+                    : static_cast<std::int64_t>(value);
+}
+
+void WalkFrames(TagBytes& bytes, TagInfo& info, const FrameLayout& layout) {
+  const std::int64_t tagEnd = TotalTagSize(info);
+  std::int64_t position = kTagHeaderBytes;
+  FrameData data;
+  unsigned char header[10];
+  while (position < tagEnd && position < info.FileLength) {
+    data.fill(0);
+    if (bytes.Read(position, reinterpret_cast<char*>(header), layout.headerBytes) <
+        layout.headerBytes) {
+      return;
+    }
+    // Tags end in zero padding; any first ID byte but A to Z ends the walk.
+    if (header[0] < 'A' || header[0] > 'Z') return;
+    const std::int64_t dataStart = position + layout.headerBytes;
+    const std::int64_t size = FrameSize(header + layout.idBytes, layout.sizeBytes);
+    // A negative size cannot be passed over without going backwards.
+    if (size < 0) return;
+    const std::int64_t wanted = std::min<std::int64_t>(size, MaxFrameData);
+    if (bytes.Read(dataStart, data.data(), wanted) < wanted) return;
+    const bool compressed = layout.hasFlags && (header[9] & kCompressedFlag) != 0;
+    if (!compressed) {
+      KeepFrame(std::string_view(reinterpret_cast<const char*>(header), layout.idBytes), data,
+                info);
+    }
+    position = dataStart + size;
+  }
+}
+
+}  // namespace
+
+std::int64_t TagBytes::Read(std::int64_t offset, char* out, std::int64_t count) {
+  if (offset < 0 || count <= 0) return 0;
+  const std::int64_t windowEnd = windowStart_ + windowLength_;
+  const bool inWindow = offset >= windowStart_ && offset <= windowEnd;
+  if (inWindow && (offset + count <= windowEnd || windowReachesEnd_)) {
+    const std::int64_t n = std::min(count, windowEnd - offset);
+    if (n > 0) std::memcpy(out, window_.data() + (offset - windowStart_), static_cast<std::size_t>(n));
+    return n;
+  }
+  if (count > kWindowBytes) return source_.ReadAt(offset, out, count);
+  const std::int64_t wanted = std::clamp(limit_ - offset, count, kWindowBytes);
+  const std::int64_t got = source_.ReadAt(offset, window_.data(), wanted);
+  windowStart_ = offset;
+  windowLength_ = std::max<std::int64_t>(got, 0);
+  windowReachesEnd_ = windowLength_ < wanted;
+  const std::int64_t n = std::min(count, windowLength_);
+  if (n > 0) std::memcpy(out, window_.data(), static_cast<std::size_t>(n));
+  return n;
+}
+
+void TID3v2::Clear() {
+  HasTag = false;
+  TagVersion = 0;
+  TagSize = 0;
+  Title.clear();
+  Artist.clear();
+  Album.clear();
+  Track = 0;
+  TrackText.clear();
+  Year.clear();
+  Genre.clear();
+  Comment.clear();
+  Composer.clear();
+  EncodedBy.clear();
+  RightsNotice.clear();
+  Languages.clear();
+  UserUrl.clear();
+  Utf8 = TextIsUtf8{};
+}
+
+bool TID3v2::ReadTag(const std::string& path) {
+  FileByteSource source(path);
+  if (!source.IsOpen()) {
+    Clear();
+    return false;
+  }
+  return ReadTagFrom(source);
+}
+
+bool TID3v2::ReadTagFrom(ByteSource& source) {
+  Clear();
+  TagInfo info;
+  TagBytes bytes(source);
+  if (!LoadHeader(bytes, info)) return false;
+  if (std::string_view(info.Marker.data(), info.Marker.size()) != "ID3") return true;
+  HasTag = true;
+  TagVersion = info.Version;
+  TagSize = TotalTagSize(info);
+  if (info.Version < 2 || info.Version > 4 || TagSize <= 0) return true;
+
+  bytes.LimitTo(TagSize);
+  if (info.Version > 2) {
+    WalkFramesV23(bytes, info);
+  } else {
+    WalkFramesV22(bytes, info);
+  }
+
+  const StoredFrames& frames = info.FrameTexts;
+  Title = FrameTextOr(frames[kSlotTitle], frames[kSlotContentGroup], &Utf8.Title);
+  Artist = FrameTextOr(frames[kSlotArtist], frames[kSlotOriginalArtist], &Utf8.Artist);
+  Album = FrameTextOr(frames[kSlotAlbum], frames[kSlotOriginalAlbum], &Utf8.Album);
+  Track = TrackNumber(frames[kSlotTrack]);
+  TrackText = FrameText(frames[kSlotTrack], &Utf8.TrackText);
+  Year = ReleaseYear(frames[kSlotYear], frames[kSlotDate], &Utf8.Year);
+  Genre = GenreText(frames[kSlotGenre], &Utf8.Genre);
+  Comment = DescribedText(frames[kSlotComment], true, &Utf8.Comment);
+  Composer = FrameText(frames[kSlotComposer], &Utf8.Composer);
+  EncodedBy = FrameText(frames[kSlotEncodedBy], &Utf8.EncodedBy);
+  RightsNotice = FrameText(frames[kSlotRightsNotice], &Utf8.RightsNotice);
+  Languages = FrameText(frames[kSlotLanguages], &Utf8.Languages);
+  UserUrl = DescribedText(frames[kSlotUserUrl], false, &Utf8.UserUrl);
+  return true;
+}
+
+bool LoadHeader(TagBytes& bytes, TagInfo& info) {
+  unsigned char header[kTagHeaderBytes];
+  if (bytes.Read(0, reinterpret_cast<char*>(header), kTagHeaderBytes) < kTagHeaderBytes) {
+    return false;
+  }
+  const std::int64_t length = bytes.Length();
+  if (length < 0) return false;
+  std::memcpy(info.Marker.data(), header, info.Marker.size());
+  info.Version = header[3];
+  info.Revision = header[4];
+  info.Flags = header[5];
+  std::copy(header + 6, header + 10, info.SizeBytes.begin());
+  info.FileLength = length;
+  return true;
+}
+
+std::int32_t TotalTagSize(const TagInfo& info) {
+  const auto& b = info.SizeBytes;
+  std::int64_t size = (std::int64_t{b[0]} << 21) + (std::int64_t{b[1]} << 14) +
+                      (std::int64_t{b[2]} << 7) + b[3] + kTagHeaderBytes;
+  if ((info.Flags & kFooterFlag) != 0) size += kFooterBytes;
+  return info.FileLength < size ? 0 : static_cast<std::int32_t>(size);
+}
+
+void WalkFramesV23(TagBytes& bytes, TagInfo& info) { WalkFrames(bytes, info, kLayoutV23); }
+
+void WalkFramesV22(TagBytes& bytes, TagInfo& info) { WalkFrames(bytes, info, kLayoutV22); }
+
+void KeepFrame(std::string_view id, const FrameData& data, TagInfo& info) {
+  if (data[0] != 0 && data[0] != 1) return;
+  const auto& ids = info.Version > 2 ? FrameIds4 : FrameIds3;
+  for (int slot = 1; slot <= kFrameSlotCount; ++slot) {
+    if (ids[static_cast<std::size_t>(slot - 1)] == id) {
+      info.FrameTexts.Store(static_cast<FrameSlot>(slot), data);
+    }
+  }
+}
+
+}  // namespace quavora
