@@ -84,9 +84,11 @@ std::optional<CivilDate> ReadDate(std::string_view text, const RegionalSettings&
     }
     // A separator ends the current group, and so does a digit that ends the text.
     if (c == separator || (digit && i + 1 == text.size())) {
-      if (count == kMaxDateGroups || current.digits == 0) return std::nullopt;
+      if (current.digits == 0) return std::nullopt;
       groups[count++] = current;
       current = DateGroup{};
+      // A separator after the third group would begin a fourth.
+      if (c == separator && count == kMaxDateGroups) return std::nullopt;
     }
   }
   if (count == 0) return std::nullopt;
