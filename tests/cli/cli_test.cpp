@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/tempdir.h"
+
+extern char** environ;
+
+namespace quavora {
+namespace {
+
+using testing::TempDir;
+
+struct Result {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+constexpr const char* kNoHits = "No MP3 files found whith selected search criteria!\n";
+
+// Runs the built quavora-search with a home, a temporary directory and a locale of the
+// test's own, and checks that it left nothing behind in that temporary directory.
+class CliTest : public ::testing::Test {
+ protected:
+  CliTest() {
+    home_ = tree_.MakeDir("home");
+    tmp_ = tree_.MakeDir("tmp");
+    env_["HOME"] = home_.string();
+    env_["TMPDIR"] = tmp_.string();
+    env_["LC_ALL"] = "C.UTF-8";
+    env_["LANG"] = "C.UTF-8";
+  }
+
+  Result Run(const std::vector<std::string>& args) {
+    const std::filesystem::path outFile = tree_.path() / "stdout.txt";
+    const std::filesystem::path errFile = tree_.path() / "stderr.txt";
+    std::vector<std::string> envText;
+    std::map<std::string, std::string> merged;
+    for (char** e = environ; *e != nullptr; ++e) {
+      const std::string entry = *e;
+      const std::size_t eq = entry.find('=');
+      if (eq != std::string::npos) merged[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    for (const auto& [key, value] : env_) merged[key] = value;
+    for (const auto& [key, value] : merged) envText.push_back(key + "=" + value);
+
+    std::vector<char*> argv{const_cast<char*>(QUAVORA_SEARCH_BINARY)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& e : envText) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (out < 0 || err < 0) _exit(127);
+      dup2(out, STDOUT_FILENO);
+      dup2(err, STDERR_FILENO);
+      execve(argv[0], argv.data(), envp.data());
+      _exit(127);
+    }
+    Result result;
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+      result.exitCode = WEXITSTATUS(status);
+    }
+    result.out = ReadAll(outFile);
+    result.err = ReadAll(errFile);
+    EXPECT_TRUE(std::filesystem::is_empty(tmp_)) << "the list file's directory was left behind";
+    return result;
+  }
+
+  std::string Music() const { return (home_ / "Music").string(); }
+
+  TempDir tree_;
+  std::filesystem::path home_;
+  std::filesystem::path tmp_;
+  std::map<std::string, std::string> env_;
+};
+
+// An ID3v2.3 tag of Latin-1 text frames, followed by a little audio-like data.
+std::string Id3v23(const std::vector<std::pair<std::string, std::string>>& frames) {
+  std::string body;
+  for (const auto& [id, text] : frames) {
+    const std::uint32_t size = static_cast<std::uint32_t>(text.size() + 1);
+    body += id;
+    for (int shift : {24, 16, 8, 0}) body += static_cast<char>((size >> shift) & 0xFF);
+    body += std::string(3, '\0');  // flags, then ISO-8859-1
+    body += text;
+  }
+  const std::uint32_t size = static_cast<std::uint32_t>(body.size());
+  std::string tag = "ID3";
+  tag += std::string("\x03\x00\x00", 3);
+  for (int shift : {21, 14, 7, 0}) tag += static_cast<char>((size >> shift) & 0x7F);
+  return tag + body + std::string("\xFF\xFB\x90\x00", 4) + std::string(64, '\0');
+}
+
+TEST_F(CliTest, FileInformationLineUnderTheCLocale) {
+  const auto song = tree_.WriteSized("home/Music/Song.mp3", 5767168);
+  testing::SetModificationDate(song, {2018, 5, 31});
+  tree_.WriteSized("home/Music/notes.txt", 10);
+  const Result r = Run({"--file-info"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, song.string() + " (5.5 MB, last modified 31.05.2018)\n");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(CliTest, NamedLocaleGivesItsDecimalComma) {
+  const auto song = tree_.WriteSized("home/Music/Song.mp3", 5767168);
+  testing::SetModificationDate(song, {2018, 5, 31});
+  const Result r = Run({"--file-info", "--names-only", "--locale", "de_DE"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "Song (5,5 MB, last modified 31.05.18)\n");
+}
+
+TEST_F(CliTest, PathsComeInResultLineOrder) {
+  tree_.WriteSized("home/Music/b.mp3", 0);
+  tree_.WriteSized("home/Music/sub/A.mp3", 0);
+  tree_.WriteSized("home/Music/c.mp3", 0);
+  const Result r = Run({"--file-info", "--names-only", "--paths", Music()});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, Music() + "/sub/A.mp3\n" + Music() + "/b.mp3\n" + Music() + "/c.mp3\n");
+  const Result flat = Run({"--file-info", "--names-only", "--paths", "--no-subdirs", Music()});
+  EXPECT_EQ(flat.out, Music() + "/b.mp3\n" + Music() + "/c.mp3\n");
+}
+
+TEST_F(CliTest, TagSearchPrintsAlbumTrackLines) {
+  tree_.WriteBytes("home/Music/1.mp3",
+                   Id3v23({{"TPE1", "Beatles"}, {"TALB", "Abbey Road"}, {"TIT2", "Come Together"},
+                           {"TRCK", "1"}, {"TCON", "Rock"}, {"TYER", "1969"}}));
+  tree_.WriteBytes("home/Music/2.mp3", Id3v23({{"TPE1", "Abba"}, {"TYER", "1976"}}));
+  const Result r = Run({"--artist", "beat", "--artist-mode", "starts with the text"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "Beatles, \"Abbey Road\" (Rock , 1969) : 1. Come Together\n");
+  const Result years = Run({"--year", "1970", "--year-mode", "after"});
+  EXPECT_EQ(years.exitCode, 0);
+  EXPECT_EQ(years.out, "Abba, \"\" ( , 1976) \n");
+}
+
+TEST_F(CliTest, OutcomesGiveTheirExitCodesAndMessages) {
+  tree_.WriteSized("home/Music/Song.mp3", 100);
+  struct Row {
+    const char* name;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string err;
+  };
+  const std::vector<Row> rows{
+      {"no hits", {"--name", "Other", "--name-mode", "equal"}, 1, kNoHits},
+      {"empty name", {"--name", ""}, 2, "No file name specified!\n"},
+      {"mode alone turns the criterion on", {"--size-mode", "smaller"}, 2,
+       "File size must be greater than 0!\n"},
+      {"unreadable number", {"--size", "12x"}, 2, "\"12x\" is an invalid integer\n"},
+      {"date in another form", {"--date", "31/05/2018"}, 2,
+       "The date's format is different from dd.mm.yyyy!\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Result r = Run(row.args);
+    EXPECT_EQ(r.exitCode, row.exitCode);
+    EXPECT_EQ(r.err, row.err);
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST_F(CliTest, UsageErrorsNameTheProblem) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> args;
+    std::string problem;
+  };
+  const std::vector<Row> rows{
+      {"both groups", {"--name", "a", "--artist", "b"}, "both groups"},
+      {"unknown option", {"--bogus"}, "unknown option '--bogus'"},
+      {"unknown mode word", {"--name-mode", "sideways"}, "unknown comparison 'sideways'"},
+      {"missing value", {"--size"}, "--size needs a value"},
+      {"two directories", {"/a", "/b"}, "more than one directory"},
+      {"unknown locale", {"--locale", "xx_YY"}, "unknown locale 'xx_YY'"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Result r = Run(row.args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(row.problem), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--help"), std::string::npos);
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST_F(CliTest, LimitsGiveExitCodeThree) {
+  const auto dir = tree_.MakeDir("many");
+  for (int i = 0; i < 2501; ++i) {
+    std::ofstream(dir / ("f" + std::to_string(i) + ".mp3"));
+  }
+  const Result hits = Run({dir.string()});
+  EXPECT_EQ(hits.exitCode, 3);
+  EXPECT_EQ(hits.err, "Number of files found by actual search exceeds limit of 2500!\n");
+  EXPECT_EQ(hits.out, "");
+  const Result named = Run({"--name", "f1", "--name-mode", "starts", "--paths", dir.string()});
+  EXPECT_EQ(named.exitCode, 0);
+  // f1, f10 to f19, f100 to f199 and f1000 to f1999.
+  EXPECT_EQ(std::count(named.out.begin(), named.out.end(), '\n'), 1111);
+  for (int i = 2501; i < 7501; ++i) {
+    std::ofstream(dir / ("f" + std::to_string(i) + ".mp3"));
+  }
+  const Result files = Run({dir.string()});
+  EXPECT_EQ(files.exitCode, 3);
+  EXPECT_EQ(files.err, "Number of files in searched directory exceeds limit of 7500!\n");
+}
+
+TEST_F(CliTest, MissingDirectoryIsUnusable) {
+  const Result r = Run({tree_.Str("nowhere")});
+  EXPECT_EQ(r.exitCode, 4);
+  EXPECT_EQ(r.err, tree_.Str("nowhere") + ": No such file or directory\n");
+  EXPECT_EQ(r.out, "");
+}
+
+TEST_F(CliTest, WithoutMusicTheHomeDirectoryIsSearched) {
+  const auto song = tree_.WriteSized("home/Song.mp3", 0);
+  const Result r = Run({"--paths", "--no-subdirs"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, song.string() + "\n");
+  tree_.MakeDir("home/Music");
+  EXPECT_EQ(Run({"--paths"}).exitCode, 1);
+}
+
+TEST_F(CliTest, HelpAndVersion) {
+  const Result help = Run({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_TRUE(help.out.starts_with("Usage: quavora-search [OPTIONS] [DIRECTORY]\n"));
+  const Result version = Run({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "quavora-search " QUAVORA_VERSION "\n");
+}
+
+}  // namespace
+}  // namespace quavora
