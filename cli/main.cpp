@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/arguments.h"
 #include "cli/options.h"
 #include "cli/privatedir.h"
 #include "platform/filesystem.h"
@@ -168,7 +169,7 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
 #endif
   try {
-    return quavora::cli::Run(std::vector<std::string>(argv + 1, argv + argc));
+    return quavora::cli::Run(quavora::cli::ProgramArguments(argc, argv));
   } catch (const std::exception& e) {
     quavora::cli::PrintError(std::string("quavora-search: ") + e.what());
     return quavora::cli::kExitUnusable;

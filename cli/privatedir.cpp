@@ -1,27 +1,46 @@
 #include "cli/privatedir.h"
 
+#include <cerrno>
 #include <csignal>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
+#ifdef _WIN32
+#include <direct.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace quavora::cli {
 namespace {
 
 constexpr std::size_t kMaxPathBytes = 4096;
-constexpr const char* kTemplateName = "quavora-search-XXXXXX";
+constexpr const char* kNamePrefix = "quavora-search-";
 
 // Fixed buffers, so the signal handler touches no allocator.
 char gDirectory[kMaxPathBytes] = {};
 char gTrackedFile[kMaxPathBytes] = {};
 
+constexpr int kCleanupSignals[] = {
+    SIGINT, SIGTERM,
+#ifdef SIGHUP
+    SIGHUP,
+#endif
+};
+
 void RemoveOnSignal(int signal) {
+#ifdef _WIN32
+  if (gTrackedFile[0] != '\0') std::remove(gTrackedFile);
+  if (gDirectory[0] != '\0') _rmdir(gDirectory);
+#else
   if (gTrackedFile[0] != '\0') unlink(gTrackedFile);
   if (gDirectory[0] != '\0') rmdir(gDirectory);
+#endif
   std::signal(signal, SIG_DFL);
   std::raise(signal);
 }
@@ -32,34 +51,75 @@ bool CopyInto(char (&buffer)[kMaxPathBytes], const std::string& text) {
   return true;
 }
 
-}  // namespace
+// The engine's paths are UTF-8 bytes on every system.
+std::string Utf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
 
-PrivateDirectory::PrivateDirectory() {
+std::filesystem::path FromUtf8(const std::string& text) {
+  return std::filesystem::path(
+      std::u8string_view(reinterpret_cast<const char8_t*>(text.data()), text.size()));
+}
+
+std::filesystem::path TemporaryBase() {
   std::error_code ec;
   std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-  if (ec) base = "/tmp";
-  std::string pattern = (base / kTemplateName).string();
+  return ec ? std::filesystem::path("/tmp") : base;
+}
+
+#ifdef _WIN32
+// Windows has no mkdtemp: try fresh random names until one can be created.
+std::string MakeUniqueDirectory(std::string& error) {
+  constexpr int kAttempts = 100;
+  std::random_device random;
+  const std::filesystem::path base = TemporaryBase();
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const std::filesystem::path candidate = base / (kNamePrefix + std::to_string(random()));
+    std::error_code ec;
+    if (std::filesystem::create_directory(candidate, ec)) return Utf8(candidate);
+    if (ec) {
+      error = Utf8(candidate) + ": " + ec.message();
+      return {};
+    }
+  }
+  error = Utf8(base) + ": no unused directory name found";
+  return {};
+}
+#else
+std::string MakeUniqueDirectory(std::string& error) {
+  const std::string pattern = Utf8(TemporaryBase() / (std::string(kNamePrefix) + "XXXXXX"));
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   if (mkdtemp(buffer.data()) == nullptr) {
-    error_ = pattern + ": " + std::strerror(errno);
-    return;
+    error = pattern + ": " + std::strerror(errno);
+    return {};
   }
-  path_ = buffer.data();
+  return buffer.data();
+}
+#endif
+
+}  // namespace
+
+PrivateDirectory::PrivateDirectory() {
+  path_ = MakeUniqueDirectory(error_);
+  if (path_.empty()) return;
   CopyInto(gDirectory, path_);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, RemoveOnSignal);
+  for (int signal : kCleanupSignals) std::signal(signal, RemoveOnSignal);
 }
 
 PrivateDirectory::~PrivateDirectory() {
   if (path_.empty()) return;
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
+  for (int signal : kCleanupSignals) std::signal(signal, SIG_DFL);
   gDirectory[0] = '\0';
   gTrackedFile[0] = '\0';
   std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
+  std::filesystem::remove_all(FromUtf8(path_), ec);
 }
 
-std::string PrivateDirectory::File(const std::string& name) const { return path_ + "/" + name; }
+std::string PrivateDirectory::File(const std::string& name) const {
+  return Utf8(FromUtf8(path_) / FromUtf8(name));
+}
 
 void PrivateDirectory::Track(const std::string& name) {
   if (!CopyInto(gTrackedFile, File(name))) gTrackedFile[0] = '\0';

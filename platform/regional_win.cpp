@@ -53,4 +53,11 @@ RegionalSettings RegionalSettingsForLocale(const std::string& name) {
   return SettingsOf(wide->c_str());
 }
 
+bool IsKnownLocaleName(const std::string& name) {
+  const std::string windows = WindowsLocaleName(name);
+  if (windows == "C" || windows == "POSIX") return true;
+  const std::optional<std::wstring> wide = Utf8ToWide(windows);
+  return !windows.empty() && wide && IsValidLocaleName(wide->c_str());
+}
+
 }  // namespace quavora
