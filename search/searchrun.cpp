@@ -136,15 +136,17 @@ SearchOutcome SearchRun(const SearchRequest& request, const SearchEnvironment& e
   const std::string dirPrefix = DirectoryPrefix(request.directory, env.pathStyle);
   ListFileHandle handle;
   if (!OpenListFile(handle, env.listFilePath)) return AbandonListFile(state, handle.error, listed);
-  // Lines are numbered by their position in the file, so every later reader that counts
-  // lines reaches the same file; an empty line (an edited file) is counted but not searched.
+  // Non-empty lines are numbered from 1, as the result lines count them. A file edited
+  // from outside may hold empty lines or more lines than a listing ever writes: the former
+  // are passed over, and nothing after the last line the arrays can number is searched.
   std::int32_t n = 0;
   std::string line;
-  while (n < kMaxListedFiles) {
+  for (;;) {
     ReadNextListLine(handle, line);
-    if (handle.atEnd) break;
+    if (handle.atEnd || (!line.empty() && n == kMaxListedFiles)) break;
+    if (line.empty()) continue;
     ++n;
-    if (line.empty() || !InScope(line, dirPrefix, options.includeSubdirs, env.pathStyle)) continue;
+    if (!InScope(line, dirPrefix, options.includeSubdirs, env.pathStyle)) continue;
     bool hit = false;
     TagValues values;
     if (fileGroup) {
@@ -164,9 +166,6 @@ SearchOutcome SearchRun(const SearchRequest& request, const SearchEnvironment& e
   const std::string readFailure = handle.error;
   CloseListFile(handle);
   if (!readFailure.empty()) return AbandonListFile(state, readFailure, listed);
-  // A file edited from outside may hold another number of lines than was written; the
-  // second pass reads as far as this one did.
-  cache.listedCount = n;
 
   SearchOutcome outcome;
   if (state.hitCount > kMaxHits) {

@@ -1,0 +1,184 @@
+#include "search/listfile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/permissions_apply.h"
+#include "support/tempdir.h"
+
+namespace quavora {
+namespace {
+
+using testing::TempDir;
+
+std::string ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+  ListFileHandle handle;
+  std::vector<std::string> lines;
+  if (!OpenListFile(handle, path)) return lines;
+  std::string line;
+  for (;;) {
+    ReadNextListLine(handle, line);
+    if (handle.atEnd) break;
+    lines.push_back(line);
+  }
+  CloseListFile(handle);
+  return lines;
+}
+
+std::vector<std::string> EntriesOf(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  return names;
+}
+
+TEST(ListFileTest, WritesCrLfAfterEveryLineWithoutBom) {
+  TempDir tmp;
+  const std::string path = tmp.Str("Quavora.temp");
+  EXPECT_EQ(WriteListFile(path, {"/m/a.mp3", "/m/Bär b.mp3"}), "");
+  EXPECT_EQ(ReadAll(path), "/m/a.mp3\r\n/m/Bär b.mp3\r\n");
+  EXPECT_EQ(WriteListFile(path, {}), "");
+  EXPECT_EQ(ReadAll(path), "");
+}
+
+TEST(ListFileTest, ReplacesTheOldFileAndLeavesNothingBeside) {
+  TempDir tmp;
+  const std::string path = tmp.Str("Quavora.temp");
+  tmp.WriteBytes("Quavora.temp", "old line one\r\nold line two\r\nold line three\r\n");
+  EXPECT_EQ(WriteListFile(path, {"/m/new.mp3"}), "");
+  EXPECT_EQ(ReadAll(path), "/m/new.mp3\r\n");
+  EXPECT_EQ(EntriesOf(tmp.path()), std::vector<std::string>{"Quavora.temp"});
+}
+
+TEST(ListFileTest, FailedWriteKeepsTheOldFileAndGivesTheSystemsDescription) {
+  TempDir tmp;
+  const auto work = tmp.MakeDir("work");
+  const std::string path = tmp.Str("work/Quavora.temp");
+  tmp.WriteBytes("work/Quavora.temp", "/m/old.mp3\r\n");
+  chmod(work.c_str(), 0555);
+  testing::PermissionsApply apply;
+  if (!apply.active()) GTEST_SKIP() << "permissions do not bind in this process";
+  const std::string error = WriteListFile(path, {"/m/new.mp3"});
+  EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
+  EXPECT_NE(error.find(path), std::string::npos) << error;
+  EXPECT_EQ(ReadAll(path), "/m/old.mp3\r\n");
+  EXPECT_EQ(EntriesOf(work), std::vector<std::string>{"Quavora.temp"});
+}
+
+TEST(ListFileTest, FailedRenameRemovesTheTemporaryFile) {
+  TempDir tmp;
+  // A directory with content in the list file's place cannot be replaced by a file.
+  tmp.WriteBytes("Quavora.temp/keep", "x");
+  const std::string error = WriteListFile(tmp.Str("Quavora.temp"), {"/m/a.mp3"});
+  EXPECT_NE(error.find("Is a directory"), std::string::npos) << error;
+  EXPECT_NE(error.find("Quavora.temp"), std::string::npos) << error;
+  EXPECT_EQ(EntriesOf(tmp.path()), std::vector<std::string>{"Quavora.temp"});
+  EXPECT_EQ(ReadAll(tmp.path() / "Quavora.temp" / "keep"), "x");
+}
+
+TEST(ListFileTest, ReadsLinesWithoutTheirLineEnds) {
+  struct Row {
+    const char* name;
+    std::string content;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Row> rows = {
+      {"CRLF lines", "a\r\nb\r\n", {"a", "b"}},
+      {"bare LF lines", "a\nb\n", {"a", "b"}},
+      {"last line without a line end", "a\r\nb", {"a", "b"}},
+      {"empty line kept in place", "a\r\n\r\nb\r\n", {"a", "", "b"}},
+      {"only a CR before LF is stripped", "a\r\r\nb\rc\r\n", {"a\r", "b\rc"}},
+      {"empty file", "", {}},
+      {"one line end only", "\r\n", {""}},
+  };
+  for (const Row& row : rows) {
+    TempDir tmp;
+    tmp.WriteBytes("list", row.content);
+    EXPECT_EQ(ReadLines(tmp.Str("list")), row.lines) << row.name;
+  }
+}
+
+TEST(ListFileTest, EndMarkLeavesTheLineAsItWas) {
+  TempDir tmp;
+  tmp.WriteBytes("list", "/m/only.mp3\r\n");
+  ListFileHandle handle;
+  ASSERT_TRUE(OpenListFile(handle, tmp.Str("list")));
+  EXPECT_FALSE(handle.atEnd);
+  std::string line = "before";
+  ReadNextListLine(handle, line);
+  EXPECT_FALSE(handle.atEnd);
+  EXPECT_EQ(line, "/m/only.mp3");
+  ReadNextListLine(handle, line);
+  EXPECT_TRUE(handle.atEnd);
+  EXPECT_EQ(line, "/m/only.mp3");
+  EXPECT_EQ(handle.error, "");
+  CloseListFile(handle);
+  EXPECT_TRUE(handle.atEnd);
+  EXPECT_EQ(handle.file, nullptr);
+}
+
+TEST(ListFileTest, TwoHandlesReadIndependently) {
+  TempDir tmp;
+  tmp.WriteBytes("list", "one\r\ntwo\r\n");
+  ListFileHandle first;
+  ListFileHandle second;
+  ASSERT_TRUE(OpenListFile(first, tmp.Str("list")));
+  ASSERT_TRUE(OpenListFile(second, tmp.Str("list")));
+  std::string a;
+  std::string b;
+  ReadNextListLine(first, a);
+  ReadNextListLine(first, a);
+  ReadNextListLine(second, b);
+  EXPECT_EQ(a, "two");
+  EXPECT_EQ(b, "one");
+}
+
+TEST(ListFileTest, MissingFileGivesTheSystemsDescription) {
+  TempDir tmp;
+  ListFileHandle handle;
+  const std::string path = tmp.Str("Quavora.temp");
+  EXPECT_FALSE(OpenListFile(handle, path));
+  EXPECT_TRUE(handle.atEnd);
+  EXPECT_NE(handle.error.find("No such file or directory"), std::string::npos) << handle.error;
+  EXPECT_NE(handle.error.find(path), std::string::npos) << handle.error;
+}
+
+TEST(ListFileTest, ReadFailureSetsTheErrorAndTheEndMark) {
+  TempDir tmp;
+  tmp.MakeDir("Quavora.temp");
+  ListFileHandle handle;
+  // A directory opens for reading on this system, but reading it fails.
+  ASSERT_TRUE(OpenListFile(handle, tmp.Str("Quavora.temp")));
+  std::string line = "kept";
+  ReadNextListLine(handle, line);
+  EXPECT_TRUE(handle.atEnd);
+  EXPECT_EQ(line, "kept");
+  EXPECT_NE(handle.error.find("Is a directory"), std::string::npos) << handle.error;
+}
+
+TEST(ListFileTest, ReopeningStartsAgainAtTheFirstLine) {
+  TempDir tmp;
+  tmp.WriteBytes("list", "one\r\ntwo\r\n");
+  ListFileHandle handle;
+  std::string line;
+  ASSERT_TRUE(OpenListFile(handle, tmp.Str("list")));
+  ReadNextListLine(handle, line);
+  ReadNextListLine(handle, line);
+  ASSERT_TRUE(OpenListFile(handle, tmp.Str("list")));
+  ReadNextListLine(handle, line);
+  EXPECT_EQ(line, "one");
+}
+
+}  // namespace
+}  // namespace quavora

@@ -1,0 +1,166 @@
+#include "search/paths.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quavora {
+namespace {
+
+constexpr PathStyle kWin = PathStyle::Windows;
+constexpr PathStyle kPosix = PathStyle::Posix;
+
+struct TextRow {
+  const char* name;
+  PathStyle style;
+  std::string input;
+  std::string expected;
+};
+
+TEST(PathsTest, SeparatorsOfEachStyle) {
+  EXPECT_TRUE(IsPathSeparator('\\', kWin));
+  EXPECT_TRUE(IsPathSeparator('/', kWin));
+  EXPECT_TRUE(IsPathSeparator(':', kWin));
+  EXPECT_FALSE(IsPathSeparator('.', kWin));
+  EXPECT_TRUE(IsPathSeparator('/', kPosix));
+  EXPECT_FALSE(IsPathSeparator('\\', kPosix));
+  EXPECT_FALSE(IsPathSeparator(':', kPosix));
+  EXPECT_EQ(PrefixSeparator(kWin), '\\');
+  EXPECT_EQ(PrefixSeparator(kPosix), '/');
+}
+
+TEST(PathsTest, DirectoryPrefix) {
+  const std::vector<TextRow> rows = {
+      {"'C:\\Music' gets a backslash", kWin, "C:\\Music", "C:\\Music\\"},
+      {"'C:\\Music\\' stays", kWin, "C:\\Music\\", "C:\\Music\\"},
+      {"drive 'C:' gives 'C:\\'", kWin, "C:", "C:\\"},
+      {"a slash does not end a Windows prefix", kWin, "C:/Music/", "C:/Music/\\"},
+      {"'/home/u/Music' gets a slash", kPosix, "/home/u/Music", "/home/u/Music/"},
+      {"home with its slash stays", kPosix, "/home/u/", "/home/u/"},
+      {"root '/' stays '/'", kPosix, "/", "/"},
+  };
+  for (const TextRow& row : rows)
+    EXPECT_EQ(DirectoryPrefix(row.input, row.style), row.expected) << row.name;
+}
+
+TEST(PathsTest, LineDirectoryAndFileName) {
+  struct Row {
+    const char* name;
+    PathStyle style;
+    std::string line;
+    std::string directory;
+    std::string fileName;
+  };
+  const std::vector<Row> rows = {
+      {"backslash path", kWin, "C:\\Music\\Song.MP3", "C:\\Music\\", "Song.MP3"},
+      {"slash counts in Windows", kWin, "C:\\Music/Rock/a.mp3", "C:\\Music/Rock/", "a.mp3"},
+      {"drive colon counts", kWin, "D:track.mp3", "D:", "track.mp3"},
+      {"no separator at all", kWin, "track.mp3", "", "track.mp3"},
+      {"posix path", kPosix, "/m/Rock/a.mp3", "/m/Rock/", "a.mp3"},
+      {"backslash is a name byte in posix", kPosix, "/m/a\\b.mp3", "/m/", "a\\b.mp3"},
+      {"colon is a name byte in posix", kPosix, "/m/a:b.mp3", "/m/", "a:b.mp3"},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(LineDirectory(row.line, row.style), row.directory) << row.name;
+    EXPECT_EQ(FileNamePart(row.line, row.style), row.fileName) << row.name;
+  }
+}
+
+TEST(PathsTest, RemoveFirstMp3) {
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      {"Song.MP3", "Song"},
+      {"a.mp3.mp3", "a.mp3"},
+      {"My.mp3 Mix.mp3", "My Mix.mp3"},
+      {"Live.Mp3.ogg", "Live.ogg"},
+      {"noext", "noext"},
+      {".mp3", ""},
+      {"mp3", "mp3"},
+  };
+  for (const auto& [name, expected] : rows) EXPECT_EQ(RemoveFirstMp3(name), expected) << name;
+}
+
+TEST(PathsTest, ScopeTest) {
+  struct Row {
+    const char* name;
+    PathStyle style;
+    std::string line;
+    std::string searchDir;
+    bool includeSubdirs;
+    bool inScope;
+  };
+  const std::vector<Row> rows = {
+      {"own file, subdirs off", kWin, "C:\\Music\\a.mp3", "C:\\Music", false, true},
+      {"subdir file, subdirs off", kWin, "C:\\Music\\Rock\\b.mp3", "C:\\Music", false, false},
+      {"subdir file, subdirs on", kWin, "C:\\Music\\Rock\\b.mp3", "C:\\Music", true, true},
+      {"sibling Music2 never", kWin, "C:\\Music2\\x.mp3", "C:\\Music", true, false},
+      {"case differs", kWin, "c:\\music\\a.mp3", "C:\\Music", true, false},
+      {"search dir with trailing separator", kWin, "C:\\Users\\u\\a.mp3", "C:\\Users\\u\\", false,
+       true},
+      {"drive root with subdirs", kWin, "C:\\Music2\\x.mp3", "C:", true, true},
+      {"posix own file", kPosix, "/m/a.mp3", "/m", false, true},
+      {"posix subdir file off", kPosix, "/m/r/a.mp3", "/m", false, false},
+      {"posix subdir file on", kPosix, "/m/r/a.mp3", "/m", true, true},
+      {"posix sibling m2 never", kPosix, "/m2/x.mp3", "/m", true, false},
+      {"posix home with slash", kPosix, "/home/u/a.mp3", "/home/u/", false, true},
+      {"posix root", kPosix, "/a.mp3", "/", false, true},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(
+        InScope(row.line, DirectoryPrefix(row.searchDir, row.style), row.includeSubdirs, row.style),
+        row.inScope)
+        << row.name;
+  }
+}
+
+TEST(PathsTest, WithoutTrailingSeparator) {
+  const std::vector<TextRow> rows = {
+      {"'C:\\' gives 'C:'", kWin, "C:\\", "C:"},
+      {"only one is removed", kWin, "C:\\Music\\\\", "C:\\Music\\"},
+      {"no separator to remove", kWin, "C:\\Music", "C:\\Music"},
+      {"slash is not removed in Windows", kWin, "C:\\Music/", "C:\\Music/"},
+      {"posix directory", kPosix, "/home/u/", "/home/u"},
+      {"posix root stays", kPosix, "/", "/"},
+      {"posix double slash", kPosix, "//", "/"},
+  };
+  for (const TextRow& row : rows)
+    EXPECT_EQ(WithoutTrailingSeparator(row.input, row.style), row.expected) << row.name;
+}
+
+TEST(PathsTest, ParentDirectory) {
+  const std::vector<TextRow> rows = {
+      {"'C:\\Music\\Rock' gives 'C:\\Music'", kWin, "C:\\Music\\Rock", "C:\\Music"},
+      {"'C:\\Music' gives 'C:'", kWin, "C:\\Music", "C:"},
+      {"'C:' is its own parent", kWin, "C:", "C:"},
+      {"nothing after the last backslash", kWin, "C:\\Music\\", "C:\\Music\\"},
+      {"only the backslash splits", kWin, "C:\\Music/Rock", "C:"},
+      {"posix nested", kPosix, "/home/u/Music", "/home/u"},
+      {"posix below the root", kPosix, "/home", "/"},
+      {"posix root is its own parent", kPosix, "/", "/"},
+      {"posix relative name", kPosix, "music", "music"},
+  };
+  for (const TextRow& row : rows)
+    EXPECT_EQ(ParentDirectory(row.input, row.style), row.expected) << row.name;
+}
+
+TEST(PathsTest, LiesInTree) {
+  EXPECT_TRUE(LiesInTree("C:\\Music\\Rock", "C:\\Music", kWin));
+  EXPECT_TRUE(LiesInTree("C:\\Music", "C:\\Music", kWin));
+  EXPECT_FALSE(LiesInTree("C:\\Music2", "C:\\Music", kWin));
+  EXPECT_FALSE(LiesInTree("C:", "C:\\Music", kWin));
+  EXPECT_TRUE(LiesInTree("C:\\Music", "C:", kWin));
+  EXPECT_FALSE(LiesInTree("C:\\Music", "", kWin));
+  EXPECT_FALSE(LiesInTree("c:\\music", "C:\\Music", kWin));
+  EXPECT_TRUE(LiesInTree("/m/r", "/m", kPosix));
+  EXPECT_FALSE(LiesInTree("/m2", "/m", kPosix));
+  EXPECT_FALSE(LiesInTree("/", "/m", kPosix));
+  EXPECT_TRUE(LiesInTree("/m", "/", kPosix));
+}
+
+TEST(PathsTest, FallbackParent) {
+  EXPECT_EQ(FallbackParent(kWin), "C:");
+  EXPECT_EQ(FallbackParent(kPosix), "/");
+}
+
+}  // namespace
+}  // namespace quavora

@@ -1,0 +1,650 @@
+#include "search/searchrun.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/filesystem.h"
+#include "platform/permissions_apply.h"
+#include "support/tempdir.h"
+
+namespace quavora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+class RecordingSink : public ResultsSink {
+ public:
+  void ShowResultLines(ResultsHandOver handOver) override { handOvers.push_back(handOver); }
+  std::vector<ResultsHandOver> handOvers;
+};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool SameCache(const FileListCache& a, const FileListCache& b) {
+  return a.listedDir == b.listedDir && a.listedWithSubdirs == b.listedWithSubdirs &&
+         a.needsRescan == b.needsRescan && a.listedCount == b.listedCount;
+}
+
+// An ID3v2.3 tag with one Latin-1 artist frame, followed by a little audio.
+std::string TaggedFile(const std::string& artist) {
+  const std::size_t frameData = 1 + artist.size();
+  std::string frame = "TPE1";
+  for (int shift = 24; shift >= 0; shift -= 8)
+    frame.push_back(static_cast<char>((frameData >> shift) & 0xFF));
+  frame += std::string(2, '\0') + '\0' + artist;
+  std::string tag = "ID3";
+  tag += std::string{'\x03', '\x00', '\x00'};
+  for (int shift = 21; shift >= 0; shift -= 7)
+    tag.push_back(static_cast<char>((frame.size() >> shift) & 0x7F));
+  return tag + frame + std::string(16, '\xFF');
+}
+
+class SearchRunTest : public ::testing::Test {
+ protected:
+  SearchRunTest() : state_(std::make_unique<SearchState>()) {
+    env_.listFilePath = tmp_.Str("Quavora.temp");
+    env_.pathStyle = PathStyle::Posix;
+    env_.today = {2019, 1, 11};
+    env_.regional.shortDatePattern = "dd/mm/yyyy";
+    env_.regional.dateSeparator = '.';
+  }
+
+  // File-information lines with full paths keep list-file order, which the tests compare.
+  SearchRequest Request(const std::string& dir, bool includeSubdirs = true) const {
+    SearchRequest request;
+    request.directory = dir;
+    request.options.includeSubdirs = includeSubdirs;
+    request.options.showFileInfo = true;
+    request.options.showFullPath = true;
+    return request;
+  }
+
+  SearchOutcome Run(const SearchRequest& request) {
+    return SearchRun(request, env_, *state_, sink_);
+  }
+
+  // The paths of the last hand-over, or nothing when the run had no hits.
+  std::vector<std::string> Hits(const SearchOutcome& outcome) const {
+    if (outcome.kind != OutcomeKind::Hits || sink_.handOvers.empty()) return {};
+    return sink_.handOvers.back().paths;
+  }
+
+  std::string Music(const std::string& below = {}) const {
+    return tmp_.Str(below.empty() ? "Music" : "Music/" + below);
+  }
+
+  TempDir tmp_;
+  SearchEnvironment env_;
+  std::unique_ptr<SearchState> state_;
+  RecordingSink sink_;
+};
+
+TEST_F(SearchRunTest, FirstSearchListsTheDiskAndTheSecondReadsTheListFile) {
+  tmp_.WriteBytes("Music/a.mp3", "");
+  tmp_.WriteBytes("Music/b.MP3", "");
+  tmp_.WriteBytes("Music/notes.txt", "");
+
+  const SearchOutcome first = Run(Request(Music()));
+  EXPECT_TRUE(first.listed);
+  EXPECT_EQ(first.kind, OutcomeKind::Hits);
+  EXPECT_EQ(first.dialog, DialogKind::None);
+  EXPECT_EQ(ReadAll(env_.listFilePath), Music("a.mp3") + "\r\n" + Music("b.MP3") + "\r\n");
+  EXPECT_EQ(state_->cache.listedDir, Music());
+  EXPECT_TRUE(state_->cache.listedWithSubdirs);
+  EXPECT_FALSE(state_->cache.needsRescan);
+  EXPECT_EQ(state_->cache.listedCount, 2);
+
+  // Nothing on the disk invalidates the cache: a file added later is not seen.
+  tmp_.WriteBytes("Music/c.mp3", "");
+  const SearchOutcome second = Run(Request(Music()));
+  EXPECT_FALSE(second.listed);
+  EXPECT_EQ(Hits(second), (std::vector<std::string>{Music("a.mp3"), Music("b.MP3")}));
+}
+
+TEST_F(SearchRunTest, WithoutCriteriaEveryFileInScopeIsAHitNumberedInLineOrder) {
+  for (const char* name : {"Music/a.mp3", "Music/z.mp3", "Music/Rock/b.mp3"})
+    tmp_.WriteBytes(name, "");
+  const SearchOutcome outcome = Run(Request(Music()));
+  ASSERT_EQ(outcome.kind, OutcomeKind::Hits);
+  EXPECT_EQ(Hits(outcome),
+            (std::vector<std::string>{Music("a.mp3"), Music("z.mp3"), Music("Rock/b.mp3")}));
+  EXPECT_EQ(state_->hitCount, 3);
+  for (int k = 1; k <= 3; ++k) {
+    EXPECT_EQ(state_->resultToFile[k], k);
+    EXPECT_EQ(state_->fileToResult[k], k);
+  }
+  EXPECT_EQ(state_->resultToFile[4], -1);
+  EXPECT_EQ(state_->fileToResult[4], -1);
+  EXPECT_EQ(sink_.handOvers.back().caption, "MP3 file information (" + Music() + ")");
+  EXPECT_EQ(sink_.handOvers.back().hitCount, 3);
+  EXPECT_EQ(sink_.handOvers.back().resultToFile, &state_->resultToFile);
+}
+
+TEST_F(SearchRunTest, SubdirectoriesOffAfterARecursiveListingReadTheListFile) {
+  for (const char* name : {"Music/a.mp3", "Music/z.mp3", "Music/Rock/b.mp3"})
+    tmp_.WriteBytes(name, "");
+  ASSERT_TRUE(Run(Request(Music(), true)).listed);
+
+  const SearchOutcome off = Run(Request(Music(), false));
+  EXPECT_FALSE(off.listed);
+  EXPECT_EQ(Hits(off), (std::vector<std::string>{Music("a.mp3"), Music("z.mp3")}));
+  EXPECT_EQ(state_->resultToFile[1], 1);
+  EXPECT_EQ(state_->resultToFile[2], 2);
+  EXPECT_EQ(state_->fileToResult[3], -1);
+
+  const SearchOutcome on = Run(Request(Music(), true));
+  EXPECT_FALSE(on.listed);
+  EXPECT_EQ(Hits(on).size(), 3u);
+}
+
+TEST_F(SearchRunTest, SubdirectoriesOnAfterAListingWithoutThemListAgain) {
+  for (const char* name : {"Music/a.mp3", "Music/Rock/b.mp3"}) tmp_.WriteBytes(name, "");
+  const SearchOutcome first = Run(Request(Music(), false));
+  EXPECT_TRUE(first.listed);
+  EXPECT_FALSE(state_->cache.listedWithSubdirs);
+  EXPECT_EQ(Hits(first), std::vector<std::string>{Music("a.mp3")});
+  EXPECT_FALSE(Run(Request(Music(), false)).listed);
+
+  const SearchOutcome on = Run(Request(Music(), true));
+  EXPECT_TRUE(on.listed);
+  EXPECT_EQ(Hits(on), (std::vector<std::string>{Music("a.mp3"), Music("Rock/b.mp3")}));
+}
+
+TEST(ChangeSearchDirectoryTest, SetsTheDirectoriesAndTheRescanMark) {
+  struct Row {
+    const char* name;
+    PathStyle style;
+    std::string listedDir;
+    bool listedWithSubdirs;
+    std::string chosen;
+    std::string searchDir;
+    std::string parentDir;
+    bool needsRescan;
+  };
+  const PathStyle win = PathStyle::Windows;
+  const PathStyle posix = PathStyle::Posix;
+  const std::vector<Row> rows = {
+      {"below a recursive listing", win, "C:\\Music", true, "C:\\Music\\Rock", "C:\\Music\\Rock",
+       "C:\\Music", false},
+      {"the listed directory again", win, "C:\\Music", true, "C:\\Music\\", "C:\\Music",
+       "C:", false},
+      {"the drive root", win, "C:\\Music", true, "C:\\", "C:", "C:", true},
+      {"the sibling Music2", win, "C:\\Music", true, "C:\\Music2", "C:\\Music2", "C:", true},
+      {"same directory, listed without subdirs", win, "C:\\Music", false, "C:\\Music", "C:\\Music",
+       "C:", true},
+      {"nothing listed yet", win, "", false, "C:\\Music", "C:\\Music", "C:", true},
+      {"posix below a recursive listing", posix, "/home/u/Music", true, "/home/u/Music/Rock/",
+       "/home/u/Music/Rock", "/home/u/Music", false},
+      {"posix root", posix, "/home/u/Music", true, "/", "/", "/", true},
+      {"posix directory below the root", posix, "/", true, "/music", "/music", "/", false},
+  };
+  for (const Row& row : rows) {
+    FileListCache cache;
+    cache.listedDir = row.listedDir;
+    cache.listedWithSubdirs = row.listedWithSubdirs;
+    cache.needsRescan = !row.needsRescan;
+    cache.listedCount = 12;
+    const DirectoryChoice choice = ChangeSearchDirectory(row.chosen, cache, row.style);
+    EXPECT_EQ(choice.searchDir, row.searchDir) << row.name;
+    EXPECT_EQ(choice.parentDir, row.parentDir) << row.name;
+    EXPECT_EQ(cache.needsRescan, row.needsRescan) << row.name;
+    EXPECT_EQ(cache.listedDir, row.listedDir) << row.name;
+    EXPECT_EQ(cache.listedWithSubdirs, row.listedWithSubdirs) << row.name;
+    EXPECT_EQ(cache.listedCount, 12) << row.name;
+  }
+}
+
+TEST_F(SearchRunTest, ADirectoryBelowARecursiveListingListsNothing) {
+  for (const char* name : {"Music/a.mp3", "Music/Rock/b.mp3"}) tmp_.WriteBytes(name, "");
+  ASSERT_TRUE(Run(Request(Music())).listed);
+
+  const DirectoryChoice rock = ChangeSearchDirectory(Music("Rock"), state_->cache, env_.pathStyle);
+  const SearchOutcome below = Run(Request(rock.searchDir));
+  EXPECT_FALSE(below.listed);
+  EXPECT_EQ(Hits(below), std::vector<std::string>{Music("Rock/b.mp3")});
+
+  const DirectoryChoice up = ChangeSearchDirectory(tmp_.Str(), state_->cache, env_.pathStyle);
+  EXPECT_TRUE(Run(Request(up.searchDir)).listed);
+}
+
+TEST_F(SearchRunTest, ASiblingDirectoryIsNeverInScope) {
+  tmp_.WriteBytes("Music/a.mp3", "");
+  tmp_.WriteBytes("Music2/x.mp3", "");
+  ASSERT_TRUE(Run(Request(tmp_.Str())).listed);
+
+  ChangeSearchDirectory(Music(), state_->cache, env_.pathStyle);
+  const SearchOutcome outcome = Run(Request(Music()));
+  EXPECT_FALSE(outcome.listed);
+  EXPECT_EQ(Hits(outcome), std::vector<std::string>{Music("a.mp3")});
+}
+
+TEST_F(SearchRunTest, WindowsStyleScopeOverAListingOfTheDriveRoot) {
+  tmp_.WriteBytes("Quavora.temp",
+                  "C:\\Music\\a.mp3\r\nC:\\Music2\\x.mp3\r\nC:\\Music\\Rock\\b.mp3\r\n");
+  state_->cache = FileListCache{"C:", true, false, 3};
+  env_.pathStyle = PathStyle::Windows;
+
+  const SearchOutcome recursive = Run(Request("C:\\Music", true));
+  EXPECT_FALSE(recursive.listed);
+  EXPECT_EQ(Hits(recursive),
+            (std::vector<std::string>{"C:\\Music\\a.mp3", "C:\\Music\\Rock\\b.mp3"}));
+  EXPECT_EQ(state_->resultToFile[2], 3);
+  EXPECT_EQ(state_->fileToResult[2], -1);
+
+  EXPECT_EQ(Hits(Run(Request("C:\\Music", false))), std::vector<std::string>{"C:\\Music\\a.mp3"});
+}
+
+TEST_F(SearchRunTest, ADirectoryEndingInItsSeparatorFindsItsOwnFiles) {
+  tmp_.WriteBytes("a.mp3", "");
+  tmp_.WriteBytes("sub/b.mp3", "");
+  const SearchOutcome outcome = Run(Request(tmp_.Str() + "/", false));
+  EXPECT_EQ(Hits(outcome), std::vector<std::string>{tmp_.Str("a.mp3")});
+}
+
+TEST_F(SearchRunTest, NameCriterion) {
+  for (const char* name : {"Music/Song.mp3", "Music/Song.MP3", "Music/Songs.mp3", "Music/a.mp3.mp3",
+                           "Music/My.mp3 Mix.mp3"})
+    tmp_.WriteBytes(name, "");
+  struct Row {
+    const char* name;
+    int mode;
+    std::string text;
+    bool ignoreCase;
+    std::vector<std::string> hits;
+  };
+  const std::vector<Row> rows = {
+      {"'Song' equals both endings",
+       kTextEqual,
+       "Song",
+       true,
+       {Music("Song.MP3"), Music("Song.mp3")}},
+      {"'song' equals them only ignoring case", kTextEqual, "song", false, {}},
+      {"'a.mp3' equals 'a.mp3.mp3'", kTextEqual, "a.mp3", true, {Music("a.mp3.mp3")}},
+      {"the first '.mp3' is removed", kTextEqual, "My Mix.mp3", true, {Music("My.mp3 Mix.mp3")}},
+      {"'Songs' starts with 'Songs'", kTextStartsWith, "Songs", true, {Music("Songs.mp3")}},
+  };
+  for (const Row& row : rows) {
+    SearchRequest request = Request(Music());
+    request.file.name = TextCriterionInput{true, row.mode, row.text};
+    request.options.ignoreCase = row.ignoreCase;
+    const SearchOutcome outcome = Run(request);
+    EXPECT_EQ(Hits(outcome), row.hits) << row.name;
+    EXPECT_EQ(outcome.kind, row.hits.empty() ? OutcomeKind::NoHits : OutcomeKind::Hits) << row.name;
+  }
+}
+
+TEST_F(SearchRunTest, SizeCriterionInMegabytes) {
+  tmp_.WriteSized("Music/half.mp3", 5767168);
+  tmp_.WriteSized("Music/five.mp3", 5242880);
+  tmp_.WriteSized("Music/small.mp3", 1048575);
+  struct Row {
+    const char* name;
+    int mode;
+    std::string low;
+    std::string high;
+    std::vector<std::string> hits;
+  };
+  const std::vector<Row> rows = {
+      {"5.5 MB is bigger than 5", kRangeAbove, "5", "", {Music("half.mp3")}},
+      {"only exactly 5 MB equals 5", kRangeEqual, "5", "", {Music("five.mp3")}},
+      {"nothing is bigger than 6", kRangeAbove, "6", "", {}},
+      {"just under 1 MB is smaller than 1", kRangeBelow, "1", "", {Music("small.mp3")}},
+      {"between 1 and 5 includes 5", kRangeBetween, "5", "1", {Music("five.mp3")}},
+  };
+  for (const Row& row : rows) {
+    SearchRequest request = Request(Music());
+    request.file.size = RangeCriterionInput{true, row.mode, row.low, row.high};
+    std::vector<std::string> hits = Hits(Run(request));
+    std::sort(hits.begin(), hits.end());
+    EXPECT_EQ(hits, row.hits) << row.name;
+  }
+}
+
+TEST_F(SearchRunTest, DateAndDaysCriteriaUseTheModificationDate) {
+  testing::SetModificationDate(tmp_.WriteSized("Music/new.mp3", 1), {2019, 1, 1});
+  testing::SetModificationDate(tmp_.WriteSized("Music/old.mp3", 1), {2018, 5, 31});
+  struct Row {
+    const char* name;
+    bool days;
+    int mode;
+    std::string text1;
+    std::string text2;
+    std::vector<std::string> hits;
+  };
+  // Today is 11 January 2019.
+  const std::vector<Row> rows = {
+      {"equal to 31.05.2018", false, kRangeEqual, "31.05.2018", "", {Music("old.mp3")}},
+      {"before 01.01.2019", false, kRangeBelow, "01.01.2019", "", {Music("old.mp3")}},
+      {"after 31.05.2018", false, kRangeAbove, "31.05.2018", "", {Music("new.mp3")}},
+      {"between both ends included",
+       false,
+       kRangeBetween,
+       "01.01.2019",
+       "31.05.2018",
+       {Music("new.mp3"), Music("old.mp3")}},
+      {"less than 20 days", true, kRangeAbove, "20", "", {Music("new.mp3")}},
+      {"more than 20 days", true, kRangeBelow, "20", "", {Music("old.mp3")}},
+      {"exactly 10 days", true, kRangeEqual, "10", "", {Music("new.mp3")}},
+  };
+  for (const Row& row : rows) {
+    SearchRequest request = Request(Music());
+    (row.days ? request.file.days : request.file.date) =
+        RangeCriterionInput{true, row.mode, row.text1, row.text2};
+    EXPECT_EQ(Hits(Run(request)), row.hits) << row.name;
+  }
+}
+
+TEST_F(SearchRunTest, CreationDateDecidesWhenChosen) {
+  const auto file = tmp_.WriteSized("Music/a.mp3", 1);
+  testing::SetModificationDate(file, {2001, 2, 3});
+  const std::optional<DirEntry> entry = LookupEntry(file.string());
+  ASSERT_TRUE(entry.has_value());
+  if (entry->creation == entry->lastWrite) GTEST_SKIP() << "no birth times on this file system";
+  const CivilDate created = DosDateOf(entry->creation);
+  SearchRequest request = Request(Music());
+  request.file.date = RangeCriterionInput{true, kRangeEqual, "03.02.2001", ""};
+  EXPECT_EQ(Run(request).kind, OutcomeKind::Hits);
+  request.options.useCreationDate = true;
+  EXPECT_EQ(Run(request).kind, OutcomeKind::NoHits);
+  request.file.date.text1 = std::to_string(created.day) + "." + std::to_string(created.month) +
+                            "." + std::to_string(created.year);
+  EXPECT_EQ(Run(request).kind, OutcomeKind::Hits);
+}
+
+TEST_F(SearchRunTest, AFileGoneSinceTheListingIsNoHitAndTheRunGoesOn) {
+  tmp_.WriteSized("Music/a.mp3", 1);
+  tmp_.WriteSized("Music/b.mp3", 1);
+  tmp_.WriteSized("Music/c.mp3", 1);
+  ASSERT_TRUE(Run(Request(Music())).listed);
+  fs::remove(tmp_.path() / "Music" / "b.mp3");
+
+  SearchRequest request = Request(Music());
+  request.file.size = RangeCriterionInput{true, kRangeBelow, "1", ""};
+  const SearchOutcome outcome = Run(request);
+  EXPECT_FALSE(outcome.listed);
+  EXPECT_EQ(Hits(outcome), (std::vector<std::string>{Music("a.mp3"), Music("c.mp3")}));
+  EXPECT_EQ(state_->resultToFile[2], 3);
+}
+
+TEST_F(SearchRunTest, SevenThousandFiveHundredFilesAreAcceptedAndOneMoreIsRefused) {
+  char name[32];
+  for (int i = 1; i <= kMaxListedFiles; ++i) {
+    std::snprintf(name, sizeof name, "Music/f%04d.mp3", i);
+    tmp_.WriteBytes(name, "");
+  }
+  SearchRequest request = Request(Music(), false);
+  request.file.name = TextCriterionInput{true, kTextEqual, "f7500"};
+  const SearchOutcome accepted = Run(request);
+  EXPECT_EQ(Hits(accepted), std::vector<std::string>{Music("f7500.mp3")});
+  EXPECT_EQ(state_->cache.listedCount, 7500);
+  EXPECT_EQ(state_->fileToResult[7500], 1);
+  EXPECT_EQ(state_->resultToFile[1], 7500);
+
+  tmp_.WriteBytes("Music/f7501.mp3", "");
+  ChangeSearchDirectory(Music(), state_->cache, env_.pathStyle);
+  const std::string listBefore = ReadAll(env_.listFilePath);
+  const FileListCache cacheBefore = state_->cache;
+  const std::size_t handOversBefore = sink_.handOvers.size();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const SearchOutcome refused = Run(request);
+    EXPECT_TRUE(refused.listed);
+    EXPECT_EQ(refused.kind, OutcomeKind::TooManyFiles);
+    EXPECT_EQ(refused.dialog, DialogKind::Error);
+    EXPECT_EQ(refused.title, "Program error");
+    EXPECT_EQ(refused.text, "Number of files in searched directory exceeds limit of 7500!");
+    EXPECT_EQ(ReadAll(env_.listFilePath), listBefore);
+    EXPECT_TRUE(SameCache(state_->cache, cacheBefore));
+    EXPECT_EQ(state_->hitCount, 0);
+    EXPECT_EQ(state_->resultToFile[1], -1);
+    EXPECT_EQ(state_->fileToResult[7500], -1);
+    EXPECT_EQ(sink_.handOvers.size(), handOversBefore);
+  }
+}
+
+TEST_F(SearchRunTest, TwoThousandFiveHundredHitsAreShownAndOneMoreIsRefused) {
+  char name[32];
+  for (int i = 1; i <= kMaxHits; ++i) {
+    std::snprintf(name, sizeof name, "Music/k%04d.mp3", i);
+    tmp_.WriteBytes(name, "");
+  }
+  tmp_.WriteBytes("Music/z.mp3", "");
+
+  const SearchOutcome refused = Run(Request(Music()));
+  EXPECT_EQ(refused.kind, OutcomeKind::TooManyHits);
+  EXPECT_EQ(refused.dialog, DialogKind::Error);
+  EXPECT_EQ(refused.title, "Program error");
+  EXPECT_EQ(refused.text, "Number of files found by actual search exceeds limit of 2500!");
+  EXPECT_EQ(state_->hitCount, 2501);
+  EXPECT_EQ(state_->resultToFile[2500], 2500);
+  EXPECT_EQ(state_->fileToResult[2501], -1);
+  EXPECT_TRUE(sink_.handOvers.empty());
+
+  SearchRequest request = Request(Music());
+  request.file.name = TextCriterionInput{true, kTextStartsWith, "k"};
+  const SearchOutcome shown = Run(request);
+  EXPECT_EQ(shown.kind, OutcomeKind::Hits);
+  ASSERT_EQ(sink_.handOvers.size(), 1u);
+  EXPECT_EQ(sink_.handOvers[0].lines.size(), 2500u);
+  EXPECT_EQ(state_->hitCount, 2500);
+}
+
+TEST_F(SearchRunTest, NoHitIsAPlainMessage) {
+  tmp_.WriteBytes("Music/a.mp3", "");
+  SearchRequest request = Request(Music());
+  request.file.name = TextCriterionInput{true, kTextEqual, "b"};
+  const SearchOutcome outcome = Run(request);
+  EXPECT_EQ(outcome.kind, OutcomeKind::NoHits);
+  EXPECT_EQ(outcome.dialog, DialogKind::Plain);
+  EXPECT_EQ(outcome.title, "Quavora");
+  EXPECT_EQ(outcome.text, "No MP3 files found whith selected search criteria!");
+  EXPECT_TRUE(outcome.listed);
+  EXPECT_TRUE(sink_.handOvers.empty());
+}
+
+TEST_F(SearchRunTest, InvalidCriteriaLeaveEverythingOfThePreviousRun) {
+  tmp_.WriteBytes("Music/a.mp3", "");
+  tmp_.WriteBytes("Music/b.mp3", "");
+  ASSERT_EQ(Run(Request(Music())).kind, OutcomeKind::Hits);
+  const SearchState before = *state_;
+  fs::remove(env_.listFilePath);
+
+  struct Row {
+    const char* name;
+    SearchRequest request;
+    OutcomeKind kind;
+    std::string title;
+    std::string text;
+  };
+  std::vector<Row> rows;
+  rows.push_back({"empty file name", Request(Music()), OutcomeKind::CriteriaInvalid,
+                  "Invalid input data", "No file name specified!"});
+  rows.back().request.file.name = TextCriterionInput{true, kTextEqual, ""};
+  rows.push_back({"unreadable size", Request(Music()), OutcomeKind::ConversionFailure, "Error",
+                  "\"12x\" is an invalid integer"});
+  rows.back().request.file.size = RangeCriterionInput{true, kRangeAbove, "12x", ""};
+  rows.push_back({"empty artist", Request(Music()), OutcomeKind::CriteriaInvalid,
+                  "Invalid input data", "No artist name specified!"});
+  rows.back().request.group = SearchGroup::Tags;
+  rows.back().request.tags.artist = TextCriterionInput{true, kTextEqual, ""};
+  for (const Row& row : rows) {
+    const SearchOutcome outcome = Run(row.request);
+    EXPECT_EQ(outcome.kind, row.kind) << row.name;
+    EXPECT_EQ(outcome.dialog, DialogKind::Error) << row.name;
+    EXPECT_EQ(outcome.title, row.title) << row.name;
+    EXPECT_EQ(outcome.text, row.text) << row.name;
+    EXPECT_FALSE(outcome.listed) << row.name;
+    EXPECT_EQ(state_->hitCount, before.hitCount) << row.name;
+    EXPECT_EQ(state_->fileToResult, before.fileToResult) << row.name;
+    EXPECT_EQ(state_->resultToFile, before.resultToFile) << row.name;
+    EXPECT_TRUE(SameCache(state_->cache, before.cache)) << row.name;
+    EXPECT_EQ(sink_.handOvers.size(), 1u) << row.name;
+  }
+}
+
+TEST_F(SearchRunTest, TagSearchKeepsTheValuesOfItsHits) {
+  tmp_.WriteBytes("Music/abba.mp3", TaggedFile("Abba"));
+  tmp_.WriteBytes("Music/plain.mp3", std::string(64, '\xFF'));
+  SearchRequest request = Request(Music());
+  request.group = SearchGroup::Tags;
+  request.options.showFileInfo = false;
+
+  ASSERT_EQ(Run(request).kind, OutcomeKind::Hits);
+  EXPECT_EQ(state_->hitCount, 2);
+  EXPECT_EQ(state_->keptTags.size(), 2u);
+
+  request.tags.artist = TextCriterionInput{true, kTextEqual, "abba"};
+  const SearchOutcome outcome = Run(request);
+  EXPECT_EQ(Hits(outcome), std::vector<std::string>{Music("abba.mp3")});
+  ASSERT_EQ(state_->keptTags.size(), 1u);
+  EXPECT_EQ(state_->keptTags[0].artist, "Abba");
+  EXPECT_EQ(sink_.handOvers.back().lines[0].rfind("Abba, \"", 0), 0u);
+  EXPECT_EQ(sink_.handOvers.back().caption, "MP3 album/track information (" + Music() + ")");
+
+  // A file-data search keeps no tag values.
+  ASSERT_EQ(Run(Request(Music())).kind, OutcomeKind::Hits);
+  EXPECT_TRUE(state_->keptTags.empty());
+}
+
+TEST_F(SearchRunTest, AMissingSearchDirectoryIsAnError) {
+  const SearchOutcome outcome = Run(Request(Music()));
+  EXPECT_EQ(outcome.kind, OutcomeKind::ListFileError);
+  EXPECT_EQ(outcome.dialog, DialogKind::Error);
+  EXPECT_EQ(outcome.title, "Error");
+  EXPECT_NE(outcome.text.find("No such file or directory"), std::string::npos) << outcome.text;
+  EXPECT_NE(outcome.text.find(Music()), std::string::npos) << outcome.text;
+  EXPECT_TRUE(outcome.listed);
+  EXPECT_TRUE(SameCache(state_->cache, FileListCache{}));
+  EXPECT_FALSE(fs::exists(env_.listFilePath));
+}
+
+TEST_F(SearchRunTest, AListFileThatCannotBeWrittenKeepsTheOldOneAndTheCache) {
+  tmp_.WriteBytes("Music/a.mp3", "");
+  tmp_.MakeDir("work");
+  env_.listFilePath = tmp_.Str("work/Quavora.temp");
+  ASSERT_EQ(Run(Request(Music(), false)).kind, OutcomeKind::Hits);
+  const std::string listBefore = ReadAll(env_.listFilePath);
+
+  tmp_.WriteBytes("Music/b.mp3", "");
+  ChangeSearchDirectory(Music(), state_->cache, env_.pathStyle);
+  const FileListCache cacheBefore = state_->cache;
+  chmod(tmp_.Str("work").c_str(), 0555);
+  testing::PermissionsApply apply;
+  if (!apply.active()) GTEST_SKIP() << "permissions do not bind in this process";
+
+  const SearchOutcome outcome = Run(Request(Music(), false));
+  EXPECT_EQ(outcome.kind, OutcomeKind::ListFileError);
+  EXPECT_EQ(outcome.dialog, DialogKind::Error);
+  EXPECT_EQ(outcome.title, "Error");
+  EXPECT_NE(outcome.text.find("Permission denied"), std::string::npos) << outcome.text;
+  EXPECT_NE(outcome.text.find(env_.listFilePath), std::string::npos) << outcome.text;
+  EXPECT_EQ(ReadAll(env_.listFilePath), listBefore);
+  EXPECT_TRUE(SameCache(state_->cache, cacheBefore));
+  EXPECT_EQ(state_->hitCount, 0);
+  EXPECT_EQ(state_->resultToFile[1], -1);
+  EXPECT_EQ(sink_.handOvers.size(), 1u);
+}
+
+TEST_F(SearchRunTest, AListFileRemovedOrUnreadableIsAnErrorAndMarksTheCache) {
+  tmp_.WriteBytes("Music/a.mp3", "");
+  struct Row {
+    const char* name;
+    bool replaceByDirectory;
+    const char* description;
+  };
+  for (const Row& row : {Row{"removed", false, "No such file or directory"},
+                         Row{"a directory in its place", true, "Is a directory"}}) {
+    ASSERT_EQ(Run(Request(Music())).kind, OutcomeKind::Hits) << row.name;
+    fs::remove(env_.listFilePath);
+    if (row.replaceByDirectory) fs::create_directory(env_.listFilePath);
+
+    const SearchOutcome outcome = Run(Request(Music()));
+    EXPECT_FALSE(outcome.listed) << row.name;
+    EXPECT_EQ(outcome.kind, OutcomeKind::ListFileError) << row.name;
+    EXPECT_EQ(outcome.dialog, DialogKind::Error) << row.name;
+    EXPECT_EQ(outcome.title, "Error") << row.name;
+    EXPECT_NE(outcome.text.find(row.description), std::string::npos) << outcome.text;
+    EXPECT_NE(outcome.text.find("Quavora.temp"), std::string::npos) << outcome.text;
+    EXPECT_TRUE(state_->cache.needsRescan) << row.name;
+    EXPECT_EQ(state_->hitCount, 0) << row.name;
+    fs::remove(env_.listFilePath);
+
+    const SearchOutcome again = Run(Request(Music()));
+    EXPECT_TRUE(again.listed) << row.name;
+    EXPECT_EQ(Hits(again), std::vector<std::string>{Music("a.mp3")}) << row.name;
+  }
+}
+
+TEST_F(SearchRunTest, UnreadableSubdirectoriesAndLinkLoopsAreSkipped) {
+  tmp_.WriteBytes("Music/a.mp3", "");
+  tmp_.WriteBytes("Music/locked/b.mp3", "");
+  tmp_.WriteBytes("Music/open/c.mp3", "");
+  fs::create_directory_symlink(Music(), Music("open/loop"));
+  chmod(Music("locked").c_str(), 0);
+  testing::PermissionsApply apply;
+  if (!apply.active()) GTEST_SKIP() << "permissions do not bind in this process";
+  const SearchOutcome outcome = Run(Request(Music()));
+  EXPECT_EQ(Hits(outcome), (std::vector<std::string>{Music("a.mp3"), Music("open/c.mp3")}));
+}
+
+TEST_F(SearchRunTest, NamesWithLineBreaksAreLeftOutOfTheListFile) {
+  for (const char* name : {"Music/a.mp3", "Music/b\nc.mp3", "Music/d\r.mp3", "Music/e.mp3"})
+    tmp_.WriteBytes(name, "");
+  const SearchOutcome outcome = Run(Request(Music()));
+  EXPECT_EQ(ReadAll(env_.listFilePath), Music("a.mp3") + "\r\n" + Music("e.mp3") + "\r\n");
+  EXPECT_EQ(Hits(outcome), (std::vector<std::string>{Music("a.mp3"), Music("e.mp3")}));
+  EXPECT_EQ(state_->resultToFile[2], 2);
+}
+
+TEST_F(SearchRunTest, EmptyLinesOfAnEditedListFileArePassedOver) {
+  tmp_.WriteBytes("Music/a.mp3", "");
+  tmp_.WriteBytes("Music/d.mp3", "");
+  ASSERT_TRUE(Run(Request(Music())).listed);
+  tmp_.WriteBytes("Quavora.temp",
+                  "\r\n" + Music("a.mp3") + "\r\n\r\n\n" + Music("d.mp3") + "\r\n\r\n");
+
+  const SearchOutcome outcome = Run(Request(Music()));
+  EXPECT_FALSE(outcome.listed);
+  EXPECT_EQ(Hits(outcome), (std::vector<std::string>{Music("a.mp3"), Music("d.mp3")}));
+  EXPECT_EQ(state_->resultToFile[1], 1);
+  EXPECT_EQ(state_->resultToFile[2], 2);
+}
+
+TEST_F(SearchRunTest, LinesPastTheLimitOfAnEditedListFileAreNotSearched) {
+  tmp_.WriteBytes("Music/a.mp3", "");
+  ASSERT_TRUE(Run(Request(Music())).listed);
+  std::string edited;
+  char name[32];
+  for (int i = 1; i <= 7600; ++i) {
+    std::snprintf(name, sizeof name, "x%04d.mp3", i);
+    edited += Music(name) + "\r\n";
+  }
+  tmp_.WriteBytes("Quavora.temp", edited);
+
+  SearchRequest request = Request(Music());
+  const SearchOutcome all = Run(request);
+  EXPECT_EQ(all.kind, OutcomeKind::TooManyHits);
+  EXPECT_EQ(state_->hitCount, kMaxListedFiles);
+
+  request.file.name = TextCriterionInput{true, kTextEqual, "x7500"};
+  EXPECT_EQ(Hits(Run(request)), std::vector<std::string>{Music("x7500.mp3")});
+  EXPECT_EQ(state_->fileToResult[7500], 1);
+  request.file.name.text = "x7501";
+  EXPECT_EQ(Run(request).kind, OutcomeKind::NoHits);
+}
+
+}  // namespace
+}  // namespace quavora
