@@ -105,8 +105,7 @@ int Search(Command& command) {
     return kExitInvalid;
   }
   if (!command.directoryGiven) command.request.directory = DefaultDirectory();
-  if (const std::string problem = DirectoryProblem(command.request.directory);
-      !problem.empty()) {
+  if (const std::string problem = DirectoryProblem(command.request.directory); !problem.empty()) {
     PrintError(problem);
     return kExitUnusable;
   }

@@ -32,12 +32,12 @@ constexpr std::array kTextModeWords{
 };
 
 constexpr std::array kRangeModeWords{
-    ModeWord{"equal", kRangeEqual},      ModeWord{"after", kRangeAbove},
-    ModeWord{"bigger", kRangeAbove},     ModeWord{"less", kRangeAbove},
-    ModeWord{"before", kRangeBelow},     ModeWord{"smaller", kRangeBelow},
-    ModeWord{"more", kRangeBelow},       ModeWord{"between", kRangeBetween},
-    ModeWord{"equal to", kRangeEqual},   ModeWord{"bigger than", kRangeAbove},
-    ModeWord{"less than", kRangeAbove},  ModeWord{"smaller than", kRangeBelow},
+    ModeWord{"equal", kRangeEqual},     ModeWord{"after", kRangeAbove},
+    ModeWord{"bigger", kRangeAbove},    ModeWord{"less", kRangeAbove},
+    ModeWord{"before", kRangeBelow},    ModeWord{"smaller", kRangeBelow},
+    ModeWord{"more", kRangeBelow},      ModeWord{"between", kRangeBetween},
+    ModeWord{"equal to", kRangeEqual},  ModeWord{"bigger than", kRangeAbove},
+    ModeWord{"less than", kRangeAbove}, ModeWord{"smaller than", kRangeBelow},
     ModeWord{"more than", kRangeBelow},
 };
 

@@ -27,7 +27,8 @@ char gDirectory[kMaxPathBytes] = {};
 char gTrackedFile[kMaxPathBytes] = {};
 
 constexpr int kCleanupSignals[] = {
-    SIGINT, SIGTERM,
+    SIGINT,
+    SIGTERM,
 #ifdef SIGHUP
     SIGHUP,
 #endif

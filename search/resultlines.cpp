@@ -81,9 +81,8 @@ void ReplaceLineBreaks(std::string& line) {
 
 std::string FileInfoLine(const std::string& path, const SearchOptions& options,
                          const SearchEnvironment& env) {
-  std::string line = options.showFullPath
-                         ? path
-                         : RemoveFirstMp3(FileNamePart(path, env.pathStyle));
+  std::string line =
+      options.showFullPath ? path : RemoveFirstMp3(FileNamePart(path, env.pathStyle));
   // A file gone since the evaluation pass still gets its line, so that the lines stay in
   // step with resultToFile: size 0 and the date of a time the DOS form cannot hold.
   const std::optional<DirEntry> entry = LookupEntry(path);
@@ -139,8 +138,8 @@ std::string SizeText(std::uint64_t bytes, const std::string& decimalSeparator) {
   const double cut = std::trunc(megabytes * 100.0) / 100.0;
   // to_chars ignores the C locale, which a Qt program sets from the environment.
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, cut,
-                                    std::chars_format::general, kSizeSignificantDigits);
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, cut, std::chars_format::general,
+                                    kSizeSignificantDigits);
   std::string text;
   for (const char* p = buffer; p != result.ptr; ++p) {
     if (*p == '.') {
@@ -163,8 +162,7 @@ bool ShowResults(const std::string& searchDir, const SearchOptions& options,
                  const SearchEnvironment& env, SearchState& state, ResultsSink& sink,
                  SearchOutcome& failure) {
   ResultsHandOver handOver;
-  handOver.caption =
-      (options.showFileInfo ? kFileInfoCaption : kTagInfoCaption) + searchDir + ")";
+  handOver.caption = (options.showFileInfo ? kFileInfoCaption : kTagInfoCaption) + searchDir + ")";
   handOver.saveTitle = options.showFileInfo ? kFileInfoSaveTitle : kTagInfoSaveTitle;
 
   const std::int32_t hitCount = state.hitCount;
@@ -191,19 +189,17 @@ bool ShowResults(const std::string& searchDir, const SearchOptions& options,
       if (!path.empty()) ++linesRead;
     }
     if (linesRead != target || handle.atEnd) {
-      std::string text = handle.error.empty()
-                             ? "The list file \"" + env.listFilePath +
-                                   "\" no longer holds the files of this search."
-                             : handle.error;
+      std::string text = handle.error.empty() ? "The list file \"" + env.listFilePath +
+                                                    "\" no longer holds the files of this search."
+                                              : handle.error;
       CloseListFile(handle);
       failure = ListFileFailure(std::move(text));
       return false;
     }
-    std::string line =
-        options.showFileInfo ? FileInfoLine(path, options, env)
-                             : TagInfoLine(tagsKept ? state.keptTags[static_cast<std::size_t>(
-                                                          k - 1)]
-                                                    : SearchTags(path));
+    std::string line = options.showFileInfo
+                           ? FileInfoLine(path, options, env)
+                           : TagInfoLine(tagsKept ? state.keptTags[static_cast<std::size_t>(k - 1)]
+                                                  : SearchTags(path));
     ReplaceLineBreaks(line);
     handOver.lines.push_back(std::move(line));
     handOver.paths.push_back(path);

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -144,9 +143,12 @@ TEST_F(CliTest, PathsComeInResultLineOrder) {
 }
 
 TEST_F(CliTest, TagSearchPrintsAlbumTrackLines) {
-  tree_.WriteBytes("home/Music/1.mp3",
-                   Id3v23({{"TPE1", "Beatles"}, {"TALB", "Abbey Road"}, {"TIT2", "Come Together"},
-                           {"TRCK", "1"}, {"TCON", "Rock"}, {"TYER", "1969"}}));
+  tree_.WriteBytes("home/Music/1.mp3", Id3v23({{"TPE1", "Beatles"},
+                                               {"TALB", "Abbey Road"},
+                                               {"TIT2", "Come Together"},
+                                               {"TRCK", "1"},
+                                               {"TCON", "Rock"},
+                                               {"TYER", "1969"}}));
   tree_.WriteBytes("home/Music/2.mp3", Id3v23({{"TPE1", "Abba"}, {"TYER", "1976"}}));
   const Result r = Run({"--artist", "beat", "--artist-mode", "starts with the text"});
   EXPECT_EQ(r.exitCode, 0);
@@ -167,10 +169,14 @@ TEST_F(CliTest, OutcomesGiveTheirExitCodesAndMessages) {
   const std::vector<Row> rows{
       {"no hits", {"--name", "Other", "--name-mode", "equal"}, 1, kNoHits},
       {"empty name", {"--name", ""}, 2, "No file name specified!\n"},
-      {"mode alone turns the criterion on", {"--size-mode", "smaller"}, 2,
+      {"mode alone turns the criterion on",
+       {"--size-mode", "smaller"},
+       2,
        "File size must be greater than 0!\n"},
       {"unreadable number", {"--size", "12x"}, 2, "\"12x\" is an invalid integer\n"},
-      {"date in another form", {"--date", "31/05/2018"}, 2,
+      {"date in another form",
+       {"--date", "31/05/2018"},
+       2,
        "The date's format is different from dd.mm.yyyy!\n"},
   };
   for (const Row& row : rows) {

@@ -98,9 +98,9 @@ TEST(ParseArguments, CriteriaTakeTheirValuesAndDefaultModes) {
 }
 
 TEST(ParseArguments, FlagsAndTheEndOfOptions) {
-  const Command c = ParseArguments({"--no-subdirs", "--creation-date", "--file-info",
-                                    "--names-only", "--paths", "--locale", "de_DE", "--",
-                                    "--odd dir"});
+  const Command c =
+      ParseArguments({"--no-subdirs", "--creation-date", "--file-info", "--names-only", "--paths",
+                      "--locale", "de_DE", "--", "--odd dir"});
   ASSERT_EQ(c.kind, CommandKind::Search) << c.problem;
   EXPECT_FALSE(c.request.options.includeSubdirs);
   EXPECT_TRUE(c.request.options.useCreationDate);

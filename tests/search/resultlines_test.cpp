@@ -182,9 +182,12 @@ TEST(ShowResults, FileGoneSinceTheSearchStillGetsItsLine) {
 
 TEST(ShowResults, AlbumTrackLinesFromTheFilesTags) {
   HitRun run;
-  const std::string withTrack =
-      run.AddBytes("1.mp3", Id3v23({{"TPE1", "Artist"}, {"TALB", "Album"}, {"TIT2", "Title"},
-                                    {"TRCK", "3"}, {"TCON", "Rock"}, {"TYER", "1999"}}));
+  const std::string withTrack = run.AddBytes("1.mp3", Id3v23({{"TPE1", "Artist"},
+                                                              {"TALB", "Album"},
+                                                              {"TIT2", "Title"},
+                                                              {"TRCK", "3"},
+                                                              {"TCON", "Rock"},
+                                                              {"TYER", "1999"}}));
   const std::string noTrack = run.AddBytes(
       "2.mp3", Id3v23({{"TPE1", "Band"}, {"TALB", "Live"}, {"TIT2", "Song"}, {"TYER", "2001"}}));
   const std::string noTag = run.AddFile("3.mp3", 200);
@@ -235,14 +238,19 @@ TEST(ShowResults, BareNamesSortUpperCaseFirstAndUtf8Last) {
   HitRun run;
   run.options.showFileInfo = true;
   run.options.showFullPath = false;
-  run.AddFile("\xC3\x89" "clair.mp3", 0);
+  run.AddFile(
+      "\xC3\x89"
+      "clair.mp3",
+      0);
   run.AddFile("apple.mp3", 0);
   run.AddFile("Zebra.mp3", 0);
   ASSERT_TRUE(run.ShowAll());
   ASSERT_EQ(run.sink.last.lines.size(), 3u);
   EXPECT_TRUE(run.sink.last.lines[0].starts_with("Zebra ("));
   EXPECT_TRUE(run.sink.last.lines[1].starts_with("apple ("));
-  EXPECT_TRUE(run.sink.last.lines[2].starts_with("\xC3\x89" "clair ("));
+  EXPECT_TRUE(
+      run.sink.last.lines[2].starts_with("\xC3\x89"
+                                         "clair ("));
   EXPECT_EQ(run.state.resultToFile[1], 3);
   EXPECT_EQ(run.state.resultToFile[2], 2);
   EXPECT_EQ(run.state.resultToFile[3], 1);
