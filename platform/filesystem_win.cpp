@@ -17,6 +17,8 @@ namespace quavora {
 namespace {
 
 constexpr std::string_view kMp3Extension = ".mp3";
+constexpr WORD kDosFirstYear = 1980;
+constexpr WORD kDosLastYear = 2107;
 
 bool EndsWithMp3(std::string_view name) {
   if (name.size() < kMp3Extension.size()) return false;
@@ -36,6 +38,27 @@ bool HoldsLineBreak(std::string_view name) {
 FileTime ToFileTime(const FILETIME& time) {
   return static_cast<FileTime>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
                                time.dwLowDateTime);
+}
+
+// What the file that a path leads to says of itself, links followed.
+std::optional<BY_HANDLE_FILE_INFORMATION> FollowedInfo(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool known = GetFileInformationByHandle(file, &info) != 0;
+  CloseHandle(file);
+  if (!known) return std::nullopt;
+  return info;
+}
+
+// A file link counts as the file it points to; one that leads nowhere is left out.
+bool LinkReachesAFile(const std::string& path) {
+  const auto wide = Utf8ToWide(path);
+  if (!wide) return false;
+  const auto info = FollowedInfo(*wide);
+  return info && !(info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 struct DirectoryNames {
@@ -73,7 +96,8 @@ DirectoryNames ReadDirectory(const std::string& prefix) {
       // Symbolic links and junctions are not followed, so a loop cannot form.
       if (!(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
         names.subdirs.push_back(std::move(*name));
-    } else if (EndsWithMp3(*name)) {
+    } else if (EndsWithMp3(*name) && (!(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+                                      LinkReachesAFile(prefix + *name))) {
       names.files.push_back(std::move(*name));
     }
   } while (FindNextFileW(find, &data));
@@ -104,7 +128,7 @@ Listing ListMp3Files(const std::string& dir, bool recursive, std::size_t keepAtM
   const std::string prefix = DirectoryPrefix(dir, PathStyle::Windows);
   const DirectoryNames top = ReadDirectory(prefix);
   if (top.error != ERROR_SUCCESS) {
-    listing.error = SystemErrorText(top.error);
+    listing.error = "Cannot read the directory \"" + dir + "\": " + SystemErrorText(top.error);
     return listing;
   }
   ListInto(prefix, top, recursive, keepAtMost, listing);
@@ -122,17 +146,11 @@ std::optional<DirEntry> LookupEntry(const std::string& path) {
   entry.creation = ToFileTime(data.ftCreationTime);
   if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
     // A symbolic link to a file: report the file it points to, as opening it would.
-    HANDLE file = CreateFileW(wide->c_str(), FILE_READ_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-    BY_HANDLE_FILE_INFORMATION info;
-    const bool known = GetFileInformationByHandle(file, &info) != 0;
-    CloseHandle(file);
-    if (!known) return std::nullopt;
-    entry.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-    entry.lastWrite = ToFileTime(info.ftLastWriteTime);
-    entry.creation = ToFileTime(info.ftCreationTime);
+    const auto info = FollowedInfo(*wide);
+    if (!info) return std::nullopt;
+    entry.size = (static_cast<std::uint64_t>(info->nFileSizeHigh) << 32) | info->nFileSizeLow;
+    entry.lastWrite = ToFileTime(info->ftLastWriteTime);
+    entry.creation = ToFileTime(info->ftCreationTime);
   }
   return entry;
 }
@@ -143,13 +161,16 @@ CivilDate DosDateOf(FileTime time) {
   utc.dwLowDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(time) & 0xFFFFFFFFu);
   utc.dwHighDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(time) >> 32);
   FILETIME local;
+  SYSTEMTIME parts;
   WORD dosDate = 0;
   WORD dosTime = 0;
-  // The system's own conversion: local time by the bias in force now, then the DOS form,
-  // which refuses years outside 1980 to 2107.
-  if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToDosDateTime(&local, &dosDate, &dosTime))
+  // The system's own conversion: local time by the bias in force now, then the DOS form.
+  // The DOS years are checked here too, since wine's conversion wraps years past 2107 round.
+  if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &parts) ||
+      parts.wYear < kDosFirstYear || parts.wYear > kDosLastYear ||
+      !FileTimeToDosDateTime(&local, &dosDate, &dosTime))
     return kDosFallbackDate;
-  return CivilDate{1980 + (dosDate >> 9), (dosDate >> 5) & 0x0F, dosDate & 0x1F};
+  return CivilDate{kDosFirstYear + (dosDate >> 9), (dosDate >> 5) & 0x0F, dosDate & 0x1F};
 }
 
 CivilDate Today() {

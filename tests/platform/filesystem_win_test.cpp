@@ -1,0 +1,210 @@
+// The file-system services where Windows does things its own way: UTF-16 names, real creation
+// times, directory links, the DOS date conversion. What both systems share runs on both.
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/filesystem.h"
+#include "search/paths.h"
+#include "support/tempdir.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace quavora {
+namespace {
+
+using testing::TempDir;
+
+constexpr FileTime kUnixEpochAsFileTime = 116444736000000000;
+constexpr FileTime kTicksPerSecond = 10000000;
+// 15 June 1975, noon UTC: before anything the DOS form can hold, in every time zone.
+constexpr FileTime kMid1975 = 118165392000000000;
+
+std::string Native(std::string text) {
+  const char separator = PrefixSeparator(NativePathStyle());
+  for (char& c : text) {
+    if (c == '/') c = separator;
+  }
+  return text;
+}
+
+// Noon of the date in local time, as a file time.
+FileTime LocalNoon(const CivilDate& date) {
+  std::tm local{};
+  local.tm_year = date.year - 1900;
+  local.tm_mon = date.month - 1;
+  local.tm_mday = date.day;
+  local.tm_hour = 12;
+  local.tm_isdst = -1;
+  return static_cast<FileTime>(std::mktime(&local)) * kTicksPerSecond + kUnixEpochAsFileTime;
+}
+
+#ifdef _WIN32
+// Sets the file's creation time; false where the system keeps none that can be set (wine on
+// Linux reports the Linux file's own birth or change time and ignores a new one).
+bool SetCreationTime(const std::string& path, FileTime time) {
+  const std::filesystem::path file(
+      std::u8string_view(reinterpret_cast<const char8_t*>(path.data()), path.size()));
+  HANDLE handle = CreateFileW(file.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  FILETIME creation;
+  creation.dwLowDateTime = static_cast<DWORD>(time & 0xFFFFFFFF);
+  creation.dwHighDateTime = static_cast<DWORD>(time >> 32);
+  const BOOL set = SetFileTime(handle, &creation, nullptr, nullptr);
+  CloseHandle(handle);
+  const auto entry = LookupEntry(path);
+  return set && entry && entry->creation == time;
+}
+#endif
+
+TEST(DosDateTest, LocalNoonGivesItsOwnDate) {
+  for (const CivilDate date : {CivilDate{1980, 1, 2}, CivilDate{2018, 5, 31},
+                               CivilDate{2024, 2, 29}, CivilDate{2107, 6, 15}}) {
+    EXPECT_EQ(DosDateOf(LocalNoon(date)), date) << date.year << "-" << date.month;
+  }
+}
+
+TEST(DosDateTest, TimesOutsideTheDosYearsGiveTheFallbackDate) {
+  EXPECT_EQ(DosDateOf(kMid1975), kDosFallbackDate);
+  EXPECT_EQ(DosDateOf(LocalNoon(CivilDate{2108, 6, 15})), kDosFallbackDate);
+  EXPECT_EQ(DosDateOf(0), kDosFallbackDate);
+  EXPECT_EQ(DosDateOf(-1), kDosFallbackDate);
+}
+
+TEST(CreationTimeTest, ANewFileWasCreatedTodayWhateverItsLastWrite) {
+  TempDir dir;
+  const CivilDate before = Today();
+  const auto file = dir.WriteBytes("new.mp3", "x");
+  testing::SetModificationDate(file, CivilDate{2019, 7, 8});
+  const auto entry = LookupEntry(dir.Str("new.mp3"));
+  const CivilDate after = Today();
+  ASSERT_TRUE(entry.has_value());
+  EXPECT_EQ(DosDateOf(entry->lastWrite), (CivilDate{2019, 7, 8}));
+  const CivilDate created = DosDateOf(entry->creation);
+  if (entry->creation == entry->lastWrite)
+    GTEST_SKIP() << "this system keeps no creation time of its own and gives the last-write "
+                    "time instead (a Linux file system without birth times, wine on Linux)";
+  EXPECT_TRUE(created == before || created == after) << created.year << "-" << created.month;
+}
+
+TEST(CreationTimeTest, ASetCreationTimeGivesItsDate) {
+#ifdef _WIN32
+  TempDir dir;
+  const auto file = dir.WriteBytes("a.mp3", "x");
+  testing::SetModificationDate(file, CivilDate{2019, 7, 8});
+  if (!SetCreationTime(dir.Str("a.mp3"), LocalNoon(CivilDate{2001, 2, 3})))
+    GTEST_SKIP() << "this system keeps no creation time that can be set (wine on Linux)";
+  const auto entry = LookupEntry(dir.Str("a.mp3"));
+  ASSERT_TRUE(entry.has_value());
+  EXPECT_EQ(DosDateOf(entry->creation), (CivilDate{2001, 2, 3}));
+  EXPECT_EQ(DosDateOf(entry->lastWrite), (CivilDate{2019, 7, 8}));
+#else
+  GTEST_SKIP() << "only Windows lets a program set a file's creation time";
+#endif
+}
+
+TEST(CreationTimeTest, ACreationTimeBefore1980GivesTheFallbackDate) {
+#ifdef _WIN32
+  TempDir dir;
+  dir.WriteBytes("old.mp3", "x");
+  if (!SetCreationTime(dir.Str("old.mp3"), kMid1975))
+    GTEST_SKIP() << "this system keeps no creation time that can be set (wine on Linux)";
+  const auto entry = LookupEntry(dir.Str("old.mp3"));
+  ASSERT_TRUE(entry.has_value());
+  EXPECT_EQ(DosDateOf(entry->creation), kDosFallbackDate);
+#else
+  GTEST_SKIP() << "only Windows lets a program set a file's creation time";
+#endif
+}
+
+TEST(ListingTest, EachDirectoryGivesItsFilesThenItsSubdirectoriesByName) {
+  TempDir dir;
+  for (const char* file : {"b.mp3", "A.MP3", "c.txt", "sub2/x.mp3", "sub1/y.mp3", "sub1/deep/z.Mp3",
+                           "sub1/deep/notes.txt"})
+    dir.WriteBytes(file, "x");
+  const Listing listing = ListMp3Files(dir.Str(), true, 100);
+  EXPECT_TRUE(listing.error.empty()) << listing.error;
+  const std::vector<std::string> expected = {dir.Str("A.MP3"), dir.Str("b.mp3"),
+                                             dir.Str("sub1/y.mp3"), dir.Str("sub1/deep/z.Mp3"),
+                                             dir.Str("sub2/x.mp3")};
+  EXPECT_EQ(listing.paths, expected);
+  EXPECT_EQ(listing.count, expected.size());
+  EXPECT_EQ(expected[2], dir.Str() + Native("/sub1/y.mp3"));
+}
+
+TEST(ListingTest, TheMaskLooksAtTheWholeNameOnly) {
+  TempDir dir;
+  // On Windows "song.mp3x" has a short name such as "SONG~1.MP3" that the system's own
+  // "*.mp3" would match.
+  for (const char* file : {"song.mp3x", "a.mp3.bak", "mp3", "kept.mP3"}) dir.WriteBytes(file, "x");
+  const Listing listing = ListMp3Files(dir.Str(), false, 100);
+  EXPECT_EQ(listing.paths, std::vector<std::string>{dir.Str("kept.mP3")});
+}
+
+TEST(ListingTest, NamesOutsideAnyCodePageListAndResolve) {
+  TempDir dir;
+  const std::string name = "\xCE\xA9mega \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x8E\xB5.mp3";
+  dir.WriteSized("\xC3\xA4lbum/" + name, 1234);
+  const Listing listing = ListMp3Files(dir.Str(), true, 100);
+  ASSERT_EQ(listing.paths, std::vector<std::string>{dir.Str("\xC3\xA4lbum/" + name)});
+  const auto entry = LookupEntry(listing.paths[0]);
+  ASSERT_TRUE(entry.has_value());
+  EXPECT_EQ(entry->size, 1234u);
+  EXPECT_TRUE(DirectoryExists(dir.Str("\xC3\xA4lbum")));
+  EXPECT_TRUE(RemoveFile(listing.paths[0]));
+  EXPECT_FALSE(LookupEntry(listing.paths[0]).has_value());
+}
+
+TEST(ListingTest, DirectoryLinksAreNotFollowed) {
+  TempDir dir;
+  dir.WriteBytes("music/a.mp3", "x");
+  const auto link = dir.path() / "music" / "loop";
+  const auto outside = dir.MakeDir("outside");
+  dir.WriteBytes("outside/b.mp3", "x");
+#ifdef _WIN32
+  // Windows lets programs make links without privilege only in developer mode.
+  if (!CreateSymbolicLinkW(
+          link.c_str(), dir.path().c_str(),
+          SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) ||
+      !CreateSymbolicLinkW(
+          (dir.path() / "music" / "away").c_str(), outside.c_str(),
+          SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
+    GTEST_SKIP() << "this system does not let the test create directory links";
+#else
+  std::filesystem::create_directory_symlink(dir.path(), link);
+  std::filesystem::create_directory_symlink(outside, dir.path() / "music" / "away");
+#endif
+  const Listing listing = ListMp3Files(dir.Str("music"), true, 100);
+  EXPECT_EQ(listing.paths, std::vector<std::string>{dir.Str("music/a.mp3")});
+}
+
+TEST(PathTextTest, TextThatIsNotUtf8NamesNoFile) {
+#ifdef _WIN32
+  TempDir dir;
+  const std::string invalid = dir.Str() + "\\\xFF\xFE.mp3";
+  EXPECT_FALSE(LookupEntry(invalid).has_value());
+  EXPECT_FALSE(DirectoryExists(dir.Str() + "\\\xFF"));
+  EXPECT_FALSE(RemoveFile(invalid));
+  EXPECT_FALSE(ListMp3Files(dir.Str() + "\\\xFF", true, 100).error.empty());
+#else
+  GTEST_SKIP() << "POSIX names are bytes: any byte string can name a file there";
+#endif
+}
+
+TEST(HomeDirectoryTest, ExistsAndEndsInTheSeparator) {
+  const std::string home = HomeDirectory();
+  ASSERT_FALSE(home.empty());
+  EXPECT_EQ(home.back(), PrefixSeparator(NativePathStyle()));
+  EXPECT_TRUE(DirectoryExists(home)) << home;
+}
+
+}  // namespace
+}  // namespace quavora
