@@ -1,0 +1,290 @@
+#include "ui/mp3files.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QtTest>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "recordingservices.h"
+#include "support/tempdir.h"
+#include "windowtesting.h"
+
+using quavora::DialogKind;
+using quavora::TfFilesMP3;
+using quavora::testing::Control;
+using quavora::testing::RecordingServices;
+
+namespace {
+
+const std::vector<std::string> kLines{
+    "Abba, \"Gold\" (Pop , 1992) : 1. Dancing Queen",
+    "Beatles, \"Abbey Road\" (Rock , 1969) : 1. Come Together",
+    "Queen, \"Jazz\" (Rock , 1978) : 2. Fat Bottomed Girls",
+};
+const std::vector<std::string> kPaths{"/music/abba/gold.mp3", "/music/beatles/road.mp3",
+                                      "/music/queen/jazz.mp3"};
+
+struct Results {
+  RecordingServices services;
+  TfFilesMP3 window{services};
+  quavora::ResultToFile resultToFile{};
+
+  explicit Results(std::int32_t hitCount = 3) {
+    quavora::ResultsHandOver handOver;
+    handOver.caption = "MP3 album/track information (/music)";
+    handOver.saveTitle = "Save album/track information as";
+    handOver.lines = kLines;
+    handOver.paths = kPaths;
+    handOver.resultToFile = &resultToFile;
+    handOver.hitCount = hitCount;
+    window.ShowResultLines(std::move(handOver));
+  }
+  QPlainTextEdit* Memo() const { return Control<QPlainTextEdit>(window, "memoFiles"); }
+  void Click(const char* button) const { Control<QPushButton>(window, button)->click(); }
+  // Highlights from (line, column) to (line, column), lines counted from 1.
+  void Select(int line1, int col1, int line2, int col2) const {
+    QTextDocument* doc = Memo()->document();
+    QTextCursor cursor(doc);
+    cursor.setPosition(doc->findBlockByNumber(line1 - 1).position() + col1);
+    cursor.setPosition(doc->findBlockByNumber(line2 - 1).position() + col2,
+                       QTextCursor::KeepAnchor);
+    Memo()->setTextCursor(cursor);
+  }
+  void SelectLine(int line) const {
+    Select(line, 0, line, static_cast<int>(kLines[line - 1].size()));
+  }
+};
+
+std::string ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+}  // namespace
+
+class Mp3FilesTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<quavora::testing::TempDir> home_;
+
+ private slots:
+  void initTestCase() {
+    home_ = std::make_unique<quavora::testing::TempDir>();
+    qputenv("HOME", QByteArray::fromStdString(home_->Str()));
+  }
+
+  void controlsAndTexts() {
+    RecordingServices services;
+    TfFilesMP3 window(services);
+    QCOMPARE(window.objectName(), QString("fFilesMP3"));
+    QCOMPARE(window.windowTitle(), QString("MP3 file information"));
+    QVERIFY(!window.isVisible());
+    QCOMPARE(window.geometry(), QRect(204, 39, 1221, 723));
+    auto* memo = Control<QPlainTextEdit>(window, "memoFiles");
+    QCOMPARE(memo->geometry(), QRect(32, 16, 1160, 632));
+    QVERIFY(memo->isReadOnly());
+    QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(memo->font().pixelSize(), 13);
+    QVERIFY(!(memo->focusPolicy() & Qt::TabFocus));
+    auto* help = Control<QPlainTextEdit>(window, "memoHelp");
+    QCOMPARE(help->geometry(), QRect(32, 656, 424, 57));
+    QCOMPARE(help->toPlainText(),
+             QString("Save the MP3 file info or select a file to open its containing directory or "
+                     "to play it using your default audio player."));
+    QCOMPARE(help->font().pixelSize(), 15);
+    const std::pair<const char*, QString> buttons[] = {{"btSave", "Save info"},
+                                                       {"btBrowse", "Open directory"},
+                                                       {"btPlay", "Play file"},
+                                                       {"btClose", "Close"}};
+    const QRect places[] = {
+        {552, 672, 120, 31}, {704, 672, 120, 31}, {856, 672, 120, 31}, {1072, 672, 120, 31}};
+    for (int i = 0; i < 4; ++i) {
+      auto* button = Control<QPushButton>(window, buttons[i].first);
+      QCOMPARE(button->text(), buttons[i].second);
+      QCOMPARE(button->geometry(), places[i]);
+      if (i > 0)
+        QCOMPARE(Control<QPushButton>(window, buttons[i - 1].first)->nextInFocusChain(),
+                 static_cast<QWidget*>(button));
+    }
+    QVERIFY(!(window.windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
+  }
+
+  void handOverFillsTheWindow() {
+    Results r;
+    QVERIFY(r.window.isVisible());
+    QCOMPARE(r.window.windowTitle(), QString("MP3 album/track information (/music)"));
+    QCOMPARE(r.window.SaveTitle(), QString("Save album/track information as"));
+    QCOMPARE(r.Memo()->toPlainText(),
+             QString::fromStdString(kLines[0] + "\n" + kLines[1] + "\n" + kLines[2]));
+    QCOMPARE(r.window.HitCount(), 3);
+  }
+
+  void findSelectedLine_data() {
+    QTest::addColumn<int>("line1");
+    QTest::addColumn<int>("col1");
+    QTest::addColumn<int>("line2");
+    QTest::addColumn<int>("col2");
+    QTest::addColumn<int>("hitCount");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("whole second line") << 2 << 0 << 2 << 54 << 3 << 2;
+    QTest::newRow("part of the third line found first in the second")
+        << 3 << 15 << 3 << 24 << 3 << 2;
+    QTest::newRow("part of the third line alone") << 3 << 33 << 3 << 45 << 3 << 3;
+    QTest::newRow("caret only") << 2 << 5 << 2 << 5 << 3 << -1;
+    QTest::newRow("selection over two lines") << 1 << 26 << 2 << 4 << 3 << -1;
+    QTest::newRow("line past the hit count") << 3 << 33 << 3 << 45 << 2 << -1;
+  }
+  void findSelectedLine() {
+    QFETCH(int, line1);
+    QFETCH(int, col1);
+    QFETCH(int, line2);
+    QFETCH(int, col2);
+    QFETCH(int, hitCount);
+    QFETCH(int, expected);
+    Results r(hitCount);
+    r.Select(line1, col1, line2, col2);
+    QCOMPARE(r.window.FindSelectedLine(hitCount), expected);
+  }
+
+  void findIsCaseSensitive() {
+    Results r;
+    r.Select(3, 0, 3, 5);  // "Queen": line 1 has "Queen" too, with the same case
+    QCOMPARE(r.window.FindSelectedLine(3), 1);
+    r.Select(2, 0, 2, 4);  // "Beat" occurs only in line 2
+    QCOMPARE(r.window.FindSelectedLine(3), 2);
+  }
+
+  void openDirectoryPassesTheDirectoryWithItsSeparator() {
+    Results r;
+    r.SelectLine(2);
+    r.Click("btBrowse");
+    QCOMPARE(r.services.opened, QStringList{"/music/beatles/"});
+    QVERIFY(r.services.messages.empty());
+  }
+
+  void playFileOpensTheFileOfTheLine() {
+    Results r;
+    r.SelectLine(3);
+    r.Click("btPlay");
+    QCOMPARE(r.services.opened, QStringList{"/music/queen/jazz.mp3"});
+  }
+
+  void noSelectionShowsTheErrorAndOpensNothing_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Open directory") << "btBrowse";
+    QTest::newRow("Play file") << "btPlay";
+  }
+  void noSelectionShowsTheErrorAndOpensNothing() {
+    QFETCH(QString, button);
+    Results r;
+    r.Select(1, 3, 1, 3);
+    r.Click(qPrintable(button));
+    QVERIFY(r.services.opened.isEmpty());
+    QCOMPARE(r.services.messages.size(), std::size_t{1});
+    QCOMPARE(r.services.messages[0].kind, DialogKind::Error);
+    QCOMPARE(r.services.messages[0].title, QString("Invalid selection"));
+    QCOMPARE(r.services.messages[0].text,
+             QString("You must select a file before using this button!"));
+  }
+
+  void saveWritesCrLfLinesAndAddsTxt() {
+    quavora::testing::TempDir dir;
+    Results r;
+    r.services.saveAnswers.push_back(QString::fromStdString(dir.Str("hits")));
+    r.Click("btSave");
+    QCOMPARE(r.services.saveAsked.size(), std::size_t{1});
+    QCOMPARE(r.services.saveAsked[0].title, QString("Save album/track information as"));
+    QCOMPARE(r.services.saveAsked[0].defaultSuffix, QString(".txt"));
+    QCOMPARE(ReadAll(dir.path() / "hits.txt"),
+             kLines[0] + "\r\n" + kLines[1] + "\r\n" + kLines[2] + "\r\n");
+    QVERIFY(!std::filesystem::exists(dir.path() / "hits"));
+    QVERIFY(r.services.messages.empty());
+  }
+
+  void saveReplacesAFileWithoutAsking() {
+    quavora::testing::TempDir dir;
+    dir.WriteBytes("old.list", "a much longer text that was there before\r\n");
+    Results r;
+    r.services.saveAnswers.push_back(QString::fromStdString(dir.Str("old.list")));
+    r.Click("btSave");
+    QCOMPARE(ReadAll(dir.path() / "old.list"),
+             kLines[0] + "\r\n" + kLines[1] + "\r\n" + kLines[2] + "\r\n");
+    QVERIFY(r.services.messages.empty());
+  }
+
+  void saveStartsInDocumentsWhenThereIsOne() {
+    {
+      Results r;
+      r.Click("btSave");
+      QCOMPARE(r.services.saveAsked.at(0).initialDir, QString());
+    }
+    home_->MakeDir("Documents");
+    Results r;
+    r.Click("btSave");
+    QCOMPARE(r.services.saveAsked.at(0).initialDir,
+             QString::fromStdString(home_->Str() + "/Documents/"));
+    std::filesystem::remove(home_->path() / "Documents");
+  }
+
+  void cancelledSaveWritesNothing() {
+    Results r;
+    r.Click("btSave");
+    QVERIFY(r.services.messages.empty());
+  }
+
+  void failedSaveReportsAndLeavesNoFile_data() {
+    QTest::addColumn<QString>("target");
+    QTest::newRow("missing directory") << "missing/hits.txt";
+    QTest::newRow("a file where the directory should be") << "plain.txt/hits.txt";
+  }
+  void failedSaveReportsAndLeavesNoFile() {
+    QFETCH(QString, target);
+    quavora::testing::TempDir dir;
+    dir.WriteBytes("plain.txt", "x");
+    Results r;
+    const QString before = r.Memo()->toPlainText();
+    r.services.saveAnswers.push_back(QString::fromStdString(dir.Str(target.toStdString())));
+    r.Click("btSave");
+    QCOMPARE(r.services.messages.size(), std::size_t{1});
+    QCOMPARE(r.services.messages[0].kind, DialogKind::Error);
+    QVERIFY(r.services.messages[0].text.contains(target));
+    QVERIFY(r.services.messages[0].text.size() > target.size() + 30);
+    QCOMPARE(r.Memo()->toPlainText(), before);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+      left.push_back(entry.path().filename().string());
+    QCOMPARE(left, std::vector<std::string>{"plain.txt"});
+  }
+
+  void closeHidesAndKeepsTheLines() {
+    Results r;
+    r.Click("btClose");
+    QVERIFY(!r.window.isVisible());
+    QCOMPARE(r.Memo()->document()->blockCount(), 3);
+    QCOMPARE(r.window.HitCount(), 3);
+  }
+
+  void lineBreakInsideALineStaysOneLine() {
+    RecordingServices services;
+    TfFilesMP3 window(services);
+    quavora::ResultsHandOver handOver;
+    handOver.lines = {"two\nparts", "next"};
+    handOver.paths = {"/a/one.mp3", "/a/next.mp3"};
+    handOver.hitCount = 2;
+    window.ShowResultLines(std::move(handOver));
+    auto* memo = Control<QPlainTextEdit>(window, "memoFiles");
+    QCOMPARE(memo->document()->blockCount(), 2);
+    QCOMPARE(memo->document()->findBlockByNumber(1).text(), QString("next"));
+  }
+};
+
+QTEST_MAIN(Mp3FilesTest)
+#include "mp3files_test.moc"

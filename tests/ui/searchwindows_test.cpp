@@ -1,0 +1,215 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+
+#include "platform/regional_system.h"
+#include "recordingservices.h"
+#include "search/regional.h"
+#include "support/tagbuilder.h"
+#include "support/tempdir.h"
+#include "ui/mainwindow.h"
+#include "ui/mp3files.h"
+#include "windowtesting.h"
+
+using quavora::DialogKind;
+using quavora::testing::Control;
+using quavora::testing::RecordingServices;
+using quavora::testing::TagBuilder;
+
+namespace {
+
+std::string Tag(const char* artist, const char* album, const char* title, const char* track,
+                const char* year, const char* genre) {
+  using quavora::testing::Latin1Data;
+  return TagBuilder(3)
+             .Frame("TPE1", Latin1Data(artist))
+             .Frame("TALB", Latin1Data(album))
+             .Frame("TIT2", Latin1Data(title))
+             .Frame("TRCK", Latin1Data(track))
+             .Frame("TYER", Latin1Data(year))
+             .Frame("TCON", Latin1Data(genre))
+             .Padding(16)
+             .Bytes() +
+         std::string(64, '\xFF');
+}
+
+// Both windows of the program with a tree of files to search, run in a working directory of
+// their own since the list file lies there.
+struct Program {
+  RecordingServices services;
+  quavora::testing::TempDir tree;
+  quavora::TfQuavora main{services};
+  quavora::TfFilesMP3 results{services};
+
+  Program() {
+    main.SetResultsSink(&results);
+    tree.WriteSized("music/Alpha.mp3", 5767168);
+    tree.WriteSized("music/sub/Alphabet.MP3", 1048575);
+    tree.WriteSized("music/Beta.mp3", 10);
+    tree.WriteSized("music/Alpha.txt", 10);
+    tree.WriteBytes("music/tags/queen.mp3",
+                    Tag("Queen", "Jazz", "Fat Bottomed Girls", "2", "1978", "Rock"));
+    tree.WriteBytes("music/tags/abba.mp3",
+                    Tag("Abba", "Gold", "Dancing Queen", "1", "1992", "Pop"));
+    tree.WriteSized("other/Alpha.mp3", 10);
+    for (const char* file : {"music/Alpha.mp3", "music/sub/Alphabet.MP3"})
+      quavora::testing::SetModificationDate(tree.path() / file, {2020, 5, 31});
+    services.directoryAnswers.push_back(QString::fromStdString(tree.Str("music")));
+    QTest::mouseClick(Control<QWidget>(main, "imDir"), Qt::LeftButton);
+  }
+  template <class W>
+  W* Main(const char* name) const {
+    return Control<W>(main, name);
+  }
+  QStringList Lines() const {
+    QStringList lines;
+    auto* memo = Control<QPlainTextEdit>(results, "memoFiles");
+    for (QTextBlock b = memo->document()->firstBlock(); b.isValid(); b = b.next())
+      lines.append(b.text());
+    return lines;
+  }
+  void Search() const { Main<QPushButton>("btSearch")->click(); }
+  void SelectWholeLine(int line) const {
+    auto* memo = Control<QPlainTextEdit>(results, "memoFiles");
+    QTextCursor cursor(memo->document()->findBlockByNumber(line - 1));
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    memo->setTextCursor(cursor);
+  }
+};
+
+QString FileInfoLine(const char* name, const char* size, const quavora::CivilDate& date) {
+  const quavora::RegionalSettings regional = quavora::SystemRegionalSettings();
+  QString number = size;
+  number.replace(".", QString::fromStdString(regional.decimalSeparator));
+  return QString("%1 (%2 MB, last modified %3)")
+      .arg(name, number, QString::fromStdString(quavora::FormatShortDate(date, regional)));
+}
+
+}  // namespace
+
+class SearchWindowsTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<quavora::testing::TempDir> work_;
+
+ private slots:
+  void initTestCase() {
+    work_ = std::make_unique<quavora::testing::TempDir>();
+    QVERIFY(QDir::setCurrent(QString::fromStdString(work_->Str())));
+  }
+
+  void fileSearchShowsTheResultsWindow() {
+    Program p;
+    p.main.show();
+    p.Main<QAction>("mOptionsFileInfo")->trigger();
+    p.Main<QAction>("mOptionsFullPath")->trigger();
+    QTest::keyClicks(p.Main<QLineEdit>("edFileName"), "Alpha");
+    p.Search();
+    QVERIFY(p.services.messages.empty());
+    QVERIFY(p.results.isVisible());
+    QCOMPARE(p.results.windowTitle(),
+             QString::fromStdString("MP3 file information (" + p.tree.Str("music") + ")"));
+    QCOMPARE(p.results.SaveTitle(), QString("Save file information as"));
+    QCOMPARE(p.Lines(), (QStringList{FileInfoLine("Alpha", "5.5", {2020, 5, 31}),
+                                     FileInfoLine("Alphabet", "0.99", {2020, 5, 31})}));
+    QCOMPARE(p.results.HitCount(), 2);
+    QVERIFY(std::filesystem::exists(work_->path() / "Quavora.temp"));
+
+    p.SelectWholeLine(2);
+    Control<QPushButton>(p.results, "btPlay")->click();
+    QCOMPARE(p.services.opened,
+             QStringList{QString::fromStdString(p.tree.Str("music/sub/Alphabet.MP3"))});
+  }
+
+  void tagSearchShowsAlbumTrackLines() {
+    Program p;
+    QTest::keyClicks(p.Main<QLineEdit>("edTrackName"), "queen");
+    QTest::keyClicks(p.Main<QLineEdit>("edAlbumName"), "Jazz");
+    p.Search();
+    QVERIFY(p.services.messages.empty());
+    QCOMPARE(p.results.windowTitle(),
+             QString::fromStdString("MP3 album/track information (" + p.tree.Str("music") + ")"));
+    QCOMPARE(p.results.SaveTitle(), QString("Save album/track information as"));
+    QCOMPARE(p.Lines(), (QStringList{"Abba, \"Gold\" (Pop , 1992) : 1. Dancing Queen",
+                                     "Queen, \"Jazz\" (Rock , 1978) : 2. Fat Bottomed Girls"}));
+  }
+
+  void noHitSearchLeavesTheOpenWindowAsItWas() {
+    Program p;
+    QTest::keyClicks(p.Main<QLineEdit>("edFileName"), "Beta");
+    p.Search();
+    QVERIFY(p.results.isVisible());
+    const QString caption = p.results.windowTitle();
+    const QStringList lines = p.Lines();
+    QCOMPARE(lines.size(), 1);
+
+    p.Main<QAction>("mOptionsFileInfo")->trigger();
+    quavora::testing::Erase(p.Main<QLineEdit>("edFileName"));
+    QTest::keyClicks(p.Main<QLineEdit>("edFileName"), "Gamma");
+    p.Search();
+    QCOMPARE(p.services.messages.size(), std::size_t{1});
+    QCOMPARE(p.services.messages[0].kind, DialogKind::Plain);
+    QCOMPARE(p.services.messages[0].text,
+             QString("No MP3 files found whith selected search criteria!"));
+    QVERIFY(p.results.isVisible());
+    QCOMPARE(p.results.windowTitle(), caption);
+    QCOMPARE(p.results.SaveTitle(), QString("Save album/track information as"));
+    QCOMPARE(p.Lines(), lines);
+
+    // The old line still leads to its own file.
+    p.SelectWholeLine(1);
+    Control<QPushButton>(p.results, "btBrowse")->click();
+    QCOMPARE(p.services.opened, QStringList{QString::fromStdString(p.tree.Str("music") + "/")});
+  }
+
+  void invalidCriteriaShowTheirErrorDialog() {
+    Program p;
+    p.Main<QCheckBox>("cbFileSize")->click();
+    p.Search();
+    QCOMPARE(p.services.messages.size(), std::size_t{1});
+    QCOMPARE(p.services.messages[0].kind, DialogKind::Error);
+    QCOMPARE(p.services.messages[0].title, QString("Invalid input data"));
+    QVERIFY(!p.services.messages[0].text.isEmpty());
+    QVERIFY(!p.results.isVisible());
+  }
+
+  void searchReadsTheControls() {
+    Program p;
+    p.Main<QCheckBox>("cbSubDirs")->click();
+    p.Main<QAction>("mOptionsCase")->trigger();
+    QTest::keyClicks(p.Main<QLineEdit>("edArtistName"), "Abba");
+    quavora::testing::Pick(p.Main<QComboBox>("cboArtistName"), 0);
+    quavora::testing::Pick(p.Main<QComboBox>("cboReleaseYear"), 3);
+    QTest::keyClicks(p.Main<QLineEdit>("edReleaseYear1"), "1990");
+    QTest::keyClicks(p.Main<QLineEdit>("edReleaseYear2"), "1999");
+    QTest::keyClicks(p.Main<QComboBox>("cboGenres")->lineEdit(), "Pop (M)");
+    QTest::keyClicks(p.Main<QLineEdit>("edFileName"), "ignored");
+    p.Main<QAbstractButton>("rbSearchTags")->click();
+    const quavora::SearchRequest r = p.main.RequestFromControls();
+    QCOMPARE(r.directory, p.tree.Str("music"));
+    QVERIFY(r.group == quavora::SearchGroup::Tags);
+    QVERIFY(r.tags.artist.on);
+    QCOMPARE(r.tags.artist.mode, 0);
+    QCOMPARE(r.tags.artist.text, std::string("Abba"));
+    QVERIFY(r.tags.year.on);
+    QCOMPARE(r.tags.year.mode, 3);
+    QCOMPARE(r.tags.year.text1, std::string("1990"));
+    QCOMPARE(r.tags.year.text2, std::string("1999"));
+    QVERIFY(r.tags.genreOn);
+    QCOMPARE(r.tags.genre, std::string("Pop (M)"));
+    QVERIFY(r.file.name.on);
+    QVERIFY(!r.options.includeSubdirs);
+    QVERIFY(!r.options.ignoreCase);
+  }
+};
+
+QTEST_MAIN(SearchWindowsTest)
+#include "searchwindows_test.moc"
