@@ -118,6 +118,11 @@ int ReadDirectory(const std::string& prefix, bool isSubdir, bool recursive,
 
 Listing ListMp3Files(const std::string& dir, bool recursive, std::size_t keepAtMost) {
   Listing listing;
+  // An empty text names no directory; its prefix "/" would list the whole file system.
+  if (dir.empty()) {
+    listing.error = "Cannot read the directory \"\": " + SystemText(ENOENT);
+    return listing;
+  }
   std::set<std::pair<dev_t, ino_t>> visited;
   // Depth first: each directory's files in name order, then its subdirectories in name order.
   std::vector<std::string> pending{DirectoryPrefix(dir, PathStyle::Posix)};

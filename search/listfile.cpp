@@ -15,6 +15,29 @@ std::string Failure(const char* what, const std::string& path, const std::string
 
 std::string ErrnoText(int err) { return std::generic_category().message(err); }
 
+// The path is UTF-8; on Windows the C library opens non-ASCII names only in UTF-16.
+std::filesystem::path NativePath(const std::string& path) {
+#ifdef _WIN32
+  return std::filesystem::path(
+      std::u8string(reinterpret_cast<const char8_t*>(path.data()), path.size()));
+#else
+  return std::filesystem::path(path);
+#endif
+}
+
+std::FILE* OpenFile(const std::string& path, bool forWriting) {
+#ifdef _WIN32
+  try {
+    return _wfopen(NativePath(path).c_str(), forWriting ? L"wb" : L"rb");
+  } catch (...) {
+    errno = ENOENT;  // not valid UTF-8: no file has this name
+    return nullptr;
+  }
+#else
+  return std::fopen(path.c_str(), forWriting ? "wb" : "rb");
+#endif
+}
+
 }  // namespace
 
 ListFileHandle::~ListFileHandle() {
@@ -26,7 +49,7 @@ bool OpenListFile(ListFileHandle& handle, const std::string& path) {
   handle.error.clear();
   handle.path = path;
   errno = 0;
-  handle.file = std::fopen(path.c_str(), "rb");
+  handle.file = OpenFile(path, false);
   if (handle.file == nullptr) {
     handle.error = Failure("Cannot open the list file", path, ErrnoText(errno ? errno : EIO));
     return false;
@@ -75,7 +98,7 @@ std::string WriteListFile(const std::string& path, const std::vector<std::string
   // The new list goes to a file beside the old one and replaces it only when it is whole.
   const std::string temporary = path + ".new";
   errno = 0;
-  std::FILE* out = std::fopen(temporary.c_str(), "wb");
+  std::FILE* out = OpenFile(temporary, true);
   if (out == nullptr)
     return Failure("Cannot write the list file", path, ErrnoText(errno ? errno : EIO));
   int err = 0;
@@ -90,13 +113,13 @@ std::string WriteListFile(const std::string& path, const std::vector<std::string
   if (std::fclose(out) != 0 && err == 0) err = errno ? errno : EIO;
   std::error_code ec;
   if (err != 0) {
-    std::filesystem::remove(temporary, ec);
+    std::filesystem::remove(NativePath(temporary), ec);
     return Failure("Cannot write the list file", path, ErrnoText(err));
   }
-  std::filesystem::rename(temporary, path, ec);
+  std::filesystem::rename(NativePath(temporary), NativePath(path), ec);
   if (ec) {
     const std::string description = ec.message();
-    std::filesystem::remove(temporary, ec);
+    std::filesystem::remove(NativePath(temporary), ec);
     return Failure("Cannot write the list file", path, description);
   }
   return {};

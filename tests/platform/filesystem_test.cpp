@@ -140,6 +140,7 @@ TEST(ListMp3FilesTest, UnusableSearchDirectoryGivesTheSystemsDescription) {
   const std::vector<Row> rows = {
       {"missing directory", tmp.Str("missing"), "No such file or directory"},
       {"a file, not a directory", tmp.Str("file.mp3"), "Not a directory"},
+      {"an empty text", "", "No such file or directory"},
   };
   for (const Row& row : rows) {
     const Listing listing = ListMp3Files(row.dir, true, 10);
