@@ -8,6 +8,23 @@
 
 namespace quavora::testing {
 
+namespace {
+
+// The engine's paths are UTF-8 bytes; on Windows a plain char path would be read in the
+// ANSI code page, so go through char8_t both ways. Separators are made native for Windows.
+std::filesystem::path FromUtf8(std::string_view text) {
+  return std::filesystem::path(
+             std::u8string_view(reinterpret_cast<const char8_t*>(text.data()), text.size()))
+      .make_preferred();
+}
+
+std::string ToUtf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+}  // namespace
+
 TempDir::TempDir() {
   std::random_device rd;
   const auto base = std::filesystem::temp_directory_path();
@@ -37,17 +54,17 @@ TempDir::~TempDir() {
 }
 
 std::string TempDir::Str(std::string_view relative) const {
-  return relative.empty() ? root_.string() : (root_ / std::filesystem::path(relative)).string();
+  return ToUtf8(relative.empty() ? root_ : root_ / FromUtf8(relative));
 }
 
 std::filesystem::path TempDir::MakeDir(std::string_view relative) const {
-  auto dir = root_ / std::filesystem::path(relative);
+  auto dir = root_ / FromUtf8(relative);
   std::filesystem::create_directories(dir);
   return dir;
 }
 
 std::filesystem::path TempDir::WriteBytes(std::string_view relative, std::string_view bytes) const {
-  auto file = root_ / std::filesystem::path(relative);
+  auto file = root_ / FromUtf8(relative);
   std::filesystem::create_directories(file.parent_path());
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
