@@ -7,10 +7,11 @@
 #include <cstdio>
 #include <filesystem>
 #else
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace quavora {

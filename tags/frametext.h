@@ -20,8 +20,7 @@ namespace quavora {
 std::string FrameText(std::string_view stored, bool* utf8 = nullptr);
 
 // FrameText of `stored`, or of `fallback` when that is empty.
-std::string FrameTextOr(std::string_view stored, std::string_view fallback,
-                        bool* utf8 = nullptr);
+std::string FrameTextOr(std::string_view stored, std::string_view fallback, bool* utf8 = nullptr);
 
 // The number before the first "/" of the text ("3/12" gives 3), modulo 65536; 0 when it is
 // not a whole number.

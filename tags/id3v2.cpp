@@ -68,7 +68,8 @@ std::int64_t TagBytes::Read(std::int64_t offset, char* out, std::int64_t count) 
   const bool inWindow = offset >= windowStart_ && offset <= windowEnd;
   if (inWindow && (offset + count <= windowEnd || windowReachesEnd_)) {
     const std::int64_t n = std::min(count, windowEnd - offset);
-    if (n > 0) std::memcpy(out, window_.data() + (offset - windowStart_), static_cast<std::size_t>(n));
+    if (n > 0)
+      std::memcpy(out, window_.data() + (offset - windowStart_), static_cast<std::size_t>(n));
     return n;
   }
   if (count > kWindowBytes) return source_.ReadAt(offset, out, count);

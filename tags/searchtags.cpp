@@ -48,9 +48,7 @@ constexpr std::array<FoldLetter, 20> FoldLetters{{
 constexpr unsigned char kLastUnchangedByte = 160;  // the no-break space of Latin-1
 
 // Text that is UTF-8 already must not be read as Latin-1 a second time.
-std::string AsUtf8(std::string text, bool isUtf8) {
-  return isUtf8 ? text : FoldTagText(text);
-}
+std::string AsUtf8(std::string text, bool isUtf8) { return isUtf8 ? text : FoldTagText(text); }
 
 std::string AsciiLower(std::string_view text) {
   std::string out(text);
@@ -60,8 +58,8 @@ std::string AsciiLower(std::string_view text) {
   return out;
 }
 
-bool MatchTitles(const TagValues& tags, const TagCriteria& criteria,
-                 const TagCriteriaInput& input, bool titleOr, bool ignoreCase) {
+bool MatchTitles(const TagValues& tags, const TagCriteria& criteria, const TagCriteriaInput& input,
+                 bool titleOr, bool ignoreCase) {
   // A file without a usable track number never meets the track-title criterion.
   auto trackTitleHolds = [&] {
     return tags.track != "0" && MatchText(input.title.mode, tags.title, criteria.title, ignoreCase);
