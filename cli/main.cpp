@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -58,8 +59,11 @@ std::string DefaultDirectory() {
 
 // The system's description when `dir` is not a directory that can be searched.
 std::string DirectoryProblem(const std::string& dir) {
+  // The engine's texts are UTF-8; a plain char path would be read in the ANSI code page.
+  const std::filesystem::path path(
+      std::u8string_view(reinterpret_cast<const char8_t*>(dir.data()), dir.size()));
   std::error_code ec;
-  const std::filesystem::file_status status = std::filesystem::status(dir, ec);
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
   if (ec) return dir + ": " + ec.message();
   if (!std::filesystem::is_directory(status)) {
     return dir + ": " + std::make_error_code(std::errc::not_a_directory).message();
