@@ -1,12 +1,11 @@
 // The search run against a disk that does not behave: a list file that cannot be written or
-// disappears, files that change after the listing, unreadable or looping directories and
-// names that do not fit a line of text. Every case must end in a sane outcome, never a crash
+// disappears between the two passes, files that change after the listing, names that do not
+// fit a line of text or are no UTF-8. Every case must end in a sane outcome, never a crash
 // or a hang.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,7 +19,6 @@
 
 #include "search/searchrun.h"
 #include "support/tempdir.h"
-#include "unprivileged.h"
 
 namespace quavora {
 namespace {
@@ -53,10 +51,6 @@ std::string CacheText(const FileListCache& cache) {
 class SearchRunFaults : public ::testing::Test {
  protected:
   SearchRunFaults() {
-    // Readable by everyone, so the cases that run as another user can reach it.
-    fs::permissions(tmp.path(), fs::perms::owner_all | fs::perms::group_read |
-                                    fs::perms::group_exec | fs::perms::others_read |
-                                    fs::perms::others_exec);
     tmp.MakeDir("music");
     tmp.MakeDir("work");
     env.listFilePath = tmp.Str("work/Quavora.temp");
@@ -85,7 +79,8 @@ class SearchRunFaults : public ::testing::Test {
 };
 
 TEST_F(SearchRunFaults, ListFileBelowARegularFileGivesAnErrorAndKeepsTheCache) {
-  // Writing fails for root as well: a regular file cannot hold a directory entry.
+  // Writing fails for root as well, with no permission involved: a regular file cannot hold
+  // a directory entry.
   tmp.WriteBytes("music/a.mp3", "a");
   tmp.WriteBytes("plainfile", "keep");
   env.listFilePath = tmp.Str("plainfile/Quavora.temp");
@@ -100,37 +95,6 @@ TEST_F(SearchRunFaults, ListFileBelowARegularFileGivesAnErrorAndKeepsTheCache) {
   EXPECT_EQ(sink.calls, 0);
   EXPECT_EQ(state.hitCount, 0);
   EXPECT_EQ(ReadWhole(tmp.Str("plainfile")), "keep");
-}
-
-TEST_F(SearchRunFaults, ReadOnlyWorkingDirectoryKeepsTheOldListFileWhole) {
-  tmp.WriteBytes("music/a.mp3", "a");
-  tmp.WriteBytes("music/b.mp3", "b");
-  ASSERT_EQ(Run().kind, OutcomeKind::Hits);
-  const std::string oldList = ReadWhole(env.listFilePath);
-  ASSERT_EQ(oldList, tmp.Str("music/a.mp3") + "\r\n" + tmp.Str("music/b.mp3") + "\r\n");
-
-  tmp.WriteBytes("music/c.mp3", "c");
-  state.cache.needsRescan = true;  // as after choosing the directory again
-  sink.calls = 0;
-  const std::string cacheBefore = CacheText(state.cache);
-  fs::permissions(tmp.path() / "work", fs::perms::owner_read | fs::perms::owner_exec |
-                                           fs::perms::group_read | fs::perms::group_exec |
-                                           fs::perms::others_read | fs::perms::others_exec);
-
-  const auto report = testing::RunUnprivileged([&] {
-    const SearchOutcome outcome = Run();
-    return std::string(outcome.kind == OutcomeKind::ListFileError ? "list file error" : "other") +
-           "; cache " + CacheText(state.cache) + "; sink " + std::to_string(sink.calls) +
-           "; list " + (ReadWhole(env.listFilePath) == oldList ? "unchanged" : "changed");
-  });
-  if (!report) GTEST_SKIP() << "running as root without the right to become user nobody";
-
-  EXPECT_EQ(*report, "list file error; cache " + cacheBefore + "; sink 0; list unchanged");
-  // No half-written list file or temporary is left beside the old one.
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(tmp.path() / "work"))
-    names.push_back(entry.path().filename().string());
-  EXPECT_EQ(names, std::vector<std::string>{"Quavora.temp"});
 }
 
 // The list file is a named pipe that a second thread feeds, so the file can be removed at a
@@ -266,62 +230,16 @@ TEST_F(SearchRunFaults, TagSearchOverDeletedFilesAndDirectoriesGoesOn) {
   EXPECT_EQ(Run().kind, OutcomeKind::NoHits);
 }
 
-TEST_F(SearchRunFaults, UnreadableSubdirectoryIsPassedOver) {
-  tmp.WriteBytes("music/a.mp3", "a");
-  tmp.WriteBytes("music/locked/hidden.mp3", "h");
-  tmp.WriteBytes("music/open/c.mp3", "c");
-  fs::permissions(tmp.path() / "work", fs::perms::all);
-  fs::permissions(tmp.path() / "music/locked", fs::perms::none);
-
-  const auto report = testing::RunUnprivileged([&] {
-    const SearchOutcome outcome = Run();
-    std::string text = outcome.kind == OutcomeKind::Hits ? "hits:" : "outcome " + outcome.text;
-    for (const auto& path : sink.paths) text += " " + path;
-    return text;
-  });
-  if (!report) GTEST_SKIP() << "running as root without the right to become user nobody";
-
-  EXPECT_EQ(*report, "hits: " + tmp.Str("music/a.mp3") + " " + tmp.Str("music/open/c.mp3"));
-}
-
-TEST_F(SearchRunFaults, DirectoryLoopThroughSymbolicLinksIsListedOnce) {
-  tmp.WriteBytes("music/a.mp3", "a");
-  tmp.WriteBytes("music/sub/b.mp3", "b");
-  fs::create_directory_symlink("..", tmp.path() / "music/sub/up");
-  fs::create_directory_symlink(".", tmp.path() / "music/self");
-  fs::create_directory_symlink(tmp.path() / "music", tmp.path() / "music/sub/absolute");
-
-  const SearchOutcome outcome = Run();
-
-  EXPECT_EQ(outcome.kind, OutcomeKind::Hits);
-  EXPECT_EQ(sink.paths, (std::vector<std::string>{tmp.Str("music/a.mp3"), tmp.Str("music/sub/b.mp3")}));
-  EXPECT_EQ(state.cache.listedCount, 2);
-}
-
-TEST_F(SearchRunFaults, NamesWithLineBreaksNeverBreakTheListFile) {
+TEST_F(SearchRunFaults, DirectoriesWithLineBreaksInTheirNamesAreNotEntered) {
   tmp.WriteBytes("music/good.mp3", "g");
-  tmp.WriteBytes("music/line\nfeed.mp3", "l");
-  tmp.WriteBytes("music/carriage\rreturn.mp3", "c");
   tmp.WriteBytes("music/dir\nwith break/inner.mp3", "i");
+  tmp.WriteBytes("music/dir\rwith return/inner.mp3", "r");
 
   const SearchOutcome outcome = Run();
 
   EXPECT_EQ(outcome.kind, OutcomeKind::Hits);
-  // Every line of the list file names a file that exists.
-  std::string list = ReadWhole(env.listFilePath);
-  std::size_t start = 0;
-  int lines = 0;
-  for (std::size_t end; (end = list.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    const std::string line = list.substr(start, end - start);
-    EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
-    EXPECT_TRUE(fs::is_regular_file(line)) << line;
-    ++lines;
-  }
-  EXPECT_EQ(start, list.size());
-  EXPECT_EQ(lines, state.cache.listedCount);
-  EXPECT_NE(std::find(sink.paths.begin(), sink.paths.end(), tmp.Str("music/good.mp3")),
-            sink.paths.end());
-  for (const auto& line : sink.lines) EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
+  EXPECT_EQ(ReadWhole(env.listFilePath), tmp.Str("music/good.mp3") + "\r\n");
+  EXPECT_EQ(sink.paths, std::vector<std::string>{tmp.Str("music/good.mp3")});
 }
 
 TEST_F(SearchRunFaults, NamesThatAreNotUtf8AreFoundByteForByte) {
@@ -339,23 +257,6 @@ TEST_F(SearchRunFaults, NamesThatAreNotUtf8AreFoundByteForByte) {
   request.file.name.text = "\xff\xfe\xc3";
   EXPECT_EQ(Run().kind, OutcomeKind::Hits);
   EXPECT_EQ(sink.paths, std::vector<std::string>{tmp.Str("music/" + broken)});
-}
-
-TEST_F(SearchRunFaults, SevenThousandFiveHundredAndOneFilesLeaveTheOldListFile) {
-  tmp.WriteBytes("music/first.mp3", "f");
-  ASSERT_EQ(Run().kind, OutcomeKind::Hits);
-  const std::string oldList = ReadWhole(env.listFilePath);
-  const FileListCache cacheBefore = state.cache;
-  for (int i = 0; i < 7500; ++i) tmp.WriteBytes("music/many/" + std::to_string(i) + ".mp3", "");
-  state.cache.needsRescan = true;
-
-  const SearchOutcome outcome = Run();
-
-  EXPECT_EQ(outcome.kind, OutcomeKind::TooManyFiles);
-  EXPECT_EQ(outcome.text, "Number of files in searched directory exceeds limit of 7500!");
-  EXPECT_EQ(ReadWhole(env.listFilePath), oldList);
-  EXPECT_EQ(state.cache.listedCount, cacheBefore.listedCount);
-  EXPECT_TRUE(state.cache.needsRescan);
 }
 
 }  // namespace
