@@ -152,10 +152,13 @@ Listing ListMp3Files(const std::string& dir, bool recursive, std::size_t keepAtM
 }
 
 std::optional<DirEntry> LookupEntry(const std::string& path) {
+  // Only a file is the listed file: a directory that took its name means the file is gone.
   DirEntry entry;
 #if defined(__linux__) && defined(STATX_BTIME)
   struct statx sx {};
-  if (statx(AT_FDCWD, path.c_str(), 0, STATX_SIZE | STATX_MTIME | STATX_BTIME, &sx) == 0) {
+  const unsigned mask = STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_BTIME;
+  if (statx(AT_FDCWD, path.c_str(), 0, mask, &sx) == 0) {
+    if (!S_ISREG(sx.stx_mode)) return std::nullopt;
     entry.size = sx.stx_size;
     entry.lastWrite = ToFileTime(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec);
     entry.creation = (sx.stx_mask & STATX_BTIME)
@@ -166,7 +169,7 @@ std::optional<DirEntry> LookupEntry(const std::string& path) {
   if (errno != ENOSYS) return std::nullopt;
 #endif
   struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return std::nullopt;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   entry.size = static_cast<std::uint64_t>(st.st_size);
   entry.lastWrite = ToFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
   entry.creation = entry.lastWrite;

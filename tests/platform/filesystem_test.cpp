@@ -179,13 +179,15 @@ TEST(LookupEntryTest, SizeAndLastWriteDate) {
   EXPECT_EQ(DosDateOf(entry->lastWrite), (CivilDate{2018, 5, 31}));
 }
 
-TEST(LookupEntryTest, HiddenFilesAreFoundAndGoneFilesAreNone) {
+TEST(LookupEntryTest, HiddenFilesAreFoundAndGoneFilesOrDirectoriesAreNone) {
   TempDir tmp;
   tmp.WriteSized(".hidden.mp3", 10);
   ASSERT_TRUE(LookupEntry(tmp.Str(".hidden.mp3")).has_value());
   EXPECT_EQ(LookupEntry(tmp.Str(".hidden.mp3"))->size, 10u);
   EXPECT_FALSE(LookupEntry(tmp.Str("gone.mp3")).has_value());
   EXPECT_FALSE(LookupEntry("").has_value());
+  tmp.MakeDir("now-a-dir.mp3");
+  EXPECT_FALSE(LookupEntry(tmp.Str("now-a-dir.mp3")).has_value());
 }
 
 TEST(LookupEntryTest, CreationIsTheBirthTimeOrElseTheLastWriteTime) {
