@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/filesystem.h"
+#include "support/tagbuilder.h"
 #include "support/tempdir.h"
 
 namespace quavora {
@@ -28,22 +29,9 @@ class RecordingSink : public ResultsSink {
 
 // An ID3v2.3 tag of Latin-1 text frames, followed by a little audio-like data.
 std::string Id3v23(const std::vector<std::pair<std::string, std::string>>& frames) {
-  std::string body;
-  for (const auto& [id, text] : frames) {
-    const std::uint32_t size = static_cast<std::uint32_t>(text.size() + 1);
-    body += id;
-    for (int shift : {24, 16, 8, 0}) body += static_cast<char>((size >> shift) & 0xFF);
-    body += std::string(2, '\0');
-    body += '\0';  // ISO-8859-1
-    body += text;
-  }
-  const std::uint32_t size = static_cast<std::uint32_t>(body.size());
-  std::string tag = "ID3";
-  tag += '\x03';
-  tag += '\0';
-  tag += '\0';
-  for (int shift : {21, 14, 7, 0}) tag += static_cast<char>((size >> shift) & 0x7F);
-  return tag + body + std::string("\xFF\xFB\x90\x00", 4) + std::string(64, '\0');
+  testing::TagBuilder tag(3);
+  for (const auto& [id, text] : frames) tag.Frame(id, testing::Latin1Data(text));
+  return tag.Bytes() + std::string("\xFF\xFB\x90\x00", 4) + std::string(64, '\0');
 }
 
 RegionalSettings DotSettings() { return RegionalSettings{"dd/mm/yyyy", '.', "."}; }
