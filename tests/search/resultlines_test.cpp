@@ -179,6 +179,8 @@ TEST(ShowResults, AlbumTrackLinesFromTheFilesTags) {
   const std::string noTrack = run.AddBytes(
       "2.mp3", Id3v23({{"TPE1", "Band"}, {"TALB", "Live"}, {"TIT2", "Song"}, {"TYER", "2001"}}));
   const std::string noTag = run.AddFile("3.mp3", 200);
+  const std::string trackZero = run.AddBytes(
+      "4.mp3", Id3v23({{"TPE1", "Choir"}, {"TIT2", "Hymn"}, {"TRCK", "0"}, {"TCON", "Gospel"}}));
   ASSERT_TRUE(run.ShowAll());
   EXPECT_EQ(run.sink.last.caption, "MP3 album/track information (" + run.dir.Str() + ")");
   EXPECT_EQ(run.sink.last.saveTitle, "Save album/track information as");
@@ -187,9 +189,10 @@ TEST(ShowResults, AlbumTrackLinesFromTheFilesTags) {
       ", \"\" ( , ) ",
       "Artist, \"Album\" (Rock , 1999) : 3. Title",
       "Band, \"Live\" ( , 2001) ",
+      "Choir, \"\" (Gospel , ) ",
   };
   EXPECT_EQ(run.sink.last.lines, expected);
-  const std::vector<std::string> expectedPaths{noTag, withTrack, noTrack};
+  const std::vector<std::string> expectedPaths{noTag, withTrack, noTrack, trackZero};
   EXPECT_EQ(run.sink.last.paths, expectedPaths);
   run.ExpectLinesLeadToTheirFiles();
 }
