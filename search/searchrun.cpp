@@ -1,6 +1,8 @@
 #include "search/searchrun.h"
 
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "platform/filesystem.h"
 #include "search/listfile.h"
