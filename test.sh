@@ -2,6 +2,12 @@
 # Installs what is missing, builds the program and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")"
+
+# ./test.sh --windows runs the Windows stage instead: cross-build and tests under wine.
+if [ "${1:-}" = "--windows" ]; then
+  exec bash scripts/windows.sh
+fi
+
 . scripts/packages.sh
 
 ensure_packages "${BUILD_PACKAGES[@]}"

@@ -9,7 +9,8 @@ cd "$(dirname "$0")/.."
 WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64 googletest wine wine64)
 ensure_packages "${WINDOWS_PACKAGES[@]}"
 
-export WINEDEBUG=-all
+# wine maps names and arguments between Unix and Windows by the locale's character set.
+export LC_ALL=C.UTF-8 WINEDEBUG=-all
 root=$PWD
 build=${QUAVORA_WINDOWS_BUILD:-$root/build/win}
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
@@ -31,7 +32,9 @@ cmake --build "$build/engine" -j "$jobs"
 # The first start of wine sets up its prefix; do it once before the tests run side by side.
 wineboot -i >/dev/null 2>&1 || true
 
-# ctest starts each test executable through wine (the toolchain's emulator).
-ctest --test-dir "$build/engine" --output-on-failure -j "$jobs"
-
-bash scripts/windows_smoke.sh "$build/engine"
+# ctest starts each test executable through wine (the toolchain's emulator). The smoke
+# searches run even when a test failed, so one run shows everything.
+status=0
+ctest --test-dir "$build/engine" --output-on-failure -j "$jobs" || status=1
+bash scripts/windows_smoke.sh "$build/engine" || status=1
+exit "$status"

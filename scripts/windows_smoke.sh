@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Smoke searches with the Windows quavora-search under wine, over a small temporary tree of
+# tagged files with set dates. Usage: scripts/windows_smoke.sh BUILD_DIR
+set -euo pipefail
+# wine maps names and arguments between Unix and Windows by the locale's character set.
+export LC_ALL=C.UTF-8 WINEDEBUG=-all
+
+exe=$(realpath "$1")/cli/quavora-search.exe
+[ -f "$exe" ] || { echo "windows smoke: $exe was not built" >&2; exit 1; }
+
+tree=$(mktemp -d)
+trap 'rm -rf "$tree"' EXIT
+
+byte() { printf "\\$(printf '%03o' "$1")"; }
+be32() { byte $((($1 >> 24) & 255)); byte $((($1 >> 16) & 255)); byte $((($1 >> 8) & 255)); byte $(($1 & 255)); }
+syncsafe() { byte $((($1 >> 21) & 127)); byte $((($1 >> 14) & 127)); byte $((($1 >> 7) & 127)); byte $(($1 & 127)); }
+
+# An ID3v2.3 text frame in ISO-8859-1: FRAME ID TEXT.
+frame() {
+  printf '%s' "$1"
+  be32 $(($(printf '%s' "$2" | wc -c) + 1))
+  printf '\000\000\000%s' "$2"
+}
+
+# A file with a tag of the frames given as ID TEXT pairs, then SIZE bytes in all:
+# tagged PATH SIZE ID TEXT [ID TEXT ...]
+tagged() {
+  local path=$1 size=$2 frames
+  shift 2
+  mkdir -p "$(dirname "$path")"
+  frames=$(mktemp)
+  while [ $# -gt 0 ]; do
+    frame "$1" "$2" >>"$frames"
+    shift 2
+  done
+  { printf 'ID3\003\000\000'; syncsafe "$(stat -c %s "$frames")"; cat "$frames"; printf '\377\373\220\000'; } >"$path"
+  rm -f "$frames"
+  truncate -s "$size" "$path"
+}
+
+tagged "$tree/Rock/Track One.mp3" 5767168 TPE1 "The Band" TALB "First Album" TIT2 "Track One" \
+  TRCK 1 TCON Rock TYER 2001
+tagged "$tree/Rock/Other.MP3" 2000 TPE1 "Someone Else" TALB "Elsewhere" TIT2 "Other" TYER 1999
+tagged "$tree/Jazz/Blue $(printf '\316\251').mp3" 3000 TPE1 "The Band" TALB "Second" TIT2 "Blue" \
+  TRCK 2 TCON Jazz TYER 2005
+tagged "$tree/Jazz/Fresh.mp3" 100 TIT2 "Fresh"
+printf 'not music' >"$tree/Jazz/notes.txt"
+touch -d '2018-11-15 12:00' "$tree/Rock/Track One.mp3" "$tree/Rock/Other.MP3"
+touch -d '2020-10-15 12:00' "$tree/Jazz/Blue $(printf '\316\251').mp3"
+
+dir=$(winepath -w "$tree" 2>/dev/null)
+passes=0
+failures=0
+
+# expect NAME EXIT_CODE EXPECTED_OUTPUT -- ARGUMENTS...
+expect() {
+  local name=$1 code=$2 expected=$3 out rc=0
+  shift 4
+  out=$(cd "$tree" && wine "$exe" "$@" 2>&1 | tr -d '\r') || rc=$?
+  if [ "$rc" -eq "$code" ] && [ "$out" = "$expected" ]; then
+    echo "windows smoke: $name: ok"
+    passes=$((passes + 1))
+  else
+    echo "windows smoke: $name: FAILED (exit $rc, wanted $code)" >&2
+    diff <(printf '%s\n' "$expected") <(printf '%s\n' "$out") >&2 || true
+    failures=$((failures + 1))
+  fi
+}
+
+expect "artist, album/track lines" 0 \
+  "The Band, \"First Album\" (Rock , 2001) : 1. Track One
+The Band, \"Second\" (Jazz , 2005) : 2. Blue" -- \
+  --artist "The Band" --artist-mode equal "$dir"
+
+expect "file date, regional form and decimal comma" 0 \
+  "$dir\\Rock\\Other.MP3 (0 MB, last modified 15.11.2018)
+$dir\\Rock\\Track One.mp3 (5,5 MB, last modified 15.11.2018)" -- \
+  --file-info --date 15.11.2018 --date-mode equal --locale de_DE "$dir"
+
+# wine on Linux keeps no creation time of its own: it reports the last-write time.
+expect "creation date, bare names" 0 \
+  "Blue $(printf '\316\251') (0 MB, created 10/15/2020)" -- \
+  --file-info --names-only --creation-date --date 10/15/2020 --date-mode equal --locale en_US \
+  "$dir"
+
+expect "name outside the code page, full path" 0 "$dir\\Jazz\\Blue $(printf '\316\251').mp3" -- \
+  --paths --name "$(printf '\316\251')" "$dir\\Jazz"
+
+expect "days since the file date" 0 "$dir\\Jazz\\Fresh.mp3" -- \
+  --paths --days 1 --days-mode less "$dir"
+
+expect "no subdirectories, no hits" 1 "No MP3 files found whith selected search criteria!" -- \
+  --no-subdirs "$dir"
+
+echo "smoke: $passes passed, $failures failed"
+[ "$failures" -eq 0 ]
