@@ -1,5 +1,6 @@
 #include "search/resultlines.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -165,7 +166,8 @@ bool ShowResults(const std::string& searchDir, const SearchOptions& options,
   handOver.caption = (options.showFileInfo ? kFileInfoCaption : kTagInfoCaption) + searchDir + ")";
   handOver.saveTitle = options.showFileInfo ? kFileInfoSaveTitle : kTagInfoSaveTitle;
 
-  const std::int32_t hitCount = state.hitCount;
+  // resultToFile holds no more than kMaxHits entries; the run never hands over more.
+  const std::int32_t hitCount = std::clamp(state.hitCount, 0, kMaxHits);
   const bool tagsKept =
       !options.showFileInfo && state.keptTags.size() == static_cast<std::size_t>(hitCount);
   handOver.lines.reserve(static_cast<std::size_t>(hitCount));
@@ -196,10 +198,14 @@ bool ShowResults(const std::string& searchDir, const SearchOptions& options,
       failure = ListFileFailure(std::move(text));
       return false;
     }
-    std::string line = options.showFileInfo
-                           ? FileInfoLine(path, options, env)
-                           : TagInfoLine(tagsKept ? state.keptTags[static_cast<std::size_t>(k - 1)]
-                                                  : SearchTags(path));
+    std::string line;
+    if (options.showFileInfo) {
+      line = FileInfoLine(path, options, env);
+    } else if (tagsKept) {
+      line = TagInfoLine(state.keptTags[static_cast<std::size_t>(k - 1)]);
+    } else {
+      line = TagInfoLine(SearchTags(path));
+    }
     ReplaceLineBreaks(line);
     handOver.lines.push_back(std::move(line));
     handOver.paths.push_back(path);
