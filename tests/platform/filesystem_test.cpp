@@ -1,7 +1,9 @@
 #include "platform/filesystem.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -255,10 +257,11 @@ TEST_F(HomeDirectoryTest, EndsInTheSeparator) {
 
 TEST_F(HomeDirectoryTest, WithoutHomeTheAccountsDirectory) {
   unsetenv("HOME");
-  const std::string home = HomeDirectory();
-  ASSERT_FALSE(home.empty());
-  EXPECT_EQ(home.back(), '/');
-  EXPECT_TRUE(DirectoryExists(home));
+  const passwd* account = getpwuid(getuid());
+  ASSERT_NE(account, nullptr);
+  std::string expected = account->pw_dir;
+  if (expected.empty() || expected.back() != '/') expected += '/';
+  EXPECT_EQ(HomeDirectory(), expected);
 }
 
 TEST(DirectoryExistsTest, OnlyForDirectories) {
