@@ -266,6 +266,12 @@ Command ParseArguments(const std::vector<std::string>& args) {
         "criteria of both groups given; use either file criteria (--name, --date, --days, "
         "--size) or tag criteria (--artist, --album, --title, --genre, --year)");
   }
+  // They share one pair of bounds, so the window never lets both be on either.
+  if (command.request.file.date.on && command.request.file.days.on) {
+    return UsageError(
+        "--date and --days options can't be used together (file date and file "
+        "time can't be checked both)");
+  }
   command.request.group = tagGroup ? SearchGroup::Tags : SearchGroup::FileData;
   return command;
 }
@@ -293,6 +299,7 @@ Tag criteria:
   --genre TEXT
   --year Y         --year2 Y          --year-mode M
 A criterion is on when any of its options is given. The second value is read for between.
+Criteria of the two groups cannot be mixed, nor the file date with the days.
 
 Text comparisons M: equal (0), contains (1, the default), contains-word (2), starts (3),
   starts-word (4), ends (5), ends-word (6), or the window's texts ("contains the word").

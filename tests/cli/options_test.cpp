@@ -129,6 +129,7 @@ TEST(ParseArguments, ProblemsAreUsageErrors) {
       {{"--size-mode", "huge"}, "unknown comparison 'huge' for --size-mode"},
       {{"a", "b"}, "more than one directory given ('a' and 'b')"},
       {{"--locale", ""}, "--locale needs a locale name"},
+      {{"--date", "1.1.2020", "--days-mode", "more"}, "can't be used together"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.problem);
