@@ -30,22 +30,22 @@ void FolderPicture::paintEvent(QPaintEvent*) {
   // The folder: a back with its tab, a front leaf that is a shade lighter.
   const QColor edge(150, 110, 0);
   QPainterPath back;
-  back.moveTo(6, 14);
-  back.lineTo(13, 14);
-  back.lineTo(15, 16);
-  back.lineTo(30, 16);
-  back.lineTo(30, 30);
-  back.lineTo(6, 30);
+  back.moveTo(5.5, 13.5);
+  back.lineTo(12.5, 13.5);
+  back.lineTo(14.5, 15.5);
+  back.lineTo(28.5, 15.5);
+  back.lineTo(28.5, 29.5);
+  back.lineTo(5.5, 29.5);
   back.closeSubpath();
   p.setPen(QPen(edge, 1));
   p.setBrush(QColor(230, 180, 20));
   p.drawPath(back);
 
   QPainterPath front;
-  front.moveTo(6, 30);
-  front.lineTo(9, 19);
-  front.lineTo(33, 19);
-  front.lineTo(30, 30);
+  front.moveTo(5.5, 29.5);
+  front.lineTo(8.5, 18.5);
+  front.lineTo(31.5, 18.5);
+  front.lineTo(28.5, 29.5);
   front.closeSubpath();
   p.setBrush(QColor(255, 215, 60));
   p.drawPath(front);

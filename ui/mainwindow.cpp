@@ -23,6 +23,7 @@
 #include "ui/desktopservices.h"
 #include "ui/folderpicture.h"
 #include "ui/genrebox.h"
+#include "ui/helpmemo.h"
 
 namespace quavora {
 
@@ -31,10 +32,8 @@ namespace {
 constexpr int kClientWidth = 966;
 constexpr int kClientHeight = 719;
 constexpr int kControlFontPixels = 17;
-constexpr int kMemoFontPixels = 15;
 constexpr int kDropDownItemHeight = 23;
 constexpr int kYearLength = 4;
-const QColor kCream(255, 251, 240);
 
 const QStringList kTextModes{"is equal to",          "contains the text",    "contains the word",
                              "starts with the text", "starts with the word", "ends with the text",
@@ -117,7 +116,9 @@ TfQuavora::TfQuavora(DesktopServices& services, QWidget* parent)
   pnAbout = new AboutPopup(this);
   pnAbout->SetTitle(QStringLiteral("Quavora"));
   pnAbout->hide();
-  setGeometry(9, 11, kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+  // The window, frame included, stands at its place; the client area has its own size.
+  resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+  move(9, 11);
   FormCreate();
 }
 
@@ -223,21 +224,22 @@ void TfQuavora::BuildControls() {
                     544, 604, 196, 27);
   cbSubDirs->setChecked(true);
 
-  memoHelp = Place(new QPlainTextEdit(client), "memoHelp", 16, 648, 440, 57);
-  memoHelp->setPlainText(
-      QStringLiteral("Choose the directory where you want to search for the files, then select "
-                     "the MP3 file/tags  search criteria."));
-  memoHelp->setReadOnly(true);
-  memoHelp->setFocusPolicy(Qt::NoFocus);
-  QFont memoFont = controlFont;
-  memoFont.setPixelSize(kMemoFontPixels);
-  memoHelp->setFont(memoFont);
-  QPalette cream = memoHelp->palette();
-  cream.setColor(QPalette::Base, kCream);
-  cream.setColor(QPalette::Text, Qt::black);
-  memoHelp->setPalette(cream);
+  memoHelp = Place(MakeHelpMemo(client, QStringLiteral("Choose the directory where you want to "
+                                                       "search for the files, then select the MP3 "
+                                                       "file/tags  search criteria.")),
+                   "memoHelp", 16, 648, 440, 57);
 
   btSearch = Place(new QPushButton(QStringLiteral("Search"), client), "btSearch", 856, 674, 96, 31);
+
+  // The places were laid out for a narrower face than many desktops give; a caption that
+  // would be cut grows to the right into free space, its place and height unchanged.
+  for (QWidget* captioned : client->findChildren<QWidget*>()) {
+    if (!qobject_cast<QCheckBox*>(captioned) && !qobject_cast<QRadioButton*>(captioned) &&
+        !qobject_cast<QLabel*>(captioned))
+      continue;
+    const int needed = captioned->sizeHint().width();
+    if (needed > captioned->width()) captioned->resize(needed, captioned->height());
+  }
 }
 
 void TfQuavora::BuildMenus() {

@@ -10,6 +10,7 @@
 #include "platform/filesystem.h"
 #include "search/paths.h"
 #include "ui/desktopservices.h"
+#include "ui/helpmemo.h"
 #include "ui/savelines.h"
 
 namespace quavora {
@@ -19,9 +20,6 @@ namespace {
 constexpr int kClientWidth = 1221;
 constexpr int kClientHeight = 723;
 constexpr int kLinesFontPixels = 13;
-constexpr int kMemoFontPixels = 15;
-constexpr int kButtonFontPixels = 17;
-const QColor kCream(255, 251, 240);
 
 template <class W>
 W* Place(W* widget, const char* name, int left, int top, int width, int height) {
@@ -51,7 +49,8 @@ TfFilesMP3::TfFilesMP3(DesktopServices& services, QWidget* parent)
       services_(services) {
   setObjectName(QStringLiteral("fFilesMP3"));
   setWindowTitle(QStringLiteral("MP3 file information"));
-  setGeometry(204, 39, kClientWidth, kClientHeight);
+  resize(kClientWidth, kClientHeight);
+  move(204, 39);
 
   memoFiles = Place(new QPlainTextEdit(this), "memoFiles", 32, 16, 1160, 632);
   memoFiles->setReadOnly(true);
@@ -65,28 +64,16 @@ TfFilesMP3::TfFilesMP3(DesktopServices& services, QWidget* parent)
   linesFont.setPixelSize(kLinesFontPixels);
   memoFiles->setFont(linesFont);
 
-  memoHelp = Place(new QPlainTextEdit(this), "memoHelp", 32, 656, 424, 57);
-  memoHelp->setPlainText(
-      QStringLiteral("Save the MP3 file info or select a file to open its containing directory "
-                     "or to play it using your default audio player."));
-  memoHelp->setReadOnly(true);
-  memoHelp->setFocusPolicy(Qt::ClickFocus);
-  QFont memoFont = memoHelp->font();
-  memoFont.setPixelSize(kMemoFontPixels);
-  memoHelp->setFont(memoFont);
-  QPalette cream = memoHelp->palette();
-  cream.setColor(QPalette::Base, kCream);
-  cream.setColor(QPalette::Text, Qt::black);
-  memoHelp->setPalette(cream);
+  memoHelp = Place(MakeHelpMemo(this, QStringLiteral("Save the MP3 file info or select a file to "
+                                                     "open its containing directory or to play it "
+                                                     "using your default audio player.")),
+                   "memoHelp", 32, 656, 424, 57);
 
   btSave = Place(new QPushButton(QStringLiteral("Save info"), this), "btSave", 552, 672, 120, 31);
   btBrowse =
       Place(new QPushButton(QStringLiteral("Open directory"), this), "btBrowse", 704, 672, 120, 31);
   btPlay = Place(new QPushButton(QStringLiteral("Play file"), this), "btPlay", 856, 672, 120, 31);
   btClose = Place(new QPushButton(QStringLiteral("Close"), this), "btClose", 1072, 672, 120, 31);
-  QFont buttonFont = btSave->font();
-  buttonFont.setPixelSize(kButtonFontPixels);
-  for (QPushButton* button : {btSave, btBrowse, btPlay, btClose}) button->setFont(buttonFont);
   setTabOrder(btSave, btBrowse);
   setTabOrder(btBrowse, btPlay);
   setTabOrder(btPlay, btClose);

@@ -15,6 +15,7 @@
 #include <QRegularExpressionValidator>
 #include <QSignalSpy>
 #include <QtTest>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -244,7 +245,17 @@ class MainWindowTest : public QObject {
     QFETCH(QRect, place);
     Window w;
     QWidget* control = w.operator()<QWidget>(name);
-    QCOMPARE(control->geometry(), place);
+    const bool captioned = qobject_cast<QCheckBox*>(control) ||
+                           qobject_cast<QRadioButton*>(control) || qobject_cast<QLabel*>(control);
+    if (captioned) {
+      // A caption may grow to the right when the desktop's face needs more room.
+      QCOMPARE(control->pos(), place.topLeft());
+      QCOMPARE(control->height(), place.height());
+      QVERIFY(control->width() >= place.width());
+      QVERIFY(control->width() <= std::max(place.width(), control->sizeHint().width()));
+    } else {
+      QCOMPARE(control->geometry(), place);
+    }
     QString text;
     if (auto* button = qobject_cast<QAbstractButton*>(control)) text = button->text();
     if (auto* label = qobject_cast<QLabel*>(control)) text = label->text();
@@ -258,6 +269,17 @@ class MainWindowTest : public QObject {
     else if (name != "imDir")
       QCOMPARE(pixels, 17);
     QCOMPARE(control->font().bold(), name == "stTitle" || name == "Label1");
+  }
+
+  void noControlOverlapsAnother() {
+    Window w;
+    const QList<QWidget*> controls =
+        w.window.centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    QVERIFY(controls.size() >= 42);
+    for (QWidget* a : controls)
+      for (QWidget* b : controls)
+        if (a != b && a->geometry().intersects(b->geometry()))
+          QFAIL(qPrintable(a->objectName() + " overlaps " + b->objectName()));
   }
 
   void windowAndClientSize() {
