@@ -1,6 +1,7 @@
 #include "tags/frametext.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "search/intread.h"
@@ -21,8 +22,16 @@ void SetUtf8(bool* utf8, bool value) {
 
 std::string_view Trimmed(std::string_view text) {
   auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  // Stored texts end in up to 500 zero bytes; pass over them 8 at a time.
+  constexpr std::size_t kWord = sizeof(std::uint64_t);
+  while (text.size() >= kWord) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + text.size() - kWord, kWord);
+    if (word != 0) break;
+    text.remove_suffix(kWord);
+  }
   while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
   return text;
 }
 

@@ -32,6 +32,22 @@ std::int64_t FrameSize(const unsigned char* bytes, std::size_t count) {
                     : static_cast<std::int64_t>(value);
 }
 
+constexpr std::uint32_t PackedId(std::string_view id) {
+  std::uint32_t packed = 0;
+  for (const char c : id) packed = (packed << 8) | static_cast<unsigned char>(c);
+  return packed;
+}
+
+constexpr std::array<std::uint32_t, kFrameSlotCount> Packed(
+    const std::array<std::string_view, kFrameSlotCount>& ids) {
+  std::array<std::uint32_t, kFrameSlotCount> packed{};
+  for (std::size_t k = 0; k < ids.size(); ++k) packed[k] = PackedId(ids[k]);
+  return packed;
+}
+
+constexpr auto kPackedIds4 = Packed(FrameIds4);
+constexpr auto kPackedIds3 = Packed(FrameIds3);
+
 void WalkFrames(TagBytes& bytes, TagInfo& info, const FrameLayout& layout) {
   const std::int64_t tagEnd = TotalTagSize(info);
   std::int64_t position = kTagHeaderBytes;
@@ -177,9 +193,13 @@ void WalkFramesV22(TagBytes& bytes, TagInfo& info) { WalkFrames(bytes, info, kLa
 
 void KeepFrame(std::string_view id, const FrameData& data, TagInfo& info) {
   if (data[0] != 0 && data[0] != 1) return;
-  const auto& ids = info.Version > 2 ? FrameIds4 : FrameIds3;
+  const bool fourCharacters = info.Version > 2;
+  if (id.size() != (fourCharacters ? 4u : 3u)) return;
+  // Every frame of a tag passes here, so IDs are compared as numbers, not as texts.
+  const auto& ids = fourCharacters ? kPackedIds4 : kPackedIds3;
+  const std::uint32_t packed = PackedId(id);
   for (int slot = 1; slot <= kFrameSlotCount; ++slot) {
-    if (ids[static_cast<std::size_t>(slot - 1)] == id) {
+    if (ids[static_cast<std::size_t>(slot - 1)] == packed) {
       info.FrameTexts.Store(static_cast<FrameSlot>(slot), data);
     }
   }
