@@ -15,6 +15,13 @@ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUAVORA_BUILD_FUZZ=ON -DQUAVORA_BUILD_QT=OFF -DQUAVORA_BUILD_TESTS=OFF
 cmake --build build/fuzz -j "$jobs" --target "${FUZZ_TARGETS[@]}"
 
+# Some targets write each input to a file: a memory file system makes that ten times faster.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  fuzz_tmp=$(mktemp -d /dev/shm/quavora-fuzz.XXXXXX)
+  trap 'rm -rf "$fuzz_tmp"' EXIT
+  export TMPDIR=$fuzz_tmp
+fi
+
 bin=$PWD/build/fuzz/fuzz
 failed=()
 for target in "${FUZZ_TARGETS[@]}"; do
