@@ -1,5 +1,6 @@
 // The ID3v2 reader on an arbitrary file body, through its in-memory byte source and through
-// a real file: no crash, no read out of bounds, and both roads give the same fields.
+// a real file: no crash, no read out of bounds, and both roads give the same fields. The
+// search view of the same file is built too.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,6 +10,7 @@
 #include "fuzz/fuzztempdir.h"
 #include "tags/bytesource.h"
 #include "tags/id3v2.h"
+#include "tags/searchtags.h"
 
 namespace {
 
@@ -54,5 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quavora::TID3v2 fromFile;
   QUAVORA_FUZZ_CHECK(fromFile.ReadTag(path) == readMemory);
   QUAVORA_FUZZ_CHECK(Fields(fromFile) == memoryFields);
+
+  const quavora::TagValues values = quavora::SearchTags(path);
+  QUAVORA_FUZZ_CHECK(!values.track.empty());
+  if (!fromMemory.HasTag) {
+    QUAVORA_FUZZ_CHECK(values.artist.empty() && values.album.empty() && values.title.empty());
+    QUAVORA_FUZZ_CHECK(values.track == "0");
+  }
   return 0;
 }
