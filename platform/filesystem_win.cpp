@@ -125,6 +125,11 @@ void ListInto(const std::string& prefix, const DirectoryNames& names, bool recur
 
 Listing ListMp3Files(const std::string& dir, bool recursive, std::size_t keepAtMost) {
   Listing listing;
+  // An empty text names no directory; its prefix "\" would list the root of the current drive.
+  if (dir.empty()) {
+    listing.error = "Cannot read the directory \"\": " + SystemErrorText(ERROR_PATH_NOT_FOUND);
+    return listing;
+  }
   const std::string prefix = DirectoryPrefix(dir, PathStyle::Windows);
   const DirectoryNames top = ReadDirectory(prefix);
   if (top.error != ERROR_SUCCESS) {
@@ -140,6 +145,8 @@ std::optional<DirEntry> LookupEntry(const std::string& path) {
   if (!wide || wide->empty()) return std::nullopt;
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(wide->c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  // A directory that took a listed file's name is no file to compare.
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
   DirEntry entry;
   entry.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
   entry.lastWrite = ToFileTime(data.ftLastWriteTime);
@@ -147,7 +154,7 @@ std::optional<DirEntry> LookupEntry(const std::string& path) {
   if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
     // A symbolic link to a file: report the file it points to, as opening it would.
     const auto info = FollowedInfo(*wide);
-    if (!info) return std::nullopt;
+    if (!info || (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
     entry.size = (static_cast<std::uint64_t>(info->nFileSizeHigh) << 32) | info->nFileSizeLow;
     entry.lastWrite = ToFileTime(info->ftLastWriteTime);
     entry.creation = ToFileTime(info->ftCreationTime);

@@ -186,6 +186,62 @@ TEST(ListingTest, DirectoryLinksAreNotFollowed) {
   EXPECT_EQ(listing.paths, std::vector<std::string>{dir.Str("music/a.mp3")});
 }
 
+TEST(ListingTest, DirectoriesNamedLikeFilesAreSearchedNotListed) {
+  TempDir dir;
+  dir.WriteBytes("x.mp3/inner.mp3", "x");
+  EXPECT_TRUE(ListMp3Files(dir.Str(), false, 100).paths.empty());
+  EXPECT_EQ(ListMp3Files(dir.Str(), true, 100).paths,
+            std::vector<std::string>{dir.Str("x.mp3/inner.mp3")});
+  EXPECT_FALSE(LookupEntry(dir.Str("x.mp3")).has_value());
+}
+
+TEST(ListingTest, AnUnusableSearchDirectoryGivesTheSystemsDescription) {
+  TempDir dir;
+  dir.WriteBytes("file.mp3", "x");
+  for (const std::string& unusable : {dir.Str("missing"), dir.Str("file.mp3"), std::string()}) {
+    const Listing listing = ListMp3Files(unusable, true, 100);
+    const std::string start = "Cannot read the directory \"" + unusable + "\": ";
+    EXPECT_EQ(listing.error.rfind(start, 0), 0u) << listing.error;
+    EXPECT_GT(listing.error.size(), start.size()) << listing.error;
+    EXPECT_TRUE(listing.paths.empty());
+    EXPECT_EQ(listing.count, 0u);
+  }
+}
+
+TEST(LookupTest, HiddenAndSystemFilesAreListedAndFound) {
+  TempDir dir;
+#ifdef _WIN32
+  const auto file = dir.WriteSized("quiet.mp3", 10);
+  ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+  const std::string name = "quiet.mp3";
+#else
+  dir.WriteSized(".quiet.mp3", 10);
+  const std::string name = ".quiet.mp3";
+#endif
+  EXPECT_EQ(ListMp3Files(dir.Str(), false, 100).paths, std::vector<std::string>{dir.Str(name)});
+  const auto entry = LookupEntry(dir.Str(name));
+  ASSERT_TRUE(entry.has_value());
+  EXPECT_EQ(entry->size, 10u);
+  EXPECT_FALSE(LookupEntry(dir.Str("gone.mp3")).has_value());
+  EXPECT_FALSE(LookupEntry("").has_value());
+#ifdef _WIN32
+  SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+#endif
+}
+
+TEST(DirectoryTest, ExistsOnlyForDirectoriesAndRemovesOnlyFiles) {
+  TempDir dir;
+  dir.WriteBytes("file.mp3", "x");
+  dir.MakeDir("sub");
+  EXPECT_TRUE(DirectoryExists(dir.Str("sub")));
+  EXPECT_TRUE(DirectoryExists(DirectoryPrefix(dir.Str("sub"), NativePathStyle())));
+  EXPECT_FALSE(DirectoryExists(dir.Str("file.mp3")));
+  EXPECT_FALSE(DirectoryExists(dir.Str("missing")));
+  EXPECT_FALSE(RemoveFile(dir.Str("sub")));
+  EXPECT_TRUE(RemoveFile(dir.Str("file.mp3")));
+  EXPECT_FALSE(RemoveFile(dir.Str("file.mp3")));
+}
+
 TEST(PathTextTest, TextThatIsNotUtf8NamesNoFile) {
 #ifdef _WIN32
   TempDir dir;
