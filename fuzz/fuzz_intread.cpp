@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Up to 18 decimal digits always fit: the value is the low 32 bits of the number.
   if (AllDecimalDigits(text) && size <= 18) {
     const unsigned long long full = std::strtoull(std::string(text).c_str(), nullptr, 10);
-    QUAVORA_FUZZ_CHECK(value && *value == static_cast<std::int32_t>(static_cast<std::uint32_t>(full)));
+    QUAVORA_FUZZ_CHECK(value &&
+                       *value == static_cast<std::int32_t>(static_cast<std::uint32_t>(full)));
   }
 
   // One more leading blank changes nothing, as long as the text stays short enough.

@@ -1,8 +1,8 @@
 // The list-file reading on an arbitrary file: no crash, no endless reading, no line end left
 // in a line. A search over the root directory then reads the same file as a list file edited
-// from outside: both passes, the numbering of the hits and the result lines must agree. Then the lines of the input (split at line feeds, carriage returns dropped) are
-// written as a list file and must read back exactly (empty lines left out: a listing never
-// holds an empty path).
+// from outside: both passes, the numbering of the hits and the result lines must agree. Then the
+// lines of the input (split at line feeds, carriage returns dropped) are written as a list file and
+// must read back exactly (empty lines left out: a listing never holds an empty path).
 #include <cstddef>
 #include <cstdint>
 #include <set>

@@ -21,9 +21,8 @@ constexpr std::size_t kMaxFieldBytes = 3 * quavora::MaxFrameData;
 std::string Fields(const quavora::TID3v2& tag) {
   std::string all;
   for (const std::string* field :
-       {&tag.Title, &tag.Artist, &tag.Album, &tag.TrackText, &tag.Year, &tag.Genre,
-        &tag.Comment, &tag.Composer, &tag.EncodedBy, &tag.RightsNotice, &tag.Languages,
-        &tag.UserUrl}) {
+       {&tag.Title, &tag.Artist, &tag.Album, &tag.TrackText, &tag.Year, &tag.Genre, &tag.Comment,
+        &tag.Composer, &tag.EncodedBy, &tag.RightsNotice, &tag.Languages, &tag.UserUrl}) {
     QUAVORA_FUZZ_CHECK(field->size() <= kMaxFieldBytes);
     all += *field;
     all += '\x1f';

@@ -1,12 +1,12 @@
 // Criteria validation fed texts that no edit would hold: very long, with zero bytes, every
 // number prefix, numbers past 64 bits. Each number field must give its value or the
 // conversion failure with the whole text, and text criteria must come through unchanged.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "search/criteria.h"
 
@@ -56,12 +56,18 @@ struct FieldCase {
 
 std::string FieldName(Field field) {
   switch (field) {
-    case Field::Size1: return "size1";
-    case Field::Size2: return "size2";
-    case Field::Days1: return "days1";
-    case Field::Days2: return "days2";
-    case Field::Year1: return "year1";
-    case Field::Year2: return "year2";
+    case Field::Size1:
+      return "size1";
+    case Field::Size2:
+      return "size2";
+    case Field::Days1:
+      return "days1";
+    case Field::Days2:
+      return "days2";
+    case Field::Year1:
+      return "year1";
+    case Field::Year2:
+      return "year2";
   }
   return "?";
 }
@@ -128,8 +134,8 @@ TEST_P(NumberFieldFaults, GiveTheValueOrAConversionFailureWithTheWholeText) {
 std::vector<FieldCase> AllFieldCases() {
   std::vector<FieldCase> cases;
   for (const auto& number : kNumberCases)
-    for (Field field : {Field::Size1, Field::Size2, Field::Days1, Field::Days2, Field::Year1,
-                        Field::Year2})
+    for (Field field :
+         {Field::Size1, Field::Size2, Field::Days1, Field::Days2, Field::Year1, Field::Year2})
       cases.push_back({number, field});
   return cases;
 }
@@ -186,7 +192,11 @@ TEST(DateTextFaults, LongAndOddDateTexts) {
       {"100000 digits", std::string(100000, '3'), 0},
       {"100000 separators", std::string(100000, '.'), 0},
       {"zero byte after the year", std::string("31.05.2018\0", 11), 0},
-      {"zero byte inside a group", std::string("31.0\0" "5.2018", 11), 0},
+      {"zero byte inside a group",
+       std::string("31.0\0"
+                   "5.2018",
+                   11),
+       0},
       {"only zero bytes", std::string(4, '\0'), 0},
   };
   for (const Row& row : rows) {

@@ -3,6 +3,7 @@
 // fit a line of text or are no UTF-8. Every case must end in a sane outcome, never a crash
 // or a hang.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,8 +15,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "search/searchrun.h"
 #include "support/tempdir.h"
@@ -104,26 +103,26 @@ class ListFileFeeder {
   ListFileFeeder(std::string path, std::string content, std::string replacement)
       : path_(std::move(path)) {
     if (mkfifo(path_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
-    thread_ = std::thread([this, content = std::move(content),
-                           replacement = std::move(replacement)] {
-      const int fd = open(path_.c_str(), O_WRONLY);  // waits for the evaluation pass
-      if (fd < 0) return;
-      std::size_t done = 0;
-      while (done < content.size()) {
-        const ssize_t n = write(fd, content.data() + done, content.size() - done);
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-      }
-      // Gone (or replaced) before the pass can see its end, so before the result pass.
-      if (replacement.empty()) {
-        unlink(path_.c_str());
-      } else {
-        const std::string other = path_ + ".other";
-        std::ofstream(other, std::ios::binary) << replacement;
-        std::rename(other.c_str(), path_.c_str());
-      }
-      close(fd);
-    });
+    thread_ =
+        std::thread([this, content = std::move(content), replacement = std::move(replacement)] {
+          const int fd = open(path_.c_str(), O_WRONLY);  // waits for the evaluation pass
+          if (fd < 0) return;
+          std::size_t done = 0;
+          while (done < content.size()) {
+            const ssize_t n = write(fd, content.data() + done, content.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+          }
+          // Gone (or replaced) before the pass can see its end, so before the result pass.
+          if (replacement.empty()) {
+            unlink(path_.c_str());
+          } else {
+            const std::string other = path_ + ".other";
+            std::ofstream(other, std::ios::binary) << replacement;
+            std::rename(other.c_str(), path_.c_str());
+          }
+          close(fd);
+        });
   }
   ~ListFileFeeder() {
     // Should the run never have opened the pipe, open it here so the thread can finish.

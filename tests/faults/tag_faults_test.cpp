@@ -2,13 +2,12 @@
 // beyond the limits, tags and frames that run off the end, 16-bit text that does not pair up,
 // files cut anywhere, files that are no files or cannot be read. The reader must always come
 // back, never read a frame's data beyond 500 bytes, and give sane fields.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/permissions_apply.h"
 #include "support/tagbuilder.h"
@@ -31,8 +30,11 @@ const std::string kAudio(64, '\xEE');
 bool IsUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
-    const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3
-                                                              : (c >> 3) == 30 ? 4 : 0;
+    const std::size_t length = c < 0x80         ? 1
+                               : (c >> 5) == 6  ? 2
+                               : (c >> 4) == 14 ? 3
+                               : (c >> 3) == 30 ? 4
+                                                : 0;
     if (length == 0 || i + length > text.size()) return false;
     for (std::size_t k = 1; k < length; ++k)
       if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2) return false;
@@ -120,10 +122,8 @@ TEST_F(TagFaults, HeaderSizeBytesAllFFInASmallFileGiveSize0) {
 }
 
 TEST_F(TagFaults, AFileCutInsideAFrameHeaderKeepsTheFramesBefore) {
-  const std::string whole = TagBuilder(3)
-                                .Frame("TIT2", Latin1Data("Whole"))
-                                .Frame("TPE1", Latin1Data("Cut"))
-                                .Bytes();
+  const std::string whole =
+      TagBuilder(3).Frame("TIT2", Latin1Data("Whole")).Frame("TPE1", Latin1Data("Cut")).Bytes();
   const std::size_t secondHeader = whole.find("TPE1");
   for (std::size_t cut = secondHeader + 1; cut < secondHeader + 10; ++cut) {
     // The header's tag size no longer fits the file, so a size that fits is given instead.
@@ -137,15 +137,16 @@ TEST_F(TagFaults, AFileCutInsideAFrameHeaderKeepsTheFramesBefore) {
 }
 
 TEST_F(TagFaults, AFileCutAtAnyByteIsReadWithoutFault) {
-  const std::string whole = TagBuilder(3)
-                                .Frame("TIT2", Utf16Data(u"Title \u263A"))
-                                .Frame("TPE1", Latin1Data("Artist"))
-                                .Frame("COMM", EncodedData(1, std::string("eng\xFF\xFE\0\0x\0", 10)))
-                                .Frame("APIC", std::string(700, '\x01'))
-                                .Frame("TALB", Latin1Data("Album"))
-                                .Padding(20)
-                                .Bytes() +
-                            kAudio;
+  const std::string whole =
+      TagBuilder(3)
+          .Frame("TIT2", Utf16Data(u"Title \u263A"))
+          .Frame("TPE1", Latin1Data("Artist"))
+          .Frame("COMM", EncodedData(1, std::string("eng\xFF\xFE\0\0x\0", 10)))
+          .Frame("APIC", std::string(700, '\x01'))
+          .Frame("TALB", Latin1Data("Album"))
+          .Padding(20)
+          .Bytes() +
+      kAudio;
   for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
     const bool read = Read(whole.substr(0, cut));
     ASSERT_EQ(read, cut >= 10) << cut;
@@ -168,8 +169,17 @@ TEST_F(TagFaults, SixteenBitFramesOfOddLength) {
   for (int k = 0; k < 248; ++k) full += std::string("A\0", 2);
   full += "Z";  // byte 499 of the 500: never part of a unit
   const std::vector<Row> rows = {
-      {"one byte after the mark", std::string("\x01\xFF\xFE" "A", 4), "A"},
-      {"odd byte after a unit", std::string("\x01\xFF\xFE" "A\0" "B", 6), "AB"},
+      {"one byte after the mark",
+       std::string("\x01\xFF\xFE"
+                   "A",
+                   4),
+       "A"},
+      {"odd byte after a unit",
+       std::string("\x01\xFF\xFE"
+                   "A\0"
+                   "B",
+                   6),
+       "AB"},
       {"500 bytes, the last one odd", full, std::string(248, 'A')},
       {"encoding byte alone", std::string("\x01", 1), ""},
       {"half a mark", std::string("\x01\xFF", 2), ""},
@@ -197,10 +207,8 @@ TEST_F(TagFaults, UnpairedSurrogatesGiveValidUtf8AndKeepTheirNeighbours) {
     std::u16string text;
   };
   const std::vector<Row> rows = {
-      {"high half alone", u"a\xD800z"},
-      {"low half alone", u"a\xDC00z"},
-      {"two high halves", u"a\xD83D\xD83Dz"},
-      {"pair reversed", u"a\xDE00\xD83Dz"},
+      {"high half alone", u"a\xD800z"},       {"low half alone", u"a\xDC00z"},
+      {"two high halves", u"a\xD83D\xD83Dz"}, {"pair reversed", u"a\xDE00\xD83Dz"},
       {"high half at the end", u"az\xDBFF"},
   };
   for (const Row& row : rows) {
@@ -220,7 +228,8 @@ TEST_F(TagFaults, UnpairedSurrogatesGiveValidUtf8AndKeepTheirNeighbours) {
 }
 
 TEST_F(TagFaults, PictureFramesOf300KilobytesArePassedOverInEveryVersion) {
-  const std::string picture = EncodedData(0, "image/jpeg\0\x03\0" + std::string(300 * 1024, '\xD8'));
+  const std::string picture =
+      EncodedData(0, "image/jpeg\0\x03\0" + std::string(300 * 1024, '\xD8'));
   // Versions 3 and 4 with sizes of 8 bits a byte, as the reader takes them.
   for (std::uint8_t version : {3, 4}) {
     ASSERT_TRUE(Read(TagBuilder(version)
@@ -231,8 +240,8 @@ TEST_F(TagFaults, PictureFramesOf300KilobytesArePassedOverInEveryVersion) {
                      kAudio));
     EXPECT_EQ(tag.Title, "After") << int{version};
   }
-  ASSERT_TRUE(Read(TagBuilder(2).Frame("PIC", picture).Frame("TT2", Latin1Data("After")).Bytes() +
-                   kAudio));
+  ASSERT_TRUE(
+      Read(TagBuilder(2).Frame("PIC", picture).Frame("TT2", Latin1Data("After")).Bytes() + kAudio));
   EXPECT_EQ(tag.Title, "After");
   // A version-4 writer's syncsafe size reads as a larger size that runs off the file: the
   // walk ends there, and nothing after the picture is taken.
