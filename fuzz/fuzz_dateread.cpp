@@ -1,5 +1,6 @@
 // ReadDate on arbitrary bytes under a choice of regional settings and of today's date taken
-// from the first two bytes: no crash, and every date it gives is a real calendar date.
+// from the first two bytes: no crash, every date it gives is a real calendar date, and the
+// short date form of that date reads back as the same date.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +29,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
 
   const auto date = quavora::ReadDate(text, settings, today);
-  if (date) QUAVORA_FUZZ_CHECK(quavora::IsValidDate(*date));
+  if (date) {
+    QUAVORA_FUZZ_CHECK(quavora::IsValidDate(*date));
+    // A two-digit year reads back only inside the window around today's year.
+    const bool twoDigitYear = settings.shortDatePattern.find("yyy") == std::string::npos;
+    const bool inWindow = date->year >= today.year - 50 && date->year <= today.year + 49;
+    if (!twoDigitYear || inWindow) {
+      const std::string written = quavora::FormatShortDate(*date, settings);
+      QUAVORA_FUZZ_CHECK(quavora::ReadDate(written, settings, today) == date);
+    }
+  }
 
   // Trailing spaces are ignored (unless the space is the separator).
   if (settings.dateSeparator != ' ') {

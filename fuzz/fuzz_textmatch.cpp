@@ -1,5 +1,6 @@
 // MatchText on arbitrary field and criterion bytes, every mode and both case settings: no
-// crash, and the modes keep the relations that hold between them by definition.
+// crash, and the modes keep the relations that hold between them by definition. The field
+// also goes through the Latin-1 folding of tag text, which keeps ASCII as it is.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "fuzz/fuzzcheck.h"
 #include "search/textmatch.h"
+#include "tags/searchtags.h"
 
 namespace {
 
@@ -52,5 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int mode = 2; mode < 7; ++mode)
     if (result[mode]) QUAVORA_FUZZ_CHECK(found);
   if (result[quavora::kTextEndsWithWord]) QUAVORA_FUZZ_CHECK(result[quavora::kTextEndsWith]);
+
+  const std::string latin1 = quavora::FoldTagText(field);
+  QUAVORA_FUZZ_CHECK(latin1.size() >= field.size() && latin1.size() <= 2 * field.size());
+  bool ascii = true;
+  for (char ch : field) ascii = ascii && static_cast<unsigned char>(ch) < 0x80;
+  if (ascii) QUAVORA_FUZZ_CHECK(latin1 == field);
   return 0;
 }
