@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 
 ensure_packages "${BUILD_PACKAGES[@]}"
 
-cmake -S . -B build/run -DCMAKE_BUILD_TYPE=Release -DQUAVORA_BUILD_TESTS=OFF
+cmake -S . -B build/run -DCMAKE_BUILD_TYPE=Release -DQUAVORA_BUILD_TESTS=OFF -DQUAVORA_BUILD_QT=ON
 cmake --build build/run -j "$(nproc)"
 
 # The program reads genres.txt and help.txt from its working directory and keeps its list

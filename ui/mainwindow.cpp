@@ -182,6 +182,8 @@ void TfQuavora::BuildControls() {
   cboGenres = Place(new QComboBox(client), "cboGenres", 544, 368, 200, 31);
   cboGenres->setEditable(true);
   cboGenres->setInsertPolicy(QComboBox::NoInsert);
+  // What the user types is the criterion as it stands, not completed to a listed genre.
+  cboGenres->setCompleter(nullptr);
   cboGenres->setItemDelegate(new ItemHeightDelegate(cboGenres));
 
   cbAlbumName =

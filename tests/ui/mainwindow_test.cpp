@@ -446,9 +446,9 @@ class MainWindowTest : public QObject {
     QTest::newRow("year between enables the second year and selects the tag group")
         << QStringList{"pick cboReleaseYear 3"} << QStringList{"cbReleaseYear"} << "rbSearchTags"
         << none << QStringList{"edReleaseYear2"} << none;
-    QTest::newRow("genre typed checks the genre box")
-        << QStringList{"genre Rock"} << QStringList{"cbAlbumGenre"} << "rbSearchTags" << none
-        << none << none;
+    QTest::newRow("genre typed checks the genre box and stays as typed")
+        << QStringList{"genre Ro"} << QStringList{"cbAlbumGenre"} << "rbSearchTags" << none << none
+        << QStringList{"cboGenres=Ro"};
     QTest::newRow("genre erased unchecks it") << QStringList{"genre Rock", "erasegenre"} << none
                                               << "rbSearchTags" << none << none << none;
     QTest::newRow("genre picked checks the genre box")
