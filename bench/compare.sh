@@ -52,8 +52,8 @@ queries=(
   "$corpus"
   "--no-subdirs|$corpus"
   "--no-subdirs|$album"
-  "--size|0|--file-info|--names-only|$corpus/Rock 00"
-  "--size|0|--file-info|$corpus/Jazz 01"
+  "--size|1|--size-mode|smaller|--file-info|--names-only|$corpus/Rock 00"
+  "--size|1|--size-mode|smaller|--file-info|$corpus/Jazz 01"
 )
 
 work=$(mktemp -d)
