@@ -6,6 +6,10 @@
 #include <random>
 #include <stdexcept>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace quavora::testing {
 
 namespace {
@@ -86,8 +90,21 @@ void SetModificationDate(const std::filesystem::path& file, const CivilDate& dat
   local.tm_hour = 12;
   local.tm_isdst = -1;
   const std::time_t when = std::mktime(&local);
+#ifdef _WIN32
+  // The C library behind std::filesystem cannot date a directory on Windows; the system can.
+  constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
+  const auto ticks = static_cast<std::uint64_t>((when + kSecondsFrom1601To1970) * 10000000);
+  const FILETIME time{static_cast<DWORD>(ticks & 0xFFFFFFFF), static_cast<DWORD>(ticks >> 32)};
+  HANDLE handle = CreateFileW(file.c_str(), FILE_WRITE_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const bool set = handle != INVALID_HANDLE_VALUE && SetFileTime(handle, nullptr, nullptr, &time);
+  if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  if (!set) throw std::runtime_error("cannot set the date of " + file.string());
+#else
   const auto sys = std::chrono::system_clock::from_time_t(when);
   std::filesystem::last_write_time(file, std::chrono::file_clock::from_sys(sys));
+#endif
 }
 
 }  // namespace quavora::testing
