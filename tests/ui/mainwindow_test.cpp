@@ -1,5 +1,6 @@
 #include "ui/mainwindow.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -312,6 +313,13 @@ class MainWindowTest : public QObject {
     QCOMPARE(
         items("cboFileSize"),
         std::make_pair(QStringList{"equal to", "bigger than", "smaller than", "between"}, false));
+    for (const char* name : {"cboFileName", "cboFileSize", "cboGenres"}) {
+      auto* box = w.operator()<QComboBox>(name);
+      QStyleOptionViewItem option;
+      option.initFrom(box->view());
+      const QModelIndex first = box->model()->index(0, 0);
+      QCOMPARE(box->itemDelegate()->sizeHint(option, first).height(), 23);
+    }
     QCOMPARE(
         items("cboPlayTime"),
         std::make_pair(QStringList{"equal to", "longer than", "shorter than", "between"}, false));

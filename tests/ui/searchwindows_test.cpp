@@ -1,6 +1,8 @@
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -83,6 +85,21 @@ struct Program {
     cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     memo->setTextCursor(cursor);
   }
+};
+
+// Passes the hits on to the results window and notes the cursor shown meanwhile.
+class CursorWatchingSink : public quavora::ResultsSink {
+ public:
+  explicit CursorWatchingSink(quavora::ResultsSink& next) : next_(next) {}
+  void ShowResultLines(quavora::ResultsHandOver handOver) override {
+    const QCursor* cursor = QApplication::overrideCursor();
+    shapeDuringRun = cursor != nullptr ? cursor->shape() : Qt::ArrowCursor;
+    next_.ShowResultLines(std::move(handOver));
+  }
+  Qt::CursorShape shapeDuringRun = Qt::ArrowCursor;
+
+ private:
+  quavora::ResultsSink& next_;
 };
 
 QString FileInfoLine(const char* name, const char* size, const quavora::CivilDate& date) {
@@ -168,6 +185,17 @@ class SearchWindowsTest : public QObject {
     p.SelectWholeLine(1);
     Control<QPushButton>(p.results, "btBrowse")->click();
     QCOMPARE(p.services.opened, QStringList{QString::fromStdString(p.tree.Str("music") + "/")});
+  }
+
+  void searchShowsTheWaitCursorWhileItRuns() {
+    Program p;
+    CursorWatchingSink watcher(p.results);
+    p.main.SetResultsSink(&watcher);
+    QTest::keyClicks(p.Main<QLineEdit>("edFileName"), "Beta");
+    p.Search();
+    QCOMPARE(watcher.shapeDuringRun, Qt::WaitCursor);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    QVERIFY(p.results.isVisible());
   }
 
   void invalidCriteriaShowTheirErrorDialog() {
