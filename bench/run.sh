@@ -92,6 +92,7 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"  # quavora-search keeps its list file in a private temporary directory anyway
 
 export LC_ALL=C.UTF-8
+echo "$(nproc) CPUs, load average at start: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
 table="$work/table.md"
 {
   echo "| files | command | median ms | × floor | × find | µs per file | peak MB |"
@@ -105,13 +106,14 @@ for n in "${sizes[@]}"; do
   check_count "name search" "$(expected "$dir" name)" "$qs" --name "$name_text" --paths "$dir"
   check_count "album search" "$(expected "$dir" album)" "$qs" --album "$album_text" "$dir"
 
-  names=(floor find artist name album)
+  names=(floor find artist name album start)
   commands=(
     "'$floor' '$dir'"
     "find '$dir' -iname '*.mp3'"
     "'$qs' --artist '$artist_text' --paths '$dir'"
     "'$qs' --name '$name_text' --paths '$dir'"
     "'$qs' --album '$album_text' '$dir'"
+    "'$qs' --version"
   )
   args=()
   for k in "${!names[@]}"; do args+=(-n "${names[$k]}" "${commands[$k]}"); done
@@ -127,10 +129,12 @@ for n in "${sizes[@]}"; do
   peak[$n,artist]=$(peak_mb "$qs" --artist "$artist_text" --paths "$dir")
   peak[$n,name]=$(peak_mb "$qs" --name "$name_text" --paths "$dir")
   peak[$n,album]=$(peak_mb "$qs" --album "$album_text" "$dir")
+  peak[$n,start]=$(peak_mb "$qs" --version)
 
   labels=("floor (walk, open, read tag region, close)" "find -iname '*.mp3'"
     "quavora-search --artist (tag search, --paths)" "quavora-search --name (--paths)"
-    "quavora-search --album ($(expected "$dir" album) hits, sorted lines)")
+    "quavora-search --album ($(expected "$dir" album) hits, sorted lines)"
+    "quavora-search --version (start-up alone)")
   for k in "${!names[@]}"; do
     name=${names[$k]}
     m=${median[$n,$name]}
@@ -143,6 +147,7 @@ for n in "${sizes[@]}"; do
 done
 
 echo
+echo "$(nproc) CPUs, load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 cat "$table"
 echo
 
@@ -164,10 +169,11 @@ verdict "peak memory ≤ 20 MB (highest ${maxpeak} MB)" "$maxpeak <= 20"
 for c in artist name album; do
   grow=$(awk -v a="${peak[$big,$c]}" -v b="${peak[$small,$c]}" 'BEGIN { printf "%.1f", a - b }')
   verdict "peak memory of --$c the same for $small and $big files (+$grow MB)" "$grow <= 1"
-  per_small=$(awk -v m="${median[$small,$c]}" -v n=$small 'BEGIN { print m / n }')
-  per_big=$(awk -v m="${median[$big,$c]}" -v n=$big 'BEGIN { print m / n }')
-  verdict "linear cost of --$c (per file at $big / at $small: $(r "$per_big" "$per_small"))" \
-    "$per_big <= 1.15 * $per_small"
+  # The floor grows linearly by construction; a cost that grows like it keeps its ratio.
+  ratio_small=$(r "${median[$small,$c]}" "${median[$small,floor]}")
+  ratio_big=$(r "${median[$big,$c]}" "${median[$big,floor]}")
+  verdict "linear cost of --$c (× floor at $small files: $ratio_small, at $big: $ratio_big)" \
+    "$ratio_big <= 1.1 * $ratio_small"
 done
 
 cp "$table" "$build/bench-table.md"
