@@ -8,7 +8,8 @@
 #
 # Environment: QUAVORA_BENCH_BUILD (build directory, default build/bench),
 # QUAVORA_BENCH_CORPORA (where the corpora are generated once and reused, default
-# ${TMPDIR:-/tmp}/quavora-bench), QUAVORA_BENCH_SEED (default 42).
+# ${TMPDIR:-/tmp}/quavora-bench), QUAVORA_BENCH_SEED (default 42), QUAVORA_SEARCH (time this
+# quavora-search instead of the one built here, to compare two builds).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
@@ -30,9 +31,12 @@ build=${QUAVORA_BENCH_BUILD:-build/bench}
 corpora=${QUAVORA_BENCH_CORPORA:-${TMPDIR:-/tmp}/quavora-bench}
 seed=${QUAVORA_BENCH_SEED:-42}
 sizes=(1000 7500)
+# The machine may be busy with other work: the commands are timed side by side in several
+# rounds, and each figure is the median of its round medians.
 warmup=3
-runs=20
-[ "$quick" -eq 1 ] && { warmup=2; runs=5; }
+runs=15
+rounds=3
+[ "$quick" -eq 1 ] && { warmup=2; runs=5; rounds=1; }
 
 artist_text="Benchmark Artist"
 album_text="Benchmark Album"
@@ -40,11 +44,13 @@ name_text="Live Session"
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUAVORA_BUILD_BENCH=ON \
   -DQUAVORA_BUILD_TESTS=OFF >/dev/null
-targets=(quavora-search make_corpus quavora-floor)
+targets=(make_corpus quavora-floor)
+[ -n "${QUAVORA_SEARCH:-}" ] || targets+=(quavora-search)
 [ "$micro" -eq 1 ] && targets+=(quavora-micro)
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >/dev/null
 build=$(cd "$build" && pwd)
-qs="$build/cli/quavora-search"
+qs=${QUAVORA_SEARCH:-$build/cli/quavora-search}
+qs=$(cd "$(dirname "$qs")" && pwd)/$(basename "$qs")
 floor="$build/bench/quavora-floor"
 gen="$build/bench/make_corpus"
 
@@ -95,10 +101,10 @@ export LC_ALL=C.UTF-8
 echo "$(nproc) CPUs, load average at start: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
 table="$work/table.md"
 {
-  echo "| files | command | median ms | × floor | × find | µs per file | peak MB |"
-  echo "|---:|---|---:|---:|---:|---:|---:|"
+  echo "| files | command | median ms | × floor | × find | CPU ms | µs per file | peak MB |"
+  echo "|---:|---|---:|---:|---:|---:|---:|---:|"
 } >"$table"
-declare -A median peak
+declare -A median peak cpu
 
 for n in "${sizes[@]}"; do
   dir=$(corpus_dir "$n")
@@ -118,11 +124,18 @@ for n in "${sizes[@]}"; do
   args=()
   for k in "${!names[@]}"; do args+=(-n "${names[$k]}" "${commands[$k]}"); done
   echo "== $n files: $dir" >&2
-  hyperfine -N --warmup "$warmup" --runs "$runs" --export-csv "$work/$n.csv" "${args[@]}" >&2
+  for round in $(seq "$rounds"); do
+    echo "-- round $round of $rounds" >&2
+    hyperfine -N --warmup "$warmup" --runs "$runs" --export-csv "$work/$n.$round.csv" \
+      "${args[@]}" >&2
+  done
 
   for name in "${names[@]}"; do
-    median[$n,$name]=$(awk -F, -v c="$name" 'NR > 1 && $1 == c { printf "%.2f", $4 * 1000 }' \
-      "$work/$n.csv")
+    # CSV columns: command, mean, stddev, median, user, system, min, max (seconds).
+    median[$n,$name]=$(cat "$work/$n".*.csv | awk -F, -v c="$name" '$1 == c { print $4 * 1000 }' |
+      sort -g | awk '{ v[NR] = $1 } END { printf "%.2f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
+    cpu[$n,$name]=$(cat "$work/$n".*.csv | awk -F, -v c="$name" '$1 == c { s += ($5 + $6) * 1000; k++ }
+      END { printf "%.1f", s / k }')
   done
   peak[$n,floor]=$(peak_mb "$floor" "$dir")
   peak[$n,find]=$(peak_mb find "$dir" -iname '*.mp3')
@@ -139,9 +152,10 @@ for n in "${sizes[@]}"; do
     name=${names[$k]}
     m=${median[$n,$name]}
     awk -v n="$n" -v l="${labels[$k]}" -v m="$m" -v f="${median[$n,floor]}" \
-      -v d="${median[$n,find]}" -v p="${peak[$n,$name]}" -v c="$name" 'BEGIN {
+      -v d="${median[$n,find]}" -v p="${peak[$n,$name]}" -v c="$name" -v u="${cpu[$n,$name]}" 'BEGIN {
         tofind = (c == "name" || c == "find") ? sprintf("%.2f", m / d) : ""
-        printf "| %d | %s | %.1f | %.2f | %s | %.2f | %s |\n", n, l, m, m / f, tofind, m * 1000 / n, p
+        printf "| %d | %s | %.1f | %.2f | %s | %s | %.2f | %s |\n", n, l, m, m / f, tofind, u,
+          m * 1000 / n, p
       }' >>"$table"
   done
 done
