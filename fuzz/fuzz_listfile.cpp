@@ -46,20 +46,22 @@ class CountingSink : public quavora::ResultsSink {
   std::size_t paths = 0;
 };
 
-// The raw file as the list file of an earlier listing of "/": every line that begins with
-// "/" is in scope; no criterion is on, so each is a hit without a look at the disk, and the
-// file-information lines look up whatever the lines name.
+// The raw file as the list file of an earlier listing of "/" (or of "C:" with Windows path
+// rules): every line that begins with that prefix is in scope; no criterion is on, so each is
+// a hit without a look at the disk, and the file-information lines look up whatever the
+// lines name.
 void SearchOver(const std::string& listFile, std::uint8_t flags) {
+  const bool windows = (flags & 4) != 0;
   quavora::SearchRequest request;
-  request.directory = "/";
+  request.directory = windows ? "C:" : "/";
   request.options.showFileInfo = (flags & 1) != 0;
   request.options.showFullPath = (flags & 2) != 0;
   quavora::SearchEnvironment env;
   env.listFilePath = listFile;
   env.today = quavora::CivilDate{2025, 6, 15};
-  env.pathStyle = quavora::PathStyle::Posix;
+  env.pathStyle = windows ? quavora::PathStyle::Windows : quavora::PathStyle::Posix;
   quavora::SearchState state;
-  state.cache.listedDir = "/";
+  state.cache.listedDir = request.directory;
   state.cache.listedWithSubdirs = true;
   state.cache.needsRescan = false;
   CountingSink sink;

@@ -110,7 +110,7 @@ def write(target, files):
         if not old.name.startswith("found-"):
             old.unlink()
     for name, data in files.items():
-        (directory / name).write_bytes(data if isinstance(data, bytes) else data.encode())
+        (directory / name).write_bytes(data if isinstance(data, bytes) else data.encode("latin-1"))
 
 
 def main():
@@ -164,6 +164,8 @@ def main():
         "three": "/music/a.mp3\r\n/music/b.MP3\r\n/music/sub/c.mp3\r\n",
         "lf-only": "/m/a.mp3\n/m/b.mp3",
         "odd": "/m/a.mp3\r\n\r\n/m/\xc3\xa9t\xc3\xa9.mp3\r\r\n/m/\xff.mp3",
+        # First byte 0x07 (a backspace): Windows path rules, file-information lines, full paths.
+        "windows": "\x07C:\\Music\\a.mp3\r\nC:\\Music2\\b.mp3\r\nC:/x/c.MP3\r\nD:\\d.mp3\r\n",
     })
 
 
