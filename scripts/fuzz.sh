@@ -41,6 +41,7 @@ for target in "${FUZZ_TARGETS[@]}"; do
   fi
 done
 
+echo "Fuzz stage: ${SECONDS}s"
 if [ ${#failed[@]} -gt 0 ]; then
   echo "Fuzz targets that failed: ${failed[*]}" >&2
   exit 1
