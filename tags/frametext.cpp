@@ -1,6 +1,8 @@
 #include "tags/frametext.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -21,47 +23,78 @@ void SetUtf8(bool* utf8, bool value) {
 }
 
 std::string_view Trimmed(std::string_view text) {
-  auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-  // Stored texts end in up to 500 zero bytes; pass over them 8 at a time.
+  // A stored frame ends in a long zero fill: pass over it a block and then a word at a time
+  // and find its last non-zero byte within the word; the blanks before that go one by one.
   constexpr std::size_t kWord = sizeof(std::uint64_t);
-  while (text.size() >= kWord) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + text.size() - kWord, kWord);
-    if (word != 0) break;
-    text.remove_suffix(kWord);
+  constexpr std::size_t kBlockWords = 8;
+  auto wordBefore = [&](std::size_t end) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + end - kWord, kWord);
+    return word;
+  };
+  std::size_t n = text.size();
+  while (n >= kBlockWords * kWord) {
+    std::uint64_t any = 0;
+    for (std::size_t k = 0; k < kBlockWords; ++k) any |= wordBefore(n - k * kWord);
+    if (any != 0) break;
+    n -= kBlockWords * kWord;
   }
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  while (n >= kWord && wordBefore(n) == 0) n -= kWord;
+  if constexpr (std::endian::native == std::endian::little) {
+    if (n >= kWord) n -= static_cast<std::size_t>(std::countl_zero(wordBefore(n))) / 8;
+  }
+  text = text.substr(0, n);
+  auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
   while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
   return text;
 }
 
-void AppendUtf8(std::string& out, char32_t code) {
+// Writes the UTF-8 form of a character of the Basic Multilingual Plane; returns its length.
+std::size_t AppendUtf8(char* out, char32_t code) {
   if (code < 0x80) {
-    out.push_back(static_cast<char>(code));
-  } else if (code < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    out[0] = static_cast<char>(code);
+    return 1;
   }
+  if (code < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (code >> 6));
+    out[1] = static_cast<char>(0x80 | (code & 0x3F));
+    return 2;
+  }
+  out[0] = static_cast<char>(0xE0 | (code >> 12));
+  out[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+  out[2] = static_cast<char>(0x80 | (code & 0x3F));
+  return 3;
 }
 
-std::string DecodeUtf16(std::string_view stored) {
-  std::string out;
-  const std::size_t units = (stored.size() - 1) / 2;
-  for (std::size_t k = 1; k <= units; ++k) {
-    const auto low = static_cast<unsigned char>(stored[2 * k - 1]);
-    const auto high = static_cast<unsigned char>(stored[2 * k]);
+// The UTF-8 text of 16-bit units (low byte first) that follow an encoding byte.
+std::string DecodeUtf16Units(std::string_view units) {
+  // A stored frame holds at most 249 units of at most 3 UTF-8 bytes each; longer input (a
+  // caller's own text) goes through a string that grows.
+  constexpr std::size_t kStackUnits = 256;
+  char small[kStackUnits * 3];
+  std::string large;
+  const std::size_t count = units.size() / 2;
+  char* out = small;
+  if (count > kStackUnits) {
+    large.resize(count * 3);
+    out = large.data();
+  }
+  std::size_t length = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    const auto low = static_cast<unsigned char>(units[2 * k]);
+    const auto high = static_cast<unsigned char>(units[2 * k + 1]);
     const char32_t unit = static_cast<char32_t>(low | (high << 8));
     if (unit == 0) break;
     if (low == 0xFF) continue;  // drops the byte order mark FF FE
     // Units are converted one at a time, so a surrogate half never names a character.
-    AppendUtf8(out, unit >= 0xD800 && unit <= 0xDFFF ? kReplacementCharacter : unit);
+    length +=
+        AppendUtf8(out + length, unit >= 0xD800 && unit <= 0xDFFF ? kReplacementCharacter : unit);
   }
-  return std::string(Trimmed(out));
+  return std::string(Trimmed(std::string_view(out, length)));
 }
+
+std::string DecodeUtf16(std::string_view stored) { return DecodeUtf16Units(stored.substr(1)); }
 
 }  // namespace
 
@@ -76,9 +109,10 @@ std::string FrameTextOr(std::string_view stored, std::string_view fallback, bool
   return text.empty() ? FrameText(fallback, utf8) : text;
 }
 
-std::uint16_t TrackNumber(std::string_view stored) {
-  const std::string text = FrameText(stored);
-  const std::string_view number = std::string_view(text).substr(0, text.find('/'));
+std::uint16_t TrackNumber(std::string_view stored) { return TrackNumberOfText(FrameText(stored)); }
+
+std::uint16_t TrackNumberOfText(std::string_view text) {
+  const std::string_view number = text.substr(0, text.find('/'));
   const std::optional<std::int32_t> value = ReadInteger(number);
   return value ? static_cast<std::uint16_t>(static_cast<std::uint32_t>(*value) & 0xFFFF) : 0;
 }
@@ -118,6 +152,11 @@ std::string DescribedText(std::string_view stored, bool withLanguage, bool* utf8
     end = zero + 1;
   }
   if (end != std::string_view::npos) rest.remove_prefix(end);
+  // FrameText of the encoding byte followed by the rest, without building that text: a
+  // 16-bit text is decoded from the rest, and an 8-bit one is the rest trimmed, since the
+  // encoding byte (0) is itself trimmed away.
+  if (encoding == kUtf16Encoding) return DecodeUtf16Units(rest);
+  if (static_cast<unsigned char>(encoding) <= 32) return std::string(Trimmed(rest));
   std::string text(1, encoding);
   text += rest;
   return FrameText(text, utf8);

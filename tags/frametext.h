@@ -25,6 +25,8 @@ std::string FrameTextOr(std::string_view stored, std::string_view fallback, bool
 // The number before the first "/" of the text ("3/12" gives 3), modulo 65536; 0 when it is
 // not a whole number.
 std::uint16_t TrackNumber(std::string_view stored);
+// The same rule on a text that FrameText has decoded already.
+std::uint16_t TrackNumberOfText(std::string_view text);
 
 // The year text, or else the first 4 bytes of the date text.
 std::string ReleaseYear(std::string_view year, std::string_view date, bool* utf8 = nullptr);

@@ -54,7 +54,6 @@ void WalkFrames(TagBytes& bytes, TagInfo& info, const FrameLayout& layout) {
   FrameData data;
   unsigned char header[10];
   while (position < tagEnd && position < info.FileLength) {
-    data.fill(0);
     if (bytes.Read(position, reinterpret_cast<char*>(header), layout.headerBytes) <
         layout.headerBytes) {
       return;
@@ -67,6 +66,8 @@ void WalkFrames(TagBytes& bytes, TagInfo& info, const FrameLayout& layout) {
     if (size < 0) return;
     const std::int64_t wanted = std::min<std::int64_t>(size, MaxFrameData);
     if (bytes.Read(dataStart, data.data(), wanted) < wanted) return;
+    // The read filled the first `wanted` bytes; the rest of the buffer is the zero fill.
+    std::fill(data.begin() + wanted, data.end(), '\0');
     const bool compressed = layout.hasFlags && (header[9] & kCompressedFlag) != 0;
     if (!compressed) {
       KeepFrame(std::string_view(reinterpret_cast<const char*>(header), layout.idBytes), data,
@@ -119,39 +120,66 @@ void TID3v2::Clear() {
   Utf8 = TextIsUtf8{};
 }
 
-bool TID3v2::ReadTag(const std::string& path) {
-  FileByteSource source(path);
-  if (!source.IsOpen()) {
-    Clear();
-    return false;
-  }
-  return ReadTagFrom(source);
+bool HasTagMarker(const TagInfo& info) {
+  return std::string_view(info.Marker.data(), info.Marker.size()) == "ID3";
 }
 
-bool TID3v2::ReadTagFrom(ByteSource& source) {
-  Clear();
-  TagInfo info;
+bool ReadTagFrames(ByteSource& source, TagInfo& info, bool& walked) {
+  walked = false;
   TagBytes bytes(source);
   if (!LoadHeader(bytes, info)) return false;
-  if (std::string_view(info.Marker.data(), info.Marker.size()) != "ID3") return true;
-  HasTag = true;
-  TagVersion = info.Version;
-  TagSize = TotalTagSize(info);
-  if (info.Version < 2 || info.Version > 4 || TagSize <= 0) return true;
+  if (!HasTagMarker(info)) return true;
+  const std::int32_t tagSize = TotalTagSize(info);
+  if (info.Version < 2 || info.Version > 4 || tagSize <= 0) return true;
 
-  bytes.LimitTo(TagSize);
+  bytes.LimitTo(tagSize);
   if (info.Version > 2) {
     WalkFramesV23(bytes, info);
   } else {
     WalkFramesV22(bytes, info);
   }
+  walked = true;
+  return true;
+}
+
+bool ReadTagFrames(const std::string& path, TagInfo& info, bool& walked) {
+  walked = false;
+  FileByteSource source(path);
+  if (!source.IsOpen()) return false;
+  return ReadTagFrames(source, info, walked);
+}
+
+bool TID3v2::ReadTag(const std::string& path) {
+  Clear();
+  TagInfo info;
+  bool walked = false;
+  if (!ReadTagFrames(path, info, walked)) return false;
+  TakeFields(info, walked);
+  return true;
+}
+
+bool TID3v2::ReadTagFrom(ByteSource& source) {
+  Clear();
+  TagInfo info;
+  bool walked = false;
+  if (!ReadTagFrames(source, info, walked)) return false;
+  TakeFields(info, walked);
+  return true;
+}
+
+void TID3v2::TakeFields(const TagInfo& info, bool walked) {
+  if (!HasTagMarker(info)) return;
+  HasTag = true;
+  TagVersion = info.Version;
+  TagSize = TotalTagSize(info);
+  if (!walked) return;
 
   const StoredFrames& frames = info.FrameTexts;
   Title = FrameTextOr(frames[kSlotTitle], frames[kSlotContentGroup], &Utf8.Title);
   Artist = FrameTextOr(frames[kSlotArtist], frames[kSlotOriginalArtist], &Utf8.Artist);
   Album = FrameTextOr(frames[kSlotAlbum], frames[kSlotOriginalAlbum], &Utf8.Album);
-  Track = TrackNumber(frames[kSlotTrack]);
   TrackText = FrameText(frames[kSlotTrack], &Utf8.TrackText);
+  Track = TrackNumberOfText(TrackText);
   Year = ReleaseYear(frames[kSlotYear], frames[kSlotDate], &Utf8.Year);
   Genre = GenreText(frames[kSlotGenre], &Utf8.Genre);
   Comment = DescribedText(frames[kSlotComment], true, &Utf8.Comment);
@@ -160,7 +188,6 @@ bool TID3v2::ReadTagFrom(ByteSource& source) {
   RightsNotice = FrameText(frames[kSlotRightsNotice], &Utf8.RightsNotice);
   Languages = FrameText(frames[kSlotLanguages], &Utf8.Languages);
   UserUrl = DescribedText(frames[kSlotUserUrl], false, &Utf8.UserUrl);
-  return true;
 }
 
 bool LoadHeader(TagBytes& bytes, TagInfo& info) {

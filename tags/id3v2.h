@@ -150,7 +150,22 @@ class TID3v2 {
   std::string UserUrl;
 
   TextIsUtf8 Utf8;
+
+ private:
+  // The fields from a read's header and kept frames (the derivations of the text fields).
+  void TakeFields(const TagInfo& info, bool walked);
 };
+
+// ReadTag's reading without the derivation of the fields, for callers that derive only the
+// fields they need: the header and, for a tag of version 2, 3 or 4 whose size fits the file,
+// the kept frames go into `info`, and `walked` tells whether the frames were walked. The
+// result is ReadTagFrom's.
+bool ReadTagFrames(ByteSource& source, TagInfo& info, bool& walked);
+// The same from the file named by `path`, opened once; false also when it cannot be opened.
+bool ReadTagFrames(const std::string& path, TagInfo& info, bool& walked);
+
+// Whether the header read into `info` begins a tag ("ID3").
+bool HasTagMarker(const TagInfo& info);
 
 // Reads the 10-byte header and the file's length; false when fewer than 10 bytes came or the
 // length cannot be told.

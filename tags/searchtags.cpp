@@ -9,6 +9,7 @@
 #include "search/intread.h"
 #include "search/rangematch.h"
 #include "search/textmatch.h"
+#include "tags/frametext.h"
 #include "tags/id3v2.h"
 
 namespace quavora {
@@ -48,7 +49,14 @@ constexpr std::array<FoldLetter, 20> FoldLetters{{
 constexpr unsigned char kLastUnchangedByte = 160;  // the no-break space of Latin-1
 
 // Text that is UTF-8 already must not be read as Latin-1 a second time.
-std::string AsUtf8(std::string text, bool isUtf8) { return isUtf8 ? text : FoldTagText(text); }
+std::string AsUtf8(std::string text, bool isUtf8) {
+  if (isUtf8) return text;
+  // Text without a byte above 160 folds to itself.
+  const bool unchanged = std::all_of(text.begin(), text.end(), [](char c) {
+    return static_cast<unsigned char>(c) <= kLastUnchangedByte;
+  });
+  return unchanged ? text : FoldTagText(text);
+}
 
 std::string AsciiLower(std::string_view text) {
   std::string out(text);
@@ -58,14 +66,91 @@ std::string AsciiLower(std::string_view text) {
   return out;
 }
 
-bool MatchTitles(const TagValues& tags, const TagCriteria& criteria, const TagCriteriaInput& input,
+// The six values of one file's tag, as SearchTags gives them, each derived from the kept
+// frames when first asked for: a file that fails its first criterion costs the reading of its
+// tag and the derivation of one value, not of six.
+class LazyTagValues {
+ public:
+  explicit LazyTagValues(const std::string& path) {
+    // A file that cannot be read gives the values of a file without a tag.
+    ReadTagFrames(path, info_, walked_);
+  }
+
+  const std::string& artist() {
+    return Derive(values_.artist, artistDone_,
+                  [&] { return Folded(kSlotArtist, kSlotOriginalArtist); });
+  }
+  const std::string& album() {
+    return Derive(values_.album, albumDone_,
+                  [&] { return Folded(kSlotAlbum, kSlotOriginalAlbum); });
+  }
+  const std::string& title() {
+    return Derive(values_.title, titleDone_, [&] { return Folded(kSlotTitle, kSlotContentGroup); });
+  }
+  // "0" when the tag gives no track number.
+  const std::string& track() {
+    return Derive(values_.track, trackDone_,
+                  [&] { return std::to_string(walked_ ? TrackNumber(frames()[kSlotTrack]) : 0); });
+  }
+  const std::string& genre() {
+    return Derive(values_.genre, genreDone_, [&] {
+      if (!walked_) return std::string();
+      bool utf8 = false;
+      std::string text = GenreText(frames()[kSlotGenre], &utf8);
+      return AsUtf8(std::move(text), utf8);
+    });
+  }
+  const std::string& year() {
+    return Derive(values_.year, yearDone_, [&] {
+      return walked_ ? ReleaseYear(frames()[kSlotYear], frames()[kSlotDate]) : std::string();
+    });
+  }
+
+  TagValues TakeAll() {
+    artist();
+    album();
+    title();
+    track();
+    genre();
+    year();
+    return std::move(values_);
+  }
+
+ private:
+  const StoredFrames& frames() const { return info_.FrameTexts; }
+
+  std::string Folded(FrameSlot slot, FrameSlot fallback) {
+    if (!walked_) return {};
+    bool utf8 = false;
+    std::string text = FrameTextOr(frames()[slot], frames()[fallback], &utf8);
+    return AsUtf8(std::move(text), utf8);
+  }
+
+  template <class Make>
+  const std::string& Derive(std::string& value, bool& done, Make make) {
+    if (!done) {
+      value = make();
+      done = true;
+    }
+    return value;
+  }
+
+  TagInfo info_;
+  bool walked_ = false;
+  TagValues values_;
+  bool artistDone_ = false, albumDone_ = false, titleDone_ = false;
+  bool trackDone_ = false, genreDone_ = false, yearDone_ = false;
+};
+
+bool MatchTitles(LazyTagValues& tags, const TagCriteria& criteria, const TagCriteriaInput& input,
                  bool titleOr, bool ignoreCase) {
   // A file without a usable track number never meets the track-title criterion.
   auto trackTitleHolds = [&] {
-    return tags.track != "0" && MatchText(input.title.mode, tags.title, criteria.title, ignoreCase);
+    return tags.track() != "0" &&
+           MatchText(input.title.mode, tags.title(), criteria.title, ignoreCase);
   };
   auto albumHolds = [&] {
-    return MatchText(input.album.mode, tags.album, criteria.album, ignoreCase);
+    return MatchText(input.album.mode, tags.album(), criteria.album, ignoreCase);
   };
   if (titleOr) {
     const bool album = input.album.on && albumHolds();
@@ -76,19 +161,20 @@ bool MatchTitles(const TagValues& tags, const TagCriteria& criteria, const TagCr
   return !input.title.on || trackTitleHolds();
 }
 
-bool MatchAll(const TagValues& tags, const TagCriteria& criteria, const TagCriteriaInput& input,
+bool MatchAll(LazyTagValues& tags, const TagCriteria& criteria, const TagCriteriaInput& input,
               bool titleOr, bool ignoreCase) {
-  if (input.artist.on && !MatchText(input.artist.mode, tags.artist, criteria.artist, ignoreCase)) {
+  if (input.artist.on &&
+      !MatchText(input.artist.mode, tags.artist(), criteria.artist, ignoreCase)) {
     return false;
   }
   if ((input.album.on || input.title.on) &&
       !MatchTitles(tags, criteria, input, titleOr, ignoreCase)) {
     return false;
   }
-  if (input.genreOn && AsciiLower(tags.genre) != AsciiLower(criteria.genre)) return false;
+  if (input.genreOn && AsciiLower(tags.genre()) != AsciiLower(criteria.genre)) return false;
   if (input.year.on) {
     // A year that is no number (no year at all, for one) cannot lie in any range.
-    const std::optional<std::int32_t> year = ReadInteger(tags.year);
+    const std::optional<std::int32_t> year = ReadInteger(tags.year());
     if (!year || !MatchRange(input.year.mode, *year, criteria.yearLow, criteria.yearHigh)) {
       return false;
     }
@@ -130,9 +216,9 @@ std::string FoldTagText(std::string_view text) {
 bool MatchTagCriteria(const std::string& path, const TagCriteria& criteria,
                       const TagCriteriaInput& input, bool titleOr, bool ignoreCase,
                       TagValues* values) {
-  TagValues tags = SearchTags(path);
+  LazyTagValues tags(path);
   const bool hit = MatchAll(tags, criteria, input, titleOr, ignoreCase);
-  if (values != nullptr) *values = std::move(tags);
+  if (values != nullptr) *values = tags.TakeAll();
   return hit;
 }
 
