@@ -40,7 +40,7 @@ bool MatchesMp3Mask(std::string_view name) {
 
 // Such a name cannot be one line of the list file.
 bool HoldsLineBreak(std::string_view name) {
-  return name.find_first_of("\r\n") != std::string_view::npos;
+  return std::any_of(name.begin(), name.end(), [](char c) { return c == '\r' || c == '\n'; });
 }
 
 enum class Kind { Other, File, Directory };

@@ -1,6 +1,8 @@
 #include "search/listfile.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -38,10 +40,41 @@ std::FILE* OpenFile(const std::string& path, bool forWriting) {
 #endif
 }
 
+constexpr std::size_t kListBufferBytes = 64 * 1024;
+
+// Reads the bytes up to and including the next line feed (or up to the end of the file) into
+// `out`; false when the file was already at its end or failed before a byte came.
+bool ReadThroughLineFeed(ListFileHandle& handle, std::string& out) {
+  std::FILE* file = handle.file;
+#ifdef _WIN32
+  bool readAny = false;
+  std::string bytes;
+  char chunk[256];
+  std::size_t held = 0;
+  for (int c = _getc_nolock(file); c != EOF; c = _getc_nolock(file)) {
+    readAny = true;
+    chunk[held++] = static_cast<char>(c);
+    if (c == '\n' || held == sizeof chunk) {
+      bytes.append(chunk, held);
+      held = 0;
+      if (c == '\n') break;
+    }
+  }
+  bytes.append(chunk, held);
+  if (readAny && !std::ferror(file)) out = std::move(bytes);
+  return readAny;
+#else
+  const ssize_t got = getdelim(&handle.lineBuffer, &handle.lineCapacity, '\n', file);
+  if (got > 0) out.assign(handle.lineBuffer, static_cast<std::size_t>(got));
+  return got > 0;
+#endif
+}
+
 }  // namespace
 
 ListFileHandle::~ListFileHandle() {
   if (file != nullptr) std::fclose(file);
+  std::free(lineBuffer);
 }
 
 bool OpenListFile(ListFileHandle& handle, const std::string& path) {
@@ -54,6 +87,8 @@ bool OpenListFile(ListFileHandle& handle, const std::string& path) {
     handle.error = Failure("Cannot open the list file", path, ErrnoText(errno ? errno : EIO));
     return false;
   }
+  // Fewer, larger reads: a listing of thousands of paths is read in a few dozen of them.
+  std::setvbuf(handle.file, nullptr, _IOFBF, kListBufferBytes);
   handle.atEnd = false;
   return true;
 }
@@ -63,14 +98,10 @@ void ReadNextListLine(ListFileHandle& handle, std::string& line) {
     handle.atEnd = true;
     return;
   }
-  std::string next;
-  bool readAny = false;
   errno = 0;
-  for (int c = std::getc(handle.file); c != EOF; c = std::getc(handle.file)) {
-    readAny = true;
-    if (c == '\n') break;
-    next.push_back(static_cast<char>(c));
-  }
+  // The line receives the bytes only when some came, so at the end it stays as it was; it
+  // keeps its own room from the line before.
+  const bool readAny = ReadThroughLineFeed(handle, line);
   if (std::ferror(handle.file)) {
     handle.error =
         Failure("Cannot read the list file", handle.path, ErrnoText(errno ? errno : EIO));
@@ -82,8 +113,8 @@ void ReadNextListLine(ListFileHandle& handle, std::string& line) {
     return;
   }
   // Lines end in CRLF; a bare LF (a file edited elsewhere) ends one as well.
-  if (!next.empty() && next.back() == '\r') next.pop_back();
-  line = std::move(next);
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  if (!line.empty() && line.back() == '\r') line.pop_back();
 }
 
 void CloseListFile(ListFileHandle& handle) {

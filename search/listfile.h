@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,6 +14,10 @@ struct ListFileHandle {
   bool atEnd = true;
   std::string error;  // the system's description when opening or reading failed
   std::string path;   // the file's name, for the error texts
+  // The bytes of the line being read, kept from line to line so that reading allocates
+  // nothing once the longest line has been met.
+  char* lineBuffer = nullptr;
+  std::size_t lineCapacity = 0;
   ListFileHandle() = default;
   ListFileHandle(const ListFileHandle&) = delete;
   ListFileHandle& operator=(const ListFileHandle&) = delete;
