@@ -1,10 +1,21 @@
 #pragma once
 
+#ifndef _WIN32
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#endif
 
 namespace quavora::testing {
+
+#ifdef _WIN32
+// Windows has no POSIX permission bits (chmod only sets the read-only attribute): they never
+// bind there, so the tests that rely on them are skipped.
+class PermissionsApply {
+ public:
+  bool active() const { return false; }
+};
+#else
 
 // While alive, file permissions bind this process even when it runs as root: the two
 // capabilities that override them are dropped from the effective set and given back at the
@@ -40,5 +51,6 @@ class PermissionsApply {
   bool changed_ = false;
   bool active_ = false;
 };
+#endif
 
 }  // namespace quavora::testing

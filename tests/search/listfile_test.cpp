@@ -66,7 +66,7 @@ TEST(ListFileTest, FailedWriteKeepsTheOldFileAndGivesTheSystemsDescription) {
   const auto work = tmp.MakeDir("work");
   const std::string path = tmp.Str("work/Quavora.temp");
   tmp.WriteBytes("work/Quavora.temp", "/m/old.mp3\r\n");
-  chmod(work.c_str(), 0555);
+  chmod(work.string().c_str(), 0555);
   testing::PermissionsApply apply;
   if (!apply.active()) GTEST_SKIP() << "permissions do not bind in this process";
   const std::string error = WriteListFile(path, {"/m/new.mp3"});
@@ -155,6 +155,9 @@ TEST(ListFileTest, MissingFileGivesTheSystemsDescription) {
 }
 
 TEST(ListFileTest, ReadFailureSetsTheErrorAndTheEndMark) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows does not open a directory for reading, so reading it cannot fail";
+#endif
   TempDir tmp;
   tmp.MakeDir("Quavora.temp");
   ListFileHandle handle;

@@ -15,6 +15,13 @@
 
 #include "platform/filesystem.h"
 #include "platform/permissions_apply.h"
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+#include "platform/utf16_win.h"
+#endif
 #include "support/tempdir.h"
 
 namespace quavora {
@@ -57,7 +64,7 @@ class SearchRunTest : public ::testing::Test {
  protected:
   SearchRunTest() : state_(std::make_unique<SearchState>()) {
     env_.listFilePath = tmp_.Str("Quavora.temp");
-    env_.pathStyle = PathStyle::Posix;
+    env_.pathStyle = NativePathStyle();
     env_.today = {2019, 1, 11};
     env_.regional.shortDatePattern = "dd/mm/yyyy";
     env_.regional.dateSeparator = '.';
@@ -251,13 +258,14 @@ TEST_F(SearchRunTest, WindowsStyleScopeOverAListingOfTheDriveRoot) {
 TEST_F(SearchRunTest, ADirectoryEndingInItsSeparatorFindsItsOwnFiles) {
   tmp_.WriteBytes("a.mp3", "");
   tmp_.WriteBytes("sub/b.mp3", "");
-  const SearchOutcome outcome = Run(Request(tmp_.Str() + "/", false));
+  const SearchOutcome outcome = Run(Request(tmp_.Str() + PrefixSeparator(env_.pathStyle), false));
   EXPECT_EQ(Hits(outcome), std::vector<std::string>{tmp_.Str("a.mp3")});
 }
 
 TEST_F(SearchRunTest, NameCriterion) {
-  for (const char* name : {"Music/Song.mp3", "Music/Song.MP3", "Music/Songs.mp3", "Music/a.mp3.mp3",
-                           "Music/My.mp3 Mix.mp3"})
+  // "Song.MP3" has a directory of its own: Windows file names ignore case.
+  for (const char* name : {"Music/Song.mp3", "Music/Upper/Song.MP3", "Music/Songs.mp3",
+                           "Music/a.mp3.mp3", "Music/My.mp3 Mix.mp3"})
     tmp_.WriteBytes(name, "");
   struct Row {
     const char* name;
@@ -271,7 +279,7 @@ TEST_F(SearchRunTest, NameCriterion) {
        kTextEqual,
        "Song",
        true,
-       {Music("Song.MP3"), Music("Song.mp3")}},
+       {Music("Song.mp3"), Music("Upper/Song.MP3")}},
       {"'song' equals them only ignoring case", kTextEqual, "song", false, {}},
       {"'a.mp3' equals 'a.mp3.mp3'", kTextEqual, "a.mp3", true, {Music("a.mp3.mp3")}},
       {"the first '.mp3' is removed", kTextEqual, "My Mix.mp3", true, {Music("My.mp3 Mix.mp3")}},
@@ -524,7 +532,13 @@ TEST_F(SearchRunTest, AMissingSearchDirectoryIsAnError) {
   EXPECT_EQ(outcome.kind, OutcomeKind::ListFileError);
   EXPECT_EQ(outcome.dialog, DialogKind::Error);
   EXPECT_EQ(outcome.title, "Error");
+#ifdef _WIN32
+  // The system's own words, which differ between Windows versions and wine.
+  EXPECT_NE(outcome.text.find(SystemErrorText(ERROR_PATH_NOT_FOUND)), std::string::npos)
+      << outcome.text;
+#else
   EXPECT_NE(outcome.text.find("No such file or directory"), std::string::npos) << outcome.text;
+#endif
   EXPECT_NE(outcome.text.find(Music()), std::string::npos) << outcome.text;
   EXPECT_TRUE(outcome.listed);
   EXPECT_TRUE(SameCache(state_->cache, FileListCache{}));
@@ -559,6 +573,12 @@ TEST_F(SearchRunTest, AListFileThatCannotBeWrittenKeepsTheOldOneAndTheCache) {
 }
 
 TEST_F(SearchRunTest, AListFileRemovedOrUnreadableIsAnErrorAndMarksTheCache) {
+#ifdef _WIN32
+  // Windows refuses to open a directory as a file with "access denied".
+  const char* const kDirectoryInPlace = "Permission denied";
+#else
+  const char* const kDirectoryInPlace = "Is a directory";
+#endif
   tmp_.WriteBytes("Music/a.mp3", "");
   struct Row {
     const char* name;
@@ -566,7 +586,7 @@ TEST_F(SearchRunTest, AListFileRemovedOrUnreadableIsAnErrorAndMarksTheCache) {
     const char* description;
   };
   for (const Row& row : {Row{"removed", false, "No such file or directory"},
-                         Row{"a directory in its place", true, "Is a directory"}}) {
+                         Row{"a directory in its place", true, kDirectoryInPlace}}) {
     ASSERT_EQ(Run(Request(Music())).kind, OutcomeKind::Hits) << row.name;
     fs::remove(env_.listFilePath);
     if (row.replaceByDirectory) fs::create_directory(env_.listFilePath);
@@ -589,6 +609,9 @@ TEST_F(SearchRunTest, AListFileRemovedOrUnreadableIsAnErrorAndMarksTheCache) {
 }
 
 TEST_F(SearchRunTest, UnreadableSubdirectoriesAndLinkLoopsAreSkipped) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX permissions do not bind on Windows (its links: filesystem_win_test)";
+#endif
   tmp_.WriteBytes("Music/a.mp3", "");
   tmp_.WriteBytes("Music/locked/b.mp3", "");
   tmp_.WriteBytes("Music/open/c.mp3", "");
@@ -601,6 +624,9 @@ TEST_F(SearchRunTest, UnreadableSubdirectoriesAndLinkLoopsAreSkipped) {
 }
 
 TEST_F(SearchRunTest, NamesWithLineBreaksAreLeftOutOfTheListFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows file names cannot hold line breaks";
+#endif
   for (const char* name : {"Music/a.mp3", "Music/b\nc.mp3", "Music/d\r.mp3", "Music/e.mp3"})
     tmp_.WriteBytes(name, "");
   const SearchOutcome outcome = Run(Request(Music()));
