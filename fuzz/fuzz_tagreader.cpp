@@ -1,6 +1,8 @@
 // The ID3v2 reader on an arbitrary file body, through its in-memory byte source and through
 // a real file: no crash, no read out of bounds, and both roads give the same fields. The
-// search view of the same file is built too.
+// search view of the same file is built too, and a tag search decides the file with criteria
+// cut from its own values (chosen by the input's last bytes): the decision must be the one the
+// rules give from the file's full search view, and the values it hands back must be that view.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,6 +10,10 @@
 
 #include "fuzz/fuzzcheck.h"
 #include "fuzz/fuzztempdir.h"
+#include "search/criteria.h"
+#include "search/intread.h"
+#include "search/rangematch.h"
+#include "search/textmatch.h"
 #include "tags/bytesource.h"
 #include "tags/id3v2.h"
 #include "tags/searchtags.h"
@@ -30,6 +36,101 @@ std::string Fields(const quavora::TID3v2& tag) {
   all += std::to_string(tag.HasTag) + "/" + std::to_string(tag.TagVersion) + "/" +
          std::to_string(tag.TagSize) + "/" + std::to_string(tag.Track);
   return all;
+}
+
+std::string FoldAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+// Control bytes taken from the end of the input, round and round.
+class Control {
+ public:
+  Control(const std::uint8_t* data, std::size_t size)
+      : data_(data + (size > 8 ? size - 8 : 0)), size_(size > 8 ? 8 : size) {}
+  std::uint8_t Next() { return size_ == 0 ? 0 : data_[next_++ % size_]; }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t next_ = 0;
+};
+
+// A criterion text cut from a value (never empty: validation lets no empty text through).
+std::string Piece(const std::string& value, Control& control) {
+  const std::uint8_t a = control.Next(), b = control.Next();
+  if (value.empty()) return "x";
+  if (a & 0x80) return value;
+  const std::size_t start = a % value.size();
+  return value.substr(start, 1 + b % (value.size() - start));
+}
+
+void Criterion(quavora::TextCriterionInput& input, std::string& text, const std::string& value,
+               Control& control) {
+  const std::uint8_t c = control.Next();
+  input.on = (c & 1) != 0;
+  input.mode = static_cast<int>(c >> 1) % 8 - 1;
+  input.text = Piece(value, control);
+  text = input.text;
+}
+
+// The decision the rules give, from the full search view of the file.
+bool Decide(const quavora::TagValues& v, const quavora::TagCriteria& c,
+            const quavora::TagCriteriaInput& in, bool titleOr, bool ic) {
+  bool match = true;
+  if (in.artist.on) match = quavora::MatchText(in.artist.mode, v.artist, c.artist, ic);
+  if (in.album.on || in.title.on) {
+    const auto album = [&] { return quavora::MatchText(in.album.mode, v.album, c.album, ic); };
+    const auto title = [&] {
+      return v.track != "0" && quavora::MatchText(in.title.mode, v.title, c.title, ic);
+    };
+    if (titleOr) {
+      const bool albumHit = in.album.on && match && album();
+      const bool titleHit = in.title.on && match && title();
+      match = albumHit || titleHit;
+    } else {
+      if (in.album.on && match) match = album();
+      if (in.title.on && match) match = title();
+    }
+  }
+  if (in.genreOn && match) match = FoldAscii(v.genre) == FoldAscii(c.genre);
+  if (in.year.on && match) {
+    const auto year = quavora::ReadInteger(v.year);
+    match = year && quavora::MatchRange(in.year.mode, *year, c.yearLow, c.yearHigh);
+  }
+  return match;
+}
+
+void CheckTagSearch(const std::string& path, const quavora::TagValues& view, Control control) {
+  quavora::TagCriteriaInput input;
+  quavora::TagCriteria criteria;
+  Criterion(input.artist, criteria.artist, view.artist, control);
+  Criterion(input.album, criteria.album, view.album, control);
+  Criterion(input.title, criteria.title, view.title, control);
+  const std::uint8_t g = control.Next();
+  input.genreOn = (g & 1) != 0;
+  criteria.genre = Piece(view.genre, control);
+  if (g & 2) {
+    for (char& ch : criteria.genre)
+      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  }
+  const std::uint8_t y = control.Next();
+  input.year.on = (y & 1) != 0;
+  input.year.mode = static_cast<int>(y >> 1) % 5 - 1;
+  const std::int32_t year = quavora::ReadInteger(view.year).value_or(2000);
+  criteria.yearLow = year - static_cast<std::int32_t>(control.Next() % 3);
+  criteria.yearHigh = year + static_cast<std::int32_t>(control.Next() % 3);
+  const std::uint8_t flags = control.Next();
+  const bool titleOr = (flags & 1) != 0;
+  const bool ignoreCase = (flags & 2) != 0;
+
+  quavora::TagValues kept;
+  const bool hit = quavora::MatchTagCriteria(path, criteria, input, titleOr, ignoreCase, &kept);
+  QUAVORA_FUZZ_CHECK(hit == Decide(view, criteria, input, titleOr, ignoreCase));
+  QUAVORA_FUZZ_CHECK(kept.artist == view.artist && kept.album == view.album &&
+                     kept.title == view.title && kept.track == view.track &&
+                     kept.genre == view.genre && kept.year == view.year);
 }
 
 }  // namespace
@@ -62,5 +163,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QUAVORA_FUZZ_CHECK(values.artist.empty() && values.album.empty() && values.title.empty());
     QUAVORA_FUZZ_CHECK(values.track == "0");
   }
+  CheckTagSearch(path, values, Control(data, size));
   return 0;
 }
