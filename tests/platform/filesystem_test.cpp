@@ -1,9 +1,11 @@
 #include "platform/filesystem.h"
 
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <pwd.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -14,6 +16,13 @@
 #include <vector>
 
 #include "platform/permissions_apply.h"
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include "platform/utf16_win.h"
+#endif
+#include "search/paths.h"
 #include "support/tempdir.h"
 
 namespace quavora {
@@ -39,17 +48,27 @@ FileTime LocalNoon(int year, int month, int day) {
 CivilDate LocalDateNow() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
   localtime_r(&now, &local);
+#endif
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-// The paths below the temporary directory, as the listing gives them.
+const char kSeparator = PrefixSeparator(NativePathStyle());
+
+// The paths below the temporary directory, as the listing gives them, written with "/".
 std::vector<std::string> Relative(const TempDir& tmp, const std::vector<std::string>& paths) {
   std::vector<std::string> relative;
-  const std::string prefix = tmp.Str() + "/";
+  const std::string prefix = tmp.Str() + kSeparator;
   for (const std::string& path : paths) {
     EXPECT_EQ(path.rfind(prefix, 0), 0u) << path;
-    relative.push_back(path.substr(prefix.size()));
+    std::string below = path.substr(prefix.size());
+    for (char& c : below) {
+      if (c == kSeparator) c = '/';
+    }
+    relative.push_back(below);
   }
   return relative;
 }
@@ -68,18 +87,20 @@ TEST(ListMp3FilesTest, PathsAreTheDirectoryPrefixFollowedByThePathBelow) {
   TempDir tmp;
   tmp.WriteBytes("Music/a.mp3", "");
   const std::string music = tmp.Str("Music");
-  EXPECT_EQ(ListMp3Files(music, false, 10).paths, std::vector<std::string>{music + "/a.mp3"});
-  EXPECT_EQ(ListMp3Files(music + "/", false, 10).paths, std::vector<std::string>{music + "/a.mp3"});
+  const std::string file = music + kSeparator + "a.mp3";
+  EXPECT_EQ(ListMp3Files(music, false, 10).paths, std::vector<std::string>{file});
+  EXPECT_EQ(ListMp3Files(music + kSeparator, false, 10).paths, std::vector<std::string>{file});
 }
 
 TEST(ListMp3FilesTest, RecursiveOrderIsFilesByNameThenSubdirectoriesByName) {
   TempDir tmp;
-  for (const char* name : {"z.mp3", "c/3.mp3", "a/b/2.mp3", "a/1.mp3", "A/0.mp3", "m.mp3"})
+  // "B" and "a" rather than "A" and "a": Windows file names ignore case.
+  for (const char* name : {"z.mp3", "c/3.mp3", "a/b/2.mp3", "a/1.mp3", "B/0.mp3", "m.mp3"})
     tmp.WriteBytes(name, "");
   const Listing listing = ListMp3Files(tmp.Str(), true, 100);
   EXPECT_EQ(
       Relative(tmp, listing.paths),
-      (std::vector<std::string>{"m.mp3", "z.mp3", "A/0.mp3", "a/1.mp3", "a/b/2.mp3", "c/3.mp3"}));
+      (std::vector<std::string>{"m.mp3", "z.mp3", "B/0.mp3", "a/1.mp3", "a/b/2.mp3", "c/3.mp3"}));
 }
 
 TEST(ListMp3FilesTest, OnlyFilesAreListedAndDirectoriesNamedLikeThemAreSearched) {
@@ -91,6 +112,9 @@ TEST(ListMp3FilesTest, OnlyFilesAreListedAndDirectoriesNamedLikeThemAreSearched)
 }
 
 TEST(ListMp3FilesTest, DirectoryLinksAreNotFollowedAndLoopsEnd) {
+#ifdef _WIN32
+  GTEST_SKIP() << "std::filesystem makes no links on Windows here; filesystem_win_test does";
+#endif
   TempDir tmp;
   tmp.WriteBytes("Music/a.mp3", "");
   tmp.WriteBytes("Elsewhere/far.mp3", "");
@@ -101,6 +125,9 @@ TEST(ListMp3FilesTest, DirectoryLinksAreNotFollowedAndLoopsEnd) {
 }
 
 TEST(ListMp3FilesTest, FileLinksCountAsTheirFilesAndDanglingLinksAreLeftOut) {
+#ifdef _WIN32
+  GTEST_SKIP() << "std::filesystem makes no links on Windows here";
+#endif
   TempDir tmp;
   tmp.WriteBytes("Store/real.bin", "");
   fs::create_directory(tmp.path() / "Music");
@@ -111,6 +138,9 @@ TEST(ListMp3FilesTest, FileLinksCountAsTheirFilesAndDanglingLinksAreLeftOut) {
 }
 
 TEST(ListMp3FilesTest, NamesWithLineBreaksAreLeftOut) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows file names cannot hold line breaks";
+#endif
   TempDir tmp;
   for (const char* name : {"a.mp3", "b\nc.mp3", "d\re.mp3", "sub\nname/f.mp3", "sub/g.mp3"})
     tmp.WriteBytes(name, "");
@@ -123,7 +153,7 @@ TEST(ListMp3FilesTest, UnreadableSubdirectoriesAreSkipped) {
   tmp.WriteBytes("a.mp3", "");
   tmp.WriteBytes("locked/hidden.mp3", "");
   tmp.WriteBytes("open/b.mp3", "");
-  chmod((tmp.path() / "locked").c_str(), 0);
+  chmod((tmp.path() / "locked").string().c_str(), 0);
   testing::PermissionsApply apply;
   if (!apply.active()) GTEST_SKIP() << "permissions do not bind in this process";
   const Listing listing = ListMp3Files(tmp.Str(), true, 10);
@@ -137,12 +167,20 @@ TEST(ListMp3FilesTest, UnusableSearchDirectoryGivesTheSystemsDescription) {
   struct Row {
     const char* name;
     std::string dir;
-    const char* description;
+    std::string description;
   };
+#ifdef _WIN32
+  // The system's own words; what a file given as a directory gives differs between versions.
+  const std::string missing = SystemErrorText(ERROR_PATH_NOT_FOUND);
+  const std::string notADirectory;
+#else
+  const std::string missing = "No such file or directory";
+  const std::string notADirectory = "Not a directory";
+#endif
   const std::vector<Row> rows = {
-      {"missing directory", tmp.Str("missing"), "No such file or directory"},
-      {"a file, not a directory", tmp.Str("file.mp3"), "Not a directory"},
-      {"an empty text", "", "No such file or directory"},
+      {"missing directory", tmp.Str("missing"), missing},
+      {"a file, not a directory", tmp.Str("file.mp3"), notADirectory},
+      {"an empty text", "", missing},
   };
   for (const Row& row : rows) {
     const Listing listing = ListMp3Files(row.dir, true, 10);
@@ -156,7 +194,7 @@ TEST(ListMp3FilesTest, UnusableSearchDirectoryGivesTheSystemsDescription) {
 TEST(ListMp3FilesTest, UnreadableSearchDirectoryGivesTheSystemsDescription) {
   TempDir tmp;
   tmp.WriteBytes("locked/a.mp3", "");
-  chmod((tmp.path() / "locked").c_str(), 0);
+  chmod((tmp.path() / "locked").string().c_str(), 0);
   testing::PermissionsApply apply;
   if (!apply.active()) GTEST_SKIP() << "permissions do not bind in this process";
   const Listing listing = ListMp3Files(tmp.Str("locked"), false, 10);
@@ -236,8 +274,12 @@ TEST(TodayTest, IsTheLocalCalendarDate) {
 class HomeDirectoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
+#ifdef _WIN32
+    GTEST_SKIP() << "HOME and the account database are POSIX; Windows takes USERPROFILE";
+#endif
     if (const char* home = std::getenv("HOME")) saved_ = home;
   }
+#ifndef _WIN32
   void TearDown() override {
     if (saved_) {
       setenv("HOME", saved_->c_str(), 1);
@@ -245,23 +287,28 @@ class HomeDirectoryTest : public ::testing::Test {
       unsetenv("HOME");
     }
   }
+#endif
   std::optional<std::string> saved_;
 };
 
 TEST_F(HomeDirectoryTest, EndsInTheSeparator) {
+#ifndef _WIN32
   setenv("HOME", "/home/someone", 1);
   EXPECT_EQ(HomeDirectory(), "/home/someone/");
   setenv("HOME", "/home/other/", 1);
   EXPECT_EQ(HomeDirectory(), "/home/other/");
+#endif
 }
 
 TEST_F(HomeDirectoryTest, WithoutHomeTheAccountsDirectory) {
+#ifndef _WIN32
   unsetenv("HOME");
   const passwd* account = getpwuid(getuid());
   ASSERT_NE(account, nullptr);
   std::string expected = account->pw_dir;
   if (expected.empty() || expected.back() != '/') expected += '/';
   EXPECT_EQ(HomeDirectory(), expected);
+#endif
 }
 
 TEST(DirectoryExistsTest, OnlyForDirectories) {
