@@ -57,8 +57,24 @@ std::int64_t FileByteSource::ReadAt(std::int64_t offset, char* buffer, std::int6
 
 #else
 
-FileByteSource::FileByteSource(const std::string& path)
-    : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+namespace {
+
+// Only a regular file can hold a tag. It is opened without waiting: opening a named pipe
+// waits for a writer that may never come, so a pipe (or a device) is refused before that.
+int OpenRegularFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+FileByteSource::FileByteSource(const std::string& path) : fd_(OpenRegularFile(path)) {}
 
 FileByteSource::~FileByteSource() {
   if (fd_ >= 0) ::close(fd_);

@@ -283,6 +283,16 @@ TEST_F(TagFaults, FilesThatAreNoTagFilesGiveFalseAndEmptyFields) {
   }
 }
 
+TEST_F(TagFaults, ANamedPipeIsNoFileToWaitFor) {
+  // Opening a pipe for reading waits for a writer that never comes; the reader must not.
+  const std::string path = dir.Str("pipe.mp3");
+  ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+
+  EXPECT_FALSE(tag.ReadTag(path));
+  EXPECT_FALSE(tag.HasTag);
+  EXPECT_EQ(SearchTags(path).track, "0");
+}
+
 TEST_F(TagFaults, AFileWithoutReadPermissionGivesFalse) {
   const std::string path =
       Write(TagBuilder(3).Frame("TIT2", Latin1Data("Secret")).Bytes() + kAudio);
