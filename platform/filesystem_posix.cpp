@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <set>
 #include <string_view>
 #include <system_error>
@@ -26,7 +27,14 @@ constexpr std::int64_t kTicksPerSecond = 10000000;
 constexpr int kFirstDosYear = 1980;
 constexpr int kLastDosYear = 2107;
 
+// Some file systems keep any 64-bit time, beyond what a file time counts in 100-nanosecond
+// steps (about 29,000 years either way of 1601). Such a time is held at the farthest one that
+// can be counted; the DOS form holds neither, so the file gets the fallback date all the same.
+constexpr std::int64_t kFarthestSeconds =
+    std::numeric_limits<FileTime>::max() / kTicksPerSecond - kSecondsFrom1601To1970 - 1;
+
 FileTime ToFileTime(std::int64_t seconds, std::int64_t nanoseconds) {
+  seconds = std::clamp(seconds, -kFarthestSeconds, kFarthestSeconds);
   return (seconds + kSecondsFrom1601To1970) * kTicksPerSecond + nanoseconds / 100;
 }
 
@@ -177,6 +185,9 @@ std::optional<DirEntry> LookupEntry(const std::string& path) {
 }
 
 CivilDate DosDateOf(FileTime time) {
+  // Long before 1601 the difference below could not be counted either.
+  if (time < std::numeric_limits<FileTime>::min() + kSecondsFrom1601To1970 * kTicksPerSecond)
+    return kDosFallbackDate;
   std::int64_t ticks = time - kSecondsFrom1601To1970 * kTicksPerSecond;
   std::int64_t seconds = ticks / kTicksPerSecond;
   if (ticks % kTicksPerSecond < 0) --seconds;

@@ -4,9 +4,12 @@
 // or a hang.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -229,6 +232,19 @@ TEST_F(SearchRunFaults, TagSearchOverDeletedFilesAndDirectoriesGoesOn) {
   EXPECT_EQ(Run().kind, OutcomeKind::NoHits);
 }
 
+TEST_F(SearchRunFaults, TagSearchOverAListedFileReplacedByANamedPipeGoesOn) {
+  tmp.WriteBytes("music/a.mp3", "a");
+  tmp.WriteBytes("music/b.mp3", "b");
+  ASSERT_EQ(Run().kind, OutcomeKind::Hits);
+  fs::remove(tmp.path() / "music/b.mp3");
+  ASSERT_EQ(mkfifo(tmp.Str("music/b.mp3").c_str(), 0644), 0);
+  request.group = SearchGroup::Tags;
+  request.options.showFileInfo = false;
+
+  EXPECT_EQ(Run().kind, OutcomeKind::Hits);
+  EXPECT_EQ(sink.lines.size(), 2u);
+}
+
 TEST_F(SearchRunFaults, DirectoriesWithLineBreaksInTheirNamesAreNotEntered) {
   tmp.WriteBytes("music/good.mp3", "g");
   tmp.WriteBytes("music/dir\nwith break/inner.mp3", "i");
@@ -256,6 +272,57 @@ TEST_F(SearchRunFaults, NamesThatAreNotUtf8AreFoundByteForByte) {
   request.file.name.text = "\xff\xfe\xc3";
   EXPECT_EQ(Run().kind, OutcomeKind::Hits);
   EXPECT_EQ(sink.paths, std::vector<std::string>{tmp.Str("music/" + broken)});
+}
+
+// A directory in memory: tmpfs keeps any 64-bit file time, where disk file systems clamp
+// theirs to a few centuries.
+class MemoryDir {
+ public:
+  MemoryDir() {
+    std::string pattern = "/dev/shm/quavora-fault-XXXXXX";
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~MemoryDir() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Sets the last-write time to `seconds` since 1970; false when the file system cannot hold it.
+bool SetRawModificationTime(const std::string& file, std::int64_t seconds) {
+  const timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
+  struct stat st {};
+  return utimensat(AT_FDCWD, file.c_str(), times, 0) == 0 && stat(file.c_str(), &st) == 0 &&
+         st.st_mtim.tv_sec == seconds;
+}
+
+TEST_F(SearchRunFaults, FilesDatedFarOutsideAnyCalendarGetTheFallbackDate) {
+  MemoryDir memory;
+  if (memory.path().empty()) GTEST_SKIP() << "no memory file system to keep such file times";
+  const std::string music = memory.path() + "/music";
+  fs::create_directory(music);
+  for (const char* name : {"/future.mp3", "/past.mp3", "/ordinary.mp3"})
+    std::ofstream(music + name) << "x";
+  // Some 34,800 years after 1970 and as long before: beyond what a file time can count in
+  // 100-nanosecond steps.
+  constexpr std::int64_t kFar = std::int64_t{1} << 40;
+  if (!SetRawModificationTime(music + "/future.mp3", kFar) ||
+      !SetRawModificationTime(music + "/past.mp3", -kFar))
+    GTEST_SKIP() << "the memory file system cannot hold such file times";
+  testing::SetModificationDate(music + "/ordinary.mp3", CivilDate{2020, 1, 1});
+  request.directory = music;
+  request.file.date = RangeCriterionInput{true, kRangeBelow, "01.01.1980", ""};
+
+  const SearchOutcome outcome = Run();
+
+  EXPECT_EQ(outcome.kind, OutcomeKind::Hits);
+  ASSERT_EQ(sink.paths, (std::vector<std::string>{music + "/future.mp3", music + "/past.mp3"}));
+  for (const std::string& line : sink.lines)
+    EXPECT_NE(line.find("30.12.1899"), std::string::npos) << line;
 }
 
 }  // namespace
