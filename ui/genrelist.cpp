@@ -1,6 +1,9 @@
 #include "ui/genrelist.h"
 
+#include <filesystem>
 #include <fstream>
+#include <ios>
+#include <system_error>
 
 namespace quavora {
 
@@ -17,31 +20,39 @@ GenreTable ReadGenres(std::istream& in) {
   using Traits = std::char_traits<char>;
   std::string line;
   bool ended = false;
-  while (!ended && table.genreCount < kMaxGenres) {
-    line.clear();
-    bool lineEnd = false;
-    while (!lineEnd) {
-      const Traits::int_type c = buffer->sbumpc();
-      if (Traits::eq_int_type(c, Traits::eof()) || Traits::to_char_type(c) == kEndOfText) {
-        ended = true;
-        break;
+  // The file's buffer reports a failing read (a directory in the file's place, a disk error)
+  // by throwing: the text ends there, with the lines read before.
+  try {
+    while (!ended && table.genreCount < kMaxGenres) {
+      line.clear();
+      bool lineEnd = false;
+      while (!lineEnd) {
+        const Traits::int_type c = buffer->sbumpc();
+        if (Traits::eq_int_type(c, Traits::eof()) || Traits::to_char_type(c) == kEndOfText) {
+          ended = true;
+          break;
+        }
+        const char ch = Traits::to_char_type(c);
+        if (ch == '\n') {
+          lineEnd = true;
+        } else if (ch == '\r') {
+          lineEnd = true;
+          if (Traits::eq_int_type(buffer->sgetc(), Traits::to_int_type('\n'))) buffer->sbumpc();
+        } else {
+          line.push_back(ch);
+        }
       }
-      const char ch = Traits::to_char_type(c);
-      if (ch == '\n') {
-        lineEnd = true;
-      } else if (ch == '\r') {
-        lineEnd = true;
-        if (Traits::eq_int_type(buffer->sgetc(), Traits::to_int_type('\n'))) buffer->sbumpc();
-      } else {
-        line.push_back(ch);
-      }
+      if (!line.empty()) table.genres[++table.genreCount] = line;
     }
-    if (!line.empty()) table.genres[++table.genreCount] = line;
+  } catch (const std::ios_base::failure&) {
   }
   return table;
 }
 
 GenreTable LoadGenres(const std::string& path) {
+  // Only a regular file is read: opening a named pipe would keep the start-up waiting.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return {};
   std::ifstream in(path, std::ios::binary);
   if (!in) return {};
   return ReadGenres(in);

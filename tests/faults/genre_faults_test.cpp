@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
 #include <string>
 
 #include "platform/permissions_apply.h"
@@ -13,6 +14,27 @@ namespace quavora {
 namespace {
 
 using testing::TempDir;
+
+TEST(GenreFileFaults, ADirectoryNamedLikeTheFileGivesAnEmptyTable) {
+  TempDir dir;
+  const GenreTable table = LoadGenres(dir.MakeDir(kGenreFileName).string());
+  EXPECT_EQ(table.genreCount, 0);
+}
+
+TEST(GenreFileFaults, AFailingReadEndsTheTextInsteadOfThrowing) {
+  // A stream on a directory opens, and its first read fails.
+  TempDir dir;
+  std::ifstream in(dir.MakeDir("folder"), std::ios::binary);
+  ASSERT_TRUE(in.is_open());
+  EXPECT_EQ(ReadGenres(in).genreCount, 0);
+}
+
+TEST(GenreFileFaults, ANamedPipeGivesAnEmptyTableWithoutWaiting) {
+  TempDir dir;
+  const std::string path = dir.Str(kGenreFileName);
+  ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+  EXPECT_EQ(LoadGenres(path).genreCount, 0);
+}
 
 TEST(GenreFileFaults, AnUnreadableFileGivesAnEmptyTable) {
   TempDir dir;
