@@ -5,6 +5,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -77,6 +78,8 @@ TEST(DosDateTest, TimesOutsideTheDosYearsGiveTheFallbackDate) {
   EXPECT_EQ(DosDateOf(LocalNoon(CivilDate{2108, 6, 15})), kDosFallbackDate);
   EXPECT_EQ(DosDateOf(0), kDosFallbackDate);
   EXPECT_EQ(DosDateOf(-1), kDosFallbackDate);
+  EXPECT_EQ(DosDateOf(std::numeric_limits<FileTime>::max()), kDosFallbackDate);
+  EXPECT_EQ(DosDateOf(std::numeric_limits<FileTime>::min()), kDosFallbackDate);
 }
 
 TEST(CreationTimeTest, ANewFileWasCreatedTodayWhateverItsLastWrite) {
