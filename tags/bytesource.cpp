@@ -61,7 +61,8 @@ namespace {
 
 // Only a regular file can hold a tag. It is opened without waiting: opening a named pipe
 // waits for a writer that may never come, so a pipe (or a device) is refused before that.
-int OpenRegularFile(const std::string& path) {
+// The check tells the file's length too, which the read asks for next.
+int OpenRegularFile(const std::string& path, std::int64_t& length) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return -1;
   struct stat info {};
@@ -69,12 +70,15 @@ int OpenRegularFile(const std::string& path) {
     ::close(fd);
     return -1;
   }
+  length = static_cast<std::int64_t>(info.st_size);
   return fd;
 }
 
 }  // namespace
 
-FileByteSource::FileByteSource(const std::string& path) : fd_(OpenRegularFile(path)) {}
+// The opening tells the length too; set in the body, since a member initialiser would
+// reset the length after the opening.
+FileByteSource::FileByteSource(const std::string& path) { fd_ = OpenRegularFile(path, length_); }
 
 FileByteSource::~FileByteSource() {
   if (fd_ >= 0) ::close(fd_);
@@ -82,11 +86,7 @@ FileByteSource::~FileByteSource() {
 
 bool FileByteSource::IsOpen() const { return fd_ >= 0; }
 
-std::int64_t FileByteSource::Length() {
-  struct stat info {};
-  if (fd_ < 0 || ::fstat(fd_, &info) != 0) return -1;
-  return static_cast<std::int64_t>(info.st_size);
-}
+std::int64_t FileByteSource::Length() { return fd_ < 0 ? -1 : length_; }
 
 std::int64_t FileByteSource::ReadAt(std::int64_t offset, char* buffer, std::int64_t count) {
   if (fd_ < 0 || offset < 0 || count <= 0) return 0;

@@ -38,6 +38,7 @@ class FileByteSource final : public ByteSource {
   void* file_ = nullptr;  // std::FILE*
 #else
   int fd_ = -1;
+  std::int64_t length_ = -1;  // told by the check made at opening
 #endif
 };
 
