@@ -14,8 +14,8 @@
 #include "cli/arguments.h"
 #include "cli/options.h"
 #include "cli/privatedir.h"
+#include "cli/regionalsource.h"
 #include "platform/filesystem.h"
-#include "platform/regional_system.h"
 #include "search/outcome.h"
 #include "search/resultssink.h"
 #include "search/searchrun.h"
@@ -98,15 +98,32 @@ bool PrintLines(const std::vector<std::string>& texts) {
   return std::fflush(stdout) == 0;
 }
 
+// Only a date criterion (read in the regional date order) and file-information lines (the
+// short date form and the decimal separator) use the regional settings.
+bool NeedsRegionalSettings(const SearchRequest& request) {
+  return request.options.showFileInfo ||
+         (request.group == SearchGroup::FileData && request.file.date.on);
+}
+
 int Search(Command& command) {
   SearchEnvironment env;
-  if (command.localeName.empty()) {
-    env.regional = SystemRegionalSettings();
-  } else if (IsKnownLocaleName(command.localeName)) {
-    env.regional = RegionalSettingsForLocale(command.localeName);
-  } else {
-    std::fputs(UsageMessage("unknown locale '" + command.localeName + "'").c_str(), stderr);
-    return kExitInvalid;
+  RegionalSource regional;
+  if (!command.localeName.empty()) {
+    if (!regional.IsKnownLocaleName(command.localeName)) {
+      if (!regional.error().empty()) {
+        PrintError(regional.error());
+        return kExitUnusable;
+      }
+      std::fputs(UsageMessage("unknown locale '" + command.localeName + "'").c_str(), stderr);
+      return kExitInvalid;
+    }
+    env.regional = regional.ForLocale(command.localeName);
+  } else if (NeedsRegionalSettings(command.request)) {
+    env.regional = regional.System();
+  }
+  if (!regional.error().empty()) {
+    PrintError(regional.error());
+    return kExitUnusable;
   }
   if (!command.directoryGiven) command.request.directory = DefaultDirectory();
   if (const std::string problem = DirectoryProblem(command.request.directory); !problem.empty()) {
