@@ -23,6 +23,9 @@ TEST(GenreFileFaults, ADirectoryNamedLikeTheFileGivesAnEmptyTable) {
 
 TEST(GenreFileFaults, AFailingReadEndsTheTextInsteadOfThrowing) {
   // A stream on a directory opens, and its first read fails.
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows does not open a directory as a stream";
+#endif
   TempDir dir;
   std::ifstream in(dir.MakeDir("folder"), std::ios::binary);
   ASSERT_TRUE(in.is_open());
@@ -32,7 +35,11 @@ TEST(GenreFileFaults, AFailingReadEndsTheTextInsteadOfThrowing) {
 TEST(GenreFileFaults, ANamedPipeGivesAnEmptyTableWithoutWaiting) {
   TempDir dir;
   const std::string path = dir.Str(kGenreFileName);
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no named pipes in the file system";
+#else
   ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+#endif
   EXPECT_EQ(LoadGenres(path).genreCount, 0);
 }
 

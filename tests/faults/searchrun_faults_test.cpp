@@ -57,7 +57,7 @@ class SearchRunFaults : public ::testing::Test {
     tmp.MakeDir("work");
     env.listFilePath = tmp.Str("work/Quavora.temp");
     env.today = CivilDate{2025, 6, 15};
-    env.pathStyle = PathStyle::Posix;
+    env.pathStyle = NativePathStyle();
     request.directory = tmp.Str("music");
     request.group = SearchGroup::FileData;
     request.options.showFileInfo = true;  // file lines: no tag reading involved
@@ -99,6 +99,7 @@ TEST_F(SearchRunFaults, ListFileBelowARegularFileGivesAnErrorAndKeepsTheCache) {
   EXPECT_EQ(ReadWhole(tmp.Str("plainfile")), "keep");
 }
 
+#ifndef _WIN32
 // The list file is a named pipe that a second thread feeds, so the file can be removed at a
 // known point: after the evaluation pass has opened it, before the result pass opens it again.
 class ListFileFeeder {
@@ -138,8 +139,12 @@ class ListFileFeeder {
   std::string path_;
   std::thread thread_;
 };
+#endif
 
 TEST_F(SearchRunFaults, ListFileDeletedBetweenThePassesEndsInAnErrorWithoutHits) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the list file is fed through a named pipe in the file system, which is POSIX";
+#else
   tmp.WriteBytes("music/a.mp3", "a");
   tmp.WriteBytes("music/b.mp3", "b");
   PretendListed(2);
@@ -158,9 +163,13 @@ TEST_F(SearchRunFaults, ListFileDeletedBetweenThePassesEndsInAnErrorWithoutHits)
   EXPECT_TRUE(state.cache.needsRescan);
   EXPECT_EQ(Run().kind, OutcomeKind::Hits);
   EXPECT_EQ(sink.paths, (std::vector<std::string>{tmp.Str("music/a.mp3"), tmp.Str("music/b.mp3")}));
+#endif
 }
 
 TEST_F(SearchRunFaults, ListFileReplacedByAShorterOneBetweenThePassesEndsInAnError) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the list file is fed through a named pipe in the file system, which is POSIX";
+#else
   tmp.WriteBytes("music/a.mp3", "a");
   tmp.WriteBytes("music/b.mp3", "b");
   PretendListed(2);
@@ -174,6 +183,7 @@ TEST_F(SearchRunFaults, ListFileReplacedByAShorterOneBetweenThePassesEndsInAnErr
   EXPECT_EQ(outcome.kind, OutcomeKind::ListFileError);
   EXPECT_EQ(sink.calls, 0);
   EXPECT_TRUE(state.cache.needsRescan);
+#endif
 }
 
 TEST_F(SearchRunFaults, ListedFilesDeletedOrReplacedByDirectoriesAreNoDateHits) {
@@ -237,7 +247,11 @@ TEST_F(SearchRunFaults, TagSearchOverAListedFileReplacedByANamedPipeGoesOn) {
   tmp.WriteBytes("music/b.mp3", "b");
   ASSERT_EQ(Run().kind, OutcomeKind::Hits);
   fs::remove(tmp.path() / "music/b.mp3");
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no named pipes in the file system";
+#else
   ASSERT_EQ(mkfifo(tmp.Str("music/b.mp3").c_str(), 0644), 0);
+#endif
   request.group = SearchGroup::Tags;
   request.options.showFileInfo = false;
 
@@ -246,6 +260,9 @@ TEST_F(SearchRunFaults, TagSearchOverAListedFileReplacedByANamedPipeGoesOn) {
 }
 
 TEST_F(SearchRunFaults, DirectoriesWithLineBreaksInTheirNamesAreNotEntered) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows file names cannot hold line breaks";
+#endif
   tmp.WriteBytes("music/good.mp3", "g");
   tmp.WriteBytes("music/dir\nwith break/inner.mp3", "i");
   tmp.WriteBytes("music/dir\rwith return/inner.mp3", "r");
@@ -258,6 +275,9 @@ TEST_F(SearchRunFaults, DirectoriesWithLineBreaksInTheirNamesAreNotEntered) {
 }
 
 TEST_F(SearchRunFaults, NamesThatAreNotUtf8AreFoundByteForByte) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows names are UTF-16, so every listed name reaches the engine as UTF-8";
+#endif
   const std::string latin1 = "caf\xe9.mp3";
   const std::string broken = "\xff\xfe\xc3.MP3";
   tmp.WriteBytes("music/" + latin1, "l");
@@ -274,6 +294,7 @@ TEST_F(SearchRunFaults, NamesThatAreNotUtf8AreFoundByteForByte) {
   EXPECT_EQ(sink.paths, std::vector<std::string>{tmp.Str("music/" + broken)});
 }
 
+#ifndef _WIN32
 // A directory in memory: tmpfs keeps any 64-bit file time, where disk file systems clamp
 // theirs to a few centuries.
 class MemoryDir {
@@ -300,7 +321,12 @@ bool SetRawModificationTime(const std::string& file, std::int64_t seconds) {
          st.st_mtim.tv_sec == seconds;
 }
 
+#endif
+
 TEST_F(SearchRunFaults, FilesDatedFarOutsideAnyCalendarGetTheFallbackDate) {
+#ifdef _WIN32
+  GTEST_SKIP() << "NTFS keeps file times only within what a file time counts";
+#else
   MemoryDir memory;
   if (memory.path().empty()) GTEST_SKIP() << "no memory file system to keep such file times";
   const std::string music = memory.path() + "/music";
@@ -323,6 +349,7 @@ TEST_F(SearchRunFaults, FilesDatedFarOutsideAnyCalendarGetTheFallbackDate) {
   ASSERT_EQ(sink.paths, (std::vector<std::string>{music + "/future.mp3", music + "/past.mp3"}));
   for (const std::string& line : sink.lines)
     EXPECT_NE(line.find("30.12.1899"), std::string::npos) << line;
+#endif
 }
 
 }  // namespace

@@ -286,7 +286,11 @@ TEST_F(TagFaults, FilesThatAreNoTagFilesGiveFalseAndEmptyFields) {
 TEST_F(TagFaults, ANamedPipeIsNoFileToWaitFor) {
   // Opening a pipe for reading waits for a writer that never comes; the reader must not.
   const std::string path = dir.Str("pipe.mp3");
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no named pipes in the file system";
+#else
   ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+#endif
 
   EXPECT_FALSE(tag.ReadTag(path));
   EXPECT_FALSE(tag.HasTag);

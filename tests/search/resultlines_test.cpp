@@ -49,7 +49,7 @@ struct HitRun {
   HitRun() {
     env.listFilePath = dir.Str("Quavora.temp");
     env.regional = DotSettings();
-    env.pathStyle = PathStyle::Posix;
+    env.pathStyle = NativePathStyle();
     state.fileToResult.fill(-1);
     state.resultToFile.fill(-1);
   }
