@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <functional>
 
+#include "search/asciifold.h"
+
 namespace quavora::cli {
 namespace {
 
@@ -44,22 +46,12 @@ constexpr std::array kRangeModeWords{
 constexpr int kTextModeCount = 7;
 constexpr int kRangeModeCount = 4;
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameWord(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
-}
-
 template <std::size_t N>
 std::optional<int> ParseMode(std::string_view word, const std::array<ModeWord, N>& words,
                              int count) {
   if (word.size() == 1 && word[0] >= '0' && word[0] < '0' + count) return word[0] - '0';
   for (const ModeWord& w : words) {
-    if (SameWord(word, w.word)) return w.mode;
+    if (EqualIgnoringAsciiCase(word, w.word)) return w.mode;
   }
   return std::nullopt;
 }

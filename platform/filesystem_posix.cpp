@@ -40,17 +40,6 @@ FileTime ToFileTime(std::int64_t seconds, std::int64_t nanoseconds) {
 
 std::string SystemText(int err) { return std::generic_category().message(err); }
 
-bool MatchesMp3Mask(std::string_view name) {
-  if (name.size() < 4) return false;
-  const std::string_view ext = name.substr(name.size() - 4);
-  return ext[0] == '.' && (ext[1] | 0x20) == 'm' && (ext[2] | 0x20) == 'p' && ext[3] == '3';
-}
-
-// Such a name cannot be one line of the list file.
-bool HoldsLineBreak(std::string_view name) {
-  return std::any_of(name.begin(), name.end(), [](char c) { return c == '\r' || c == '\n'; });
-}
-
 enum class Kind { Other, File, Directory };
 
 // Decides an entry by its d_type where the file system gives one, so most entries cost no
@@ -112,7 +101,7 @@ int ReadDirectory(const std::string& prefix, bool isSubdir, bool recursive,
     }
     const std::string_view name = entry->d_name;
     if (name == "." || name == ".." || HoldsLineBreak(name)) continue;
-    const bool mayBeFile = MatchesMp3Mask(name);
+    const bool mayBeFile = HasMp3Extension(name);
     if (!mayBeFile && !recursive) continue;
     const Kind kind = KindOf(dirfd(dir), *entry);
     if (kind == Kind::File && mayBeFile) content.files.emplace_back(name);

@@ -16,24 +16,8 @@ namespace quavora {
 
 namespace {
 
-constexpr std::string_view kMp3Extension = ".mp3";
 constexpr WORD kDosFirstYear = 1980;
 constexpr WORD kDosLastYear = 2107;
-
-bool EndsWithMp3(std::string_view name) {
-  if (name.size() < kMp3Extension.size()) return false;
-  const std::string_view tail = name.substr(name.size() - kMp3Extension.size());
-  for (std::size_t i = 0; i < tail.size(); ++i) {
-    char c = tail[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kMp3Extension[i]) return false;
-  }
-  return true;
-}
-
-bool HoldsLineBreak(std::string_view name) {
-  return name.find_first_of("\r\n") != std::string_view::npos;
-}
 
 FileTime ToFileTime(const FILETIME& time) {
   return static_cast<FileTime>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
@@ -96,8 +80,8 @@ DirectoryNames ReadDirectory(const std::string& prefix) {
       // Symbolic links and junctions are not followed, so a loop cannot form.
       if (!(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
         names.subdirs.push_back(std::move(*name));
-    } else if (EndsWithMp3(*name) && (!(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
-                                      LinkReachesAFile(prefix + *name))) {
+    } else if (HasMp3Extension(*name) && (!(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+                                          LinkReachesAFile(prefix + *name))) {
       names.files.push_back(std::move(*name));
     }
   } while (FindNextFileW(find, &data));

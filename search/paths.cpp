@@ -2,11 +2,11 @@
 
 #include <cstddef>
 
+#include "search/asciifold.h"
+
 namespace quavora {
 
 namespace {
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::size_t LastSeparator(std::string_view line, PathStyle style) {
   for (std::size_t i = line.size(); i > 0; --i) {
@@ -43,14 +43,20 @@ std::string_view FileNamePart(std::string_view line, PathStyle style) {
   return line.substr(last + 1);
 }
 
+bool HasMp3Extension(std::string_view name) {
+  return name.size() >= kMp3Extension.size() &&
+         EqualIgnoringAsciiCase(name.substr(name.size() - kMp3Extension.size()), kMp3Extension);
+}
+
+bool HoldsLineBreak(std::string_view name) {
+  return name.find_first_of("\r\n") != std::string_view::npos;
+}
+
 std::string RemoveFirstMp3(std::string_view name) {
-  static constexpr std::string_view kMp3 = ".mp3";
   std::string result(name);
-  for (std::size_t i = 0; i + kMp3.size() <= name.size(); ++i) {
-    bool same = true;
-    for (std::size_t k = 0; k < kMp3.size() && same; ++k) same = AsciiLower(name[i + k]) == kMp3[k];
-    if (same) {
-      result.erase(i, kMp3.size());
+  for (std::size_t i = 0; i + kMp3Extension.size() <= name.size(); ++i) {
+    if (EqualIgnoringAsciiCase(name.substr(i, kMp3Extension.size()), kMp3Extension)) {
+      result.erase(i, kMp3Extension.size());
       break;
     }
   }

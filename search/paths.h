@@ -27,6 +27,13 @@ std::string DirectoryPrefix(std::string_view dir, PathStyle style);
 std::string_view LineDirectory(std::string_view line, PathStyle style);
 // The part of the line after its last separator.
 std::string_view FileNamePart(std::string_view line, PathStyle style);
+
+inline constexpr std::string_view kMp3Extension = ".mp3";
+
+// Whether a file name matches the listing's mask "*.mp3", regardless of case.
+bool HasMp3Extension(std::string_view name);
+// Whether a name holds a line break, so that it cannot be one line of the list file.
+bool HoldsLineBreak(std::string_view name);
 // The name with the first ".mp3", looked for regardless of case, removed.
 std::string RemoveFirstMp3(std::string_view name);
 // Whether a list line lies in the directory of `dirPrefix` (or below it, with subdirectories).

@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "search/asciifold.h"
+
 namespace quavora {
 namespace {
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The number with at least `width` digits, zeros in front.
 void AppendPadded(std::string& out, int value, std::size_t width) {
@@ -22,14 +22,14 @@ std::string FormatShortDate(const CivilDate& date, const RegionalSettings& setti
   const std::string& pattern = settings.shortDatePattern;
   std::string out;
   for (std::size_t i = 0; i < pattern.size();) {
-    const char letter = Lower(pattern[i]);
+    const char letter = AsciiLower(pattern[i]);
     if (letter != 'd' && letter != 'm' && letter != 'y') {
       out += pattern[i] == '/' ? settings.dateSeparator : pattern[i];
       ++i;
       continue;
     }
     std::size_t run = 0;
-    while (i + run < pattern.size() && Lower(pattern[i + run]) == letter) ++run;
+    while (i + run < pattern.size() && AsciiLower(pattern[i + run]) == letter) ++run;
     i += run;
     // Longer runs of d or m have no other meaning in a short date; they give two digits.
     const std::size_t width = run >= 2 ? 2 : 1;

@@ -4,14 +4,14 @@
 #include <cstddef>
 #include <string>
 
+#include "search/asciifold.h"
+
 namespace quavora {
 namespace {
 
 // Fields and criteria are usually short; fold those on the stack so the per-file test does
 // not allocate.
 inline constexpr std::size_t kStackFoldBytes = 256;
-
-char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // A lower-cased copy of a text (ASCII A-Z only), held on the stack when it is short.
 class FoldedText {
@@ -22,7 +22,7 @@ class FoldedText {
       large_.resize(text.size());
       out = large_.data();
     }
-    std::transform(text.begin(), text.end(), out, FoldAscii);
+    std::transform(text.begin(), text.end(), out, AsciiLower);
     view_ = std::string_view(out, text.size());
   }
   FoldedText(const FoldedText&) = delete;

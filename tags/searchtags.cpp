@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "search/asciifold.h"
 #include "search/intread.h"
 #include "search/rangematch.h"
 #include "search/textmatch.h"
@@ -56,14 +57,6 @@ std::string AsUtf8(std::string text, bool isUtf8) {
     return static_cast<unsigned char>(c) <= kLastUnchangedByte;
   });
   return unchanged ? text : FoldTagText(text);
-}
-
-std::string AsciiLower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
 }
 
 // The six values of one file's tag, as SearchTags gives them, each derived from the kept
@@ -171,7 +164,7 @@ bool MatchAll(LazyTagValues& tags, const TagCriteria& criteria, const TagCriteri
       !MatchTitles(tags, criteria, input, titleOr, ignoreCase)) {
     return false;
   }
-  if (input.genreOn && AsciiLower(tags.genre()) != AsciiLower(criteria.genre)) return false;
+  if (input.genreOn && !EqualIgnoringAsciiCase(tags.genre(), criteria.genre)) return false;
   if (input.year.on) {
     // A year that is no number (no year at all, for one) cannot lie in any range.
     const std::optional<std::int32_t> year = ReadInteger(tags.year());
