@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/nativepath.h"
 #include "cli/arguments.h"
 #include "cli/options.h"
 #include "cli/privatedir.h"
@@ -59,9 +60,7 @@ std::string DefaultDirectory() {
 
 // The system's description when `dir` is not a directory that can be searched.
 std::string DirectoryProblem(const std::string& dir) {
-  // The engine's texts are UTF-8; a plain char path would be read in the ANSI code page.
-  const std::filesystem::path path(
-      std::u8string_view(reinterpret_cast<const char8_t*>(dir.data()), dir.size()));
+  const std::filesystem::path path = PathFromUtf8(dir);
   std::error_code ec;
   const std::filesystem::file_status status = std::filesystem::status(path, ec);
   if (ec) return dir + ": " + ec.message();

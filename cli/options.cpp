@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "search/asciifold.h"
+#include "base/asciifold.h"
 
 namespace quavora::cli {
 namespace {

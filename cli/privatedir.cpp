@@ -16,6 +16,8 @@
 #include <unistd.h>
 #endif
 
+#include "base/nativepath.h"
+
 namespace quavora::cli {
 namespace {
 
@@ -52,17 +54,6 @@ bool CopyInto(char (&buffer)[kMaxPathBytes], const std::string& text) {
   return true;
 }
 
-// The engine's paths are UTF-8 bytes on every system.
-std::string Utf8(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
-std::filesystem::path FromUtf8(const std::string& text) {
-  return std::filesystem::path(
-      std::u8string_view(reinterpret_cast<const char8_t*>(text.data()), text.size()));
-}
-
 std::filesystem::path TemporaryBase() {
   std::error_code ec;
   std::filesystem::path base = std::filesystem::temp_directory_path(ec);
@@ -78,18 +69,18 @@ std::string MakeUniqueDirectory(std::string& error) {
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     const std::filesystem::path candidate = base / (kNamePrefix + std::to_string(random()));
     std::error_code ec;
-    if (std::filesystem::create_directory(candidate, ec)) return Utf8(candidate);
+    if (std::filesystem::create_directory(candidate, ec)) return Utf8FromPath(candidate);
     if (ec) {
-      error = Utf8(candidate) + ": " + ec.message();
+      error = Utf8FromPath(candidate) + ": " + ec.message();
       return {};
     }
   }
-  error = Utf8(base) + ": no unused directory name found";
+  error = Utf8FromPath(base) + ": no unused directory name found";
   return {};
 }
 #else
 std::string MakeUniqueDirectory(std::string& error) {
-  const std::string pattern = Utf8(TemporaryBase() / (std::string(kNamePrefix) + "XXXXXX"));
+  const std::string pattern = Utf8FromPath(TemporaryBase() / (std::string(kNamePrefix) + "XXXXXX"));
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   if (mkdtemp(buffer.data()) == nullptr) {
@@ -115,11 +106,11 @@ PrivateDirectory::~PrivateDirectory() {
   gDirectory[0] = '\0';
   gTrackedFile[0] = '\0';
   std::error_code ec;
-  std::filesystem::remove_all(FromUtf8(path_), ec);
+  std::filesystem::remove_all(PathFromUtf8(path_), ec);
 }
 
 std::string PrivateDirectory::File(const std::string& name) const {
-  return Utf8(FromUtf8(path_) / FromUtf8(name));
+  return Utf8FromPath(PathFromUtf8(path_) / PathFromUtf8(name));
 }
 
 void PrivateDirectory::Track(const std::string& name) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "search/regional.h"
+#include "base/regional.h"
 
 // What the regional module exports: platform/regional_system.h behind a C interface, so the
 // program can look the functions up by name. The module and the program are built together,

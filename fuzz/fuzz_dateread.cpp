@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/calendar.h"
+#include "base/regional.h"
 #include "fuzz/fuzzcheck.h"
-#include "search/calendar.h"
 #include "search/dateread.h"
-#include "search/regional.h"
 
 namespace {
 

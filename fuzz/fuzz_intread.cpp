@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/intread.h"
 #include "fuzz/fuzzcheck.h"
-#include "search/intread.h"
 
 namespace {
 

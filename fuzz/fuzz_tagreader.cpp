@@ -8,11 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "base/intread.h"
 #include "fuzz/fuzzcheck.h"
 #include "fuzz/fuzztempdir.h"
 #include "search/criteria.h"
-#include "search/intread.h"
 #include "search/rangematch.h"
+#include "search/tagmatch.h"
 #include "search/textmatch.h"
 #include "tags/bytesource.h"
 #include "tags/id3v2.h"
@@ -125,8 +126,9 @@ void CheckTagSearch(const std::string& path, const quavora::TagValues& view, Con
   const bool titleOr = (flags & 1) != 0;
   const bool ignoreCase = (flags & 2) != 0;
 
-  quavora::TagValues kept;
-  const bool hit = quavora::MatchTagCriteria(path, criteria, input, titleOr, ignoreCase, &kept);
+  quavora::LazyTagValues tags(path);
+  const bool hit = quavora::MatchTagCriteria(tags, criteria, input, titleOr, ignoreCase);
+  const quavora::TagValues kept = tags.TakeAll();
   QUAVORA_FUZZ_CHECK(hit == Decide(view, criteria, input, titleOr, ignoreCase));
   QUAVORA_FUZZ_CHECK(kept.artist == view.artist && kept.album == view.album &&
                      kept.title == view.title && kept.track == view.track &&

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "search/calendar.h"
+#include "base/calendar.h"
 
 namespace quavora {
 

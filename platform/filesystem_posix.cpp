@@ -15,8 +15,8 @@
 #include <system_error>
 #include <utility>
 
+#include "base/paths.h"
 #include "platform/filesystem.h"
-#include "search/paths.h"
 
 namespace quavora {
 

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <utility>
 
+#include "base/paths.h"
 #include "platform/filesystem.h"
 #include "platform/utf16_win.h"
-#include "search/paths.h"
 
 namespace quavora {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "search/regional.h"
+#include "base/regional.h"
 
 namespace quavora {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "base/intread.h"
 #include "search/dateread.h"
-#include "search/intread.h"
 
 namespace quavora {
 namespace {

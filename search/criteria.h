@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "search/calendar.h"
+#include "base/calendar.h"
+#include "base/regional.h"
 #include "search/rangematch.h"
-#include "search/regional.h"
 #include "search/textmatch.h"
 
 namespace quavora {

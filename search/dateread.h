@@ -3,8 +3,8 @@
 #include <optional>
 #include <string_view>
 
-#include "search/calendar.h"
-#include "search/regional.h"
+#include "base/calendar.h"
+#include "base/regional.h"
 
 namespace quavora {
 

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/nativepath.h"
+
 namespace quavora {
 
 namespace {
@@ -17,15 +19,8 @@ std::string Failure(const char* what, const std::string& path, const std::string
 
 std::string ErrnoText(int err) { return std::generic_category().message(err); }
 
-// The path is UTF-8; on Windows the C library opens non-ASCII names only in UTF-16.
-std::filesystem::path NativePath(const std::string& path) {
-#ifdef _WIN32
-  return std::filesystem::path(
-      std::u8string(reinterpret_cast<const char8_t*>(path.data()), path.size()));
-#else
-  return std::filesystem::path(path);
-#endif
-}
+// On Windows the C library opens non-ASCII names only in UTF-16.
+std::filesystem::path NativePath(const std::string& path) { return PathFromUtf8(path); }
 
 std::FILE* OpenFile(const std::string& path, bool forWriting) {
 #ifdef _WIN32

@@ -7,10 +7,10 @@
 #include <optional>
 #include <utility>
 
+#include "base/paths.h"
+#include "base/regional.h"
 #include "platform/filesystem.h"
 #include "search/listfile.h"
-#include "search/paths.h"
-#include "search/regional.h"
 #include "tags/searchtags.h"
 
 namespace quavora {

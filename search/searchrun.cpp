@@ -4,11 +4,12 @@
 #include <string>
 #include <utility>
 
+#include "base/paths.h"
 #include "platform/filesystem.h"
 #include "search/listfile.h"
-#include "search/paths.h"
 #include "search/rangematch.h"
 #include "search/resultlines.h"
+#include "search/tagmatch.h"
 #include "search/textmatch.h"
 #include "tags/searchtags.h"
 
@@ -154,8 +155,9 @@ SearchOutcome SearchRun(const SearchRequest& request, const SearchEnvironment& e
     if (fileGroup) {
       hit = MatchFileData(line, request.file, fileCriteria, options, env.pathStyle);
     } else {
-      hit = MatchTagCriteria(line, tagCriteria, request.tags, options.titleOr, options.ignoreCase,
-                             &values);
+      LazyTagValues tags(line);
+      hit = MatchTagCriteria(tags, tagCriteria, request.tags, options.titleOr, options.ignoreCase);
+      if (hit) values = tags.TakeAll();
     }
     if (!hit) continue;
     ++state.hitCount;

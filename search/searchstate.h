@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "search/calendar.h"
-#include "search/paths.h"
-#include "search/regional.h"
+#include "base/calendar.h"
+#include "base/paths.h"
+#include "base/regional.h"
 #include "tags/searchtags.h"
 
 namespace quavora {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "search/asciifold.h"
+#include "base/asciifold.h"
 
 namespace quavora {
 namespace {

@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "base/nativepath.h"
 #endif
 
 namespace quavora {
@@ -25,8 +27,7 @@ std::FILE* AsFile(void* file) { return static_cast<std::FILE*>(file); }
 FileByteSource::FileByteSource(const std::string& path) {
   // The path is UTF-8; the C library of Windows opens non-ASCII names only in UTF-16.
   try {
-    const std::filesystem::path native(
-        std::u8string(reinterpret_cast<const char8_t*>(path.data()), path.size()));
+    const std::filesystem::path native = PathFromUtf8(path);
     std::FILE* file = _wfopen(native.c_str(), L"rb");
     // The reader keeps its own window of the file, so the stream needs no buffer of its own.
     if (file != nullptr) std::setvbuf(file, nullptr, _IONBF, 0);

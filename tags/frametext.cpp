@@ -6,7 +6,7 @@
 #include <cstring>
 #include <optional>
 
-#include "search/intread.h"
+#include "base/intread.h"
 #include "tags/genretable.h"
 
 namespace quavora {

@@ -2,14 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <string>
 #include <utility>
 
-#include "search/asciifold.h"
-#include "search/intread.h"
-#include "search/rangematch.h"
-#include "search/textmatch.h"
 #include "tags/frametext.h"
 #include "tags/id3v2.h"
 
@@ -59,136 +54,9 @@ std::string AsUtf8(std::string text, bool isUtf8) {
   return unchanged ? text : FoldTagText(text);
 }
 
-// The six values of one file's tag, as SearchTags gives them, each derived from the kept
-// frames when first asked for: a file that fails its first criterion costs the reading of its
-// tag and the derivation of one value, not of six.
-class LazyTagValues {
- public:
-  explicit LazyTagValues(const std::string& path) {
-    // A file that cannot be read gives the values of a file without a tag.
-    ReadTagFrames(path, info_, walked_);
-  }
-
-  const std::string& artist() {
-    return Derive(values_.artist, artistDone_,
-                  [&] { return Folded(kSlotArtist, kSlotOriginalArtist); });
-  }
-  const std::string& album() {
-    return Derive(values_.album, albumDone_,
-                  [&] { return Folded(kSlotAlbum, kSlotOriginalAlbum); });
-  }
-  const std::string& title() {
-    return Derive(values_.title, titleDone_, [&] { return Folded(kSlotTitle, kSlotContentGroup); });
-  }
-  // "0" when the tag gives no track number.
-  const std::string& track() {
-    return Derive(values_.track, trackDone_,
-                  [&] { return std::to_string(walked_ ? TrackNumber(frames()[kSlotTrack]) : 0); });
-  }
-  const std::string& genre() {
-    return Derive(values_.genre, genreDone_, [&] {
-      if (!walked_) return std::string();
-      bool utf8 = false;
-      std::string text = GenreText(frames()[kSlotGenre], &utf8);
-      return AsUtf8(std::move(text), utf8);
-    });
-  }
-  const std::string& year() {
-    return Derive(values_.year, yearDone_, [&] {
-      return walked_ ? ReleaseYear(frames()[kSlotYear], frames()[kSlotDate]) : std::string();
-    });
-  }
-
-  TagValues TakeAll() {
-    artist();
-    album();
-    title();
-    track();
-    genre();
-    year();
-    return std::move(values_);
-  }
-
- private:
-  const StoredFrames& frames() const { return info_.FrameTexts; }
-
-  std::string Folded(FrameSlot slot, FrameSlot fallback) {
-    if (!walked_) return {};
-    bool utf8 = false;
-    std::string text = FrameTextOr(frames()[slot], frames()[fallback], &utf8);
-    return AsUtf8(std::move(text), utf8);
-  }
-
-  template <class Make>
-  const std::string& Derive(std::string& value, bool& done, Make make) {
-    if (!done) {
-      value = make();
-      done = true;
-    }
-    return value;
-  }
-
-  TagInfo info_;
-  bool walked_ = false;
-  TagValues values_;
-  bool artistDone_ = false, albumDone_ = false, titleDone_ = false;
-  bool trackDone_ = false, genreDone_ = false, yearDone_ = false;
-};
-
-bool MatchTitles(LazyTagValues& tags, const TagCriteria& criteria, const TagCriteriaInput& input,
-                 bool titleOr, bool ignoreCase) {
-  // A file without a usable track number never meets the track-title criterion.
-  auto trackTitleHolds = [&] {
-    return tags.track() != "0" &&
-           MatchText(input.title.mode, tags.title(), criteria.title, ignoreCase);
-  };
-  auto albumHolds = [&] {
-    return MatchText(input.album.mode, tags.album(), criteria.album, ignoreCase);
-  };
-  if (titleOr) {
-    const bool album = input.album.on && albumHolds();
-    const bool track = input.title.on && trackTitleHolds();
-    return album || track;
-  }
-  if (input.album.on && !albumHolds()) return false;
-  return !input.title.on || trackTitleHolds();
-}
-
-bool MatchAll(LazyTagValues& tags, const TagCriteria& criteria, const TagCriteriaInput& input,
-              bool titleOr, bool ignoreCase) {
-  if (input.artist.on &&
-      !MatchText(input.artist.mode, tags.artist(), criteria.artist, ignoreCase)) {
-    return false;
-  }
-  if ((input.album.on || input.title.on) &&
-      !MatchTitles(tags, criteria, input, titleOr, ignoreCase)) {
-    return false;
-  }
-  if (input.genreOn && !EqualIgnoringAsciiCase(tags.genre(), criteria.genre)) return false;
-  if (input.year.on) {
-    // A year that is no number (no year at all, for one) cannot lie in any range.
-    const std::optional<std::int32_t> year = ReadInteger(tags.year());
-    if (!year || !MatchRange(input.year.mode, *year, criteria.yearLow, criteria.yearHigh)) {
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
-TagValues SearchTags(const std::string& path) {
-  TID3v2 tag;
-  tag.ReadTag(path);
-  TagValues values;
-  values.artist = AsUtf8(std::move(tag.Artist), tag.Utf8.Artist);
-  values.album = AsUtf8(std::move(tag.Album), tag.Utf8.Album);
-  values.title = AsUtf8(std::move(tag.Title), tag.Utf8.Title);
-  values.track = std::to_string(tag.Track);
-  values.genre = AsUtf8(std::move(tag.Genre), tag.Utf8.Genre);
-  values.year = std::move(tag.Year);
-  return values;
-}
+TagValues SearchTags(const std::string& path) { return LazyTagValues(path).TakeAll(); }
 
 std::string FoldTagText(std::string_view text) {
   std::string out;
@@ -206,13 +74,61 @@ std::string FoldTagText(std::string_view text) {
   return out;
 }
 
-bool MatchTagCriteria(const std::string& path, const TagCriteria& criteria,
-                      const TagCriteriaInput& input, bool titleOr, bool ignoreCase,
-                      TagValues* values) {
-  LazyTagValues tags(path);
-  const bool hit = MatchAll(tags, criteria, input, titleOr, ignoreCase);
-  if (values != nullptr) *values = tags.TakeAll();
-  return hit;
+LazyTagValues::LazyTagValues(const std::string& path) {
+  // A file that cannot be read gives the values of a file without a tag.
+  ReadTagFrames(path, info_, walked_);
+}
+
+LazyTagValues::LazyTagValues(TagValues values) : values_(std::move(values)) {
+  artistDone_ = albumDone_ = titleDone_ = trackDone_ = genreDone_ = yearDone_ = true;
+}
+
+const std::string& LazyTagValues::artist() {
+  return Derive(values_.artist, artistDone_,
+                [&] { return Folded(kSlotArtist, kSlotOriginalArtist); });
+}
+const std::string& LazyTagValues::album() {
+  return Derive(values_.album, albumDone_, [&] { return Folded(kSlotAlbum, kSlotOriginalAlbum); });
+}
+const std::string& LazyTagValues::title() {
+  return Derive(values_.title, titleDone_, [&] { return Folded(kSlotTitle, kSlotContentGroup); });
+}
+const std::string& LazyTagValues::track() {
+  return Derive(values_.track, trackDone_, [&] {
+    return std::to_string(walked_ ? TrackNumber(info_.FrameTexts[kSlotTrack]) : 0);
+  });
+}
+const std::string& LazyTagValues::genre() {
+  return Derive(values_.genre, genreDone_, [&] {
+    if (!walked_) return std::string();
+    bool utf8 = false;
+    std::string text = GenreText(info_.FrameTexts[kSlotGenre], &utf8);
+    return AsUtf8(std::move(text), utf8);
+  });
+}
+const std::string& LazyTagValues::year() {
+  return Derive(values_.year, yearDone_, [&] {
+    return walked_ ? ReleaseYear(info_.FrameTexts[kSlotYear], info_.FrameTexts[kSlotDate])
+                   : std::string();
+  });
+}
+
+TagValues LazyTagValues::TakeAll() {
+  artist();
+  album();
+  title();
+  track();
+  genre();
+  year();
+  return std::move(values_);
+}
+
+std::string LazyTagValues::Folded(int slot, int fallback) const {
+  if (!walked_) return {};
+  bool utf8 = false;
+  std::string text = FrameTextOr(info_.FrameTexts[static_cast<FrameSlot>(slot)],
+                                 info_.FrameTexts[static_cast<FrameSlot>(fallback)], &utf8);
+  return AsUtf8(std::move(text), utf8);
 }
 
 }  // namespace quavora

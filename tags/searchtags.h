@@ -2,8 +2,9 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
-#include "search/criteria.h"
+#include "tags/id3v2.h"
 
 namespace quavora {
 
@@ -25,11 +26,44 @@ TagValues SearchTags(const std::string& path);
 // UTF-8 form, every other byte from 161 to 255 to "?".
 std::string FoldTagText(std::string_view text);
 
-// Whether the file meets the tag criteria that are on (check states and modes from `input`).
-// When `values` is given it receives the file's tag values, so a hit's line needs no second
-// read of its tag.
-bool MatchTagCriteria(const std::string& path, const TagCriteria& criteria,
-                      const TagCriteriaInput& input, bool titleOr, bool ignoreCase,
-                      TagValues* values = nullptr);
+// The six values of one file's tag, as SearchTags gives them, each derived from the kept
+// frames when first asked for: a file that fails its first criterion costs the reading of its
+// tag and the derivation of one value, not of six.
+class LazyTagValues {
+ public:
+  // Reads the file's tag; a file that cannot be read gives the values of a file without one.
+  explicit LazyTagValues(const std::string& path);
+  // Values known already, as a test or a kept hit has them.
+  explicit LazyTagValues(TagValues values);
+
+  const std::string& artist();
+  const std::string& album();
+  const std::string& title();
+  // "0" when the tag gives no track number.
+  const std::string& track();
+  const std::string& genre();
+  const std::string& year();
+
+  // All six values; the view is spent afterwards.
+  TagValues TakeAll();
+
+ private:
+  std::string Folded(int slot, int fallback) const;
+
+  template <class Make>
+  static const std::string& Derive(std::string& value, bool& done, Make make) {
+    if (!done) {
+      value = make();
+      done = true;
+    }
+    return value;
+  }
+
+  TagInfo info_;
+  bool walked_ = false;
+  TagValues values_;
+  bool artistDone_ = false, albumDone_ = false, titleDone_ = false;
+  bool trackDone_ = false, genreDone_ = false, yearDone_ = false;
+};
 
 }  // namespace quavora

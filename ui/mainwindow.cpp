@@ -16,9 +16,9 @@
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 
+#include "base/paths.h"
 #include "platform/filesystem.h"
 #include "platform/regional_system.h"
-#include "search/paths.h"
 #include "ui/aboutpopup.h"
 #include "ui/desktopservices.h"
 #include "ui/folderpicture.h"

@@ -7,8 +7,8 @@
 #include <QTextDocument>
 #include <optional>
 
+#include "base/paths.h"
 #include "platform/filesystem.h"
-#include "search/paths.h"
 #include "ui/desktopservices.h"
 #include "ui/helpmemo.h"
 #include "ui/savelines.h"

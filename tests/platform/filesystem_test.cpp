@@ -22,7 +22,7 @@
 
 #include "platform/utf16_win.h"
 #endif
-#include "search/paths.h"
+#include "base/paths.h"
 #include "support/tempdir.h"
 
 namespace quavora {

@@ -10,8 +10,9 @@
 #include <system_error>
 #include <vector>
 
+#include "base/nativepath.h"
+#include "base/paths.h"
 #include "platform/filesystem.h"
-#include "search/paths.h"
 #include "support/tempdir.h"
 
 #ifdef _WIN32
@@ -51,8 +52,7 @@ FileTime LocalNoon(const CivilDate& date) {
 // Sets the file's creation time; false where the system keeps none that can be set (wine on
 // Linux reports the Linux file's own birth or change time and ignores a new one).
 bool SetCreationTime(const std::string& path, FileTime time) {
-  const std::filesystem::path file(
-      std::u8string_view(reinterpret_cast<const char8_t*>(path.data()), path.size()));
+  const std::filesystem::path file = PathFromUtf8(path);
   HANDLE handle = CreateFileW(file.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;

@@ -10,21 +10,15 @@
 #include <windows.h>
 #endif
 
+#include "base/nativepath.h"
+
 namespace quavora::testing {
 
 namespace {
 
-// The engine's paths are UTF-8 bytes; on Windows a plain char path would be read in the
-// ANSI code page, so go through char8_t both ways. Separators are made native for Windows.
+// Separators are made native for Windows.
 std::filesystem::path FromUtf8(std::string_view text) {
-  return std::filesystem::path(
-             std::u8string_view(reinterpret_cast<const char8_t*>(text.data()), text.size()))
-      .make_preferred();
-}
-
-std::string ToUtf8(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
+  return PathFromUtf8(text).make_preferred();
 }
 
 }  // namespace
@@ -58,7 +52,7 @@ TempDir::~TempDir() {
 }
 
 std::string TempDir::Str(std::string_view relative) const {
-  return ToUtf8(relative.empty() ? root_ : root_ / FromUtf8(relative));
+  return Utf8FromPath(relative.empty() ? root_ : root_ / FromUtf8(relative));
 }
 
 std::filesystem::path TempDir::MakeDir(std::string_view relative) const {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "search/calendar.h"
+#include "base/calendar.h"
 
 namespace quavora::testing {
 

@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "base/regional.h"
 #include "platform/regional_system.h"
 #include "recordingservices.h"
-#include "search/regional.h"
 #include "support/tagbuilder.h"
 #include "support/tempdir.h"
 #include "ui/mainwindow.h"

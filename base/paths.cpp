@@ -1,8 +1,8 @@
-#include "search/paths.h"
+#include "base/paths.h"
 
 #include <cstddef>
 
-#include "search/asciifold.h"
+#include "base/asciifold.h"
 
 namespace quavora {
 

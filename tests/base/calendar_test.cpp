@@ -1,4 +1,4 @@
-#include "search/calendar.h"
+#include "base/calendar.h"
 
 #include <gtest/gtest.h>
 

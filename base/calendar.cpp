@@ -1,4 +1,4 @@
-#include "search/calendar.h"
+#include "base/calendar.h"
 
 namespace quavora {
 namespace {
@@ -42,9 +42,9 @@ bool IsValidDate(const CivilDate& date) {
 }
 
 CivilDate MoveDays(const CivilDate& date, std::int64_t days) {
-  return CivilFromDays(DaysFromCivil(date.year, static_cast<unsigned>(date.month),
-                                     static_cast<unsigned>(date.day)) +
-                       days);
+  return CivilFromDays(
+      DaysFromCivil(date.year, static_cast<unsigned>(date.month), static_cast<unsigned>(date.day)) +
+      days);
 }
 
 }  // namespace quavora

@@ -1,4 +1,4 @@
-#include "search/intread.h"
+#include "base/intread.h"
 
 #include <limits>
 

@@ -1,9 +1,9 @@
-#include "search/regional.h"
+#include "base/regional.h"
 
 #include <cstddef>
 #include <cstdlib>
 
-#include "search/asciifold.h"
+#include "base/asciifold.h"
 
 namespace quavora {
 namespace {

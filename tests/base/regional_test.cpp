@@ -1,4 +1,4 @@
-#include "search/regional.h"
+#include "base/regional.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "search/calendar.h"
+#include "base/calendar.h"
 
 namespace quavora {
 

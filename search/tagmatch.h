@@ -1,0 +1,14 @@
+#pragma once
+
+#include "search/criteria.h"
+#include "tags/searchtags.h"
+
+namespace quavora {
+
+// Whether a file's tag values meet the tag criteria that are on (check states and modes from
+// `input`). Values are derived only as far as the criteria ask for them, in the order artist,
+// album and track title, genre, year, stopping at the first criterion that fails.
+bool MatchTagCriteria(LazyTagValues& tags, const TagCriteria& criteria,
+                      const TagCriteriaInput& input, bool titleOr, bool ignoreCase);
+
+}  // namespace quavora
