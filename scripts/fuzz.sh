@@ -13,7 +13,9 @@ jobs=$(nproc)
 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER="$ROBUSTNESS_CXX" \
   -DQUAVORA_BUILD_FUZZ=ON -DQUAVORA_BUILD_QT=OFF -DQUAVORA_BUILD_TESTS=OFF
-cmake --build build/fuzz -j "$jobs" --target "${FUZZ_TARGETS[@]}"
+# The build lists its fuzz targets; each has its seed corpus in fuzz/corpus/<target>/.
+mapfile -t targets < build/fuzz/fuzz/targets.txt
+cmake --build build/fuzz -j "$jobs" --target "${targets[@]}"
 
 # Some targets write each input to a file: a memory file system makes that ten times faster.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then
@@ -24,10 +26,15 @@ fi
 
 bin=$PWD/build/fuzz/fuzz
 failed=()
-for target in "${FUZZ_TARGETS[@]}"; do
+for target in "${targets[@]}"; do
   run=build/fuzz/run/$target
   rm -rf "$run"
   mkdir -p "$run/corpus" "$run/artifacts"
+  if [ ! -d "fuzz/corpus/$target" ]; then
+    echo "FAILED: $target has no seed corpus in fuzz/corpus/$target" >&2
+    failed+=("$target")
+    continue
+  fi
   cp -R "fuzz/corpus/$target/." "$run/corpus/"
   echo "Fuzzing $target for ${FUZZ_SECONDS}s"
   if ! (cd "$run" && "$bin/$target" -max_total_time="$FUZZ_SECONDS" -timeout=10 \

@@ -3,9 +3,6 @@
 # Seconds each fuzz target runs in ./test.sh.
 FUZZ_SECONDS=${FUZZ_SECONDS:-20}
 
-# The fuzz targets; each has its seed corpus in fuzz/corpus/<target>/.
-FUZZ_TARGETS=(fuzz_tagreader fuzz_dateread fuzz_intread fuzz_textmatch fuzz_genrelist fuzz_listfile)
-
 # Both stages build with clang: libFuzzer and the sanitizer runtimes come with clang's
 # runtime package; llvm-14 brings llvm-symbolizer for readable reports.
 ROBUSTNESS_PACKAGES=(clang-14 libclang-rt-14-dev llvm-14)
