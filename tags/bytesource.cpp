@@ -12,9 +12,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#endif
 
 #include "base/nativepath.h"
-#endif
 
 namespace quavora {
 
