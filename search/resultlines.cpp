@@ -232,7 +232,6 @@ bool ShowResults(const std::string& searchDir, const SearchOptions& options,
   if (SortsLines(options)) {
     SortResultLines(handOver.lines, state.resultToFile, handOver.paths, hitCount);
   }
-  handOver.resultToFile = &state.resultToFile;
   handOver.hitCount = hitCount;
   sink.ShowResultLines(std::move(handOver));
   return true;

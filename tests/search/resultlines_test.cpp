@@ -118,7 +118,6 @@ TEST(ShowResults, FullPathFileInformationLine) {
   ASSERT_EQ(run.sink.Last().lines.size(), 1u);
   EXPECT_EQ(run.sink.Last().lines[0], song + " (5.5 MB, last modified 31.05.2018)");
   EXPECT_EQ(run.sink.Last().paths[0], song);
-  EXPECT_EQ(run.sink.Last().resultToFile, &run.state.resultToFile);
   EXPECT_EQ(run.sink.Last().hitCount, 1);
   EXPECT_EQ(run.state.resultToFile[1], 1);
 }

@@ -122,7 +122,6 @@ TEST_F(SearchRunTest, WithoutCriteriaEveryFileInScopeIsAHitNumberedInLineOrder) 
   EXPECT_EQ(state_->fileToResult[4], -1);
   EXPECT_EQ(sink_.handOvers.back().caption, "MP3 file information (" + Music() + ")");
   EXPECT_EQ(sink_.handOvers.back().hitCount, 3);
-  EXPECT_EQ(sink_.handOvers.back().resultToFile, &state_->resultToFile);
 }
 
 TEST_F(SearchRunTest, SubdirectoriesOffAfterARecursiveListingReadTheListFile) {
