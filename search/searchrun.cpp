@@ -194,6 +194,8 @@ std::optional<SearchOutcome> CheckHitCount(std::int32_t hitCount) {
   return std::nullopt;
 }
 
+// The result lines go to the sink; a list file lost before the second pass ends the run
+// as a failed read of the evaluation pass would.
 SearchOutcome ShowHits(const SearchRequest& request, const SearchEnvironment& env,
                        SearchState& state, ResultsSink& sink) {
   SearchOutcome failure;
