@@ -1,8 +1,8 @@
 // The ID3v2 reader on an arbitrary file body, through its in-memory byte source and through
-// a real file: no crash, no read out of bounds, and both roads give the same fields. The
-// search view of the same file is built too, and a tag search decides the file with criteria
-// cut from its own values (chosen by the input's last bytes): the decision must be the one the
-// rules give from the file's full search view, and the values it hands back must be that view.
+// a real file: no crash, no read out of bounds, and both roads give the same fields. Then a tag
+// search decides the file with criteria cut from its own search values (chosen by the input's
+// last bytes): the lazy decision, which derives only the values its criteria ask for, must be
+// the one a plain reading of the rules gives from all six values.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -67,72 +67,65 @@ std::string Piece(const std::string& value, Control& control) {
   return value.substr(start, 1 + b % (value.size() - start));
 }
 
-void Criterion(quavora::TextCriterionInput& input, std::string& text, const std::string& value,
-               Control& control) {
+quavora::TextCriterion Criterion(const std::string& value, Control& control) {
   const std::uint8_t c = control.Next();
-  input.on = (c & 1) != 0;
-  input.mode = static_cast<int>(c >> 1) % 8 - 1;
-  input.text = Piece(value, control);
-  text = input.text;
+  const bool on = (c & 1) != 0;
+  const int mode = static_cast<int>(c >> 1) % 8 - 1;
+  return {on, mode, Piece(value, control)};
 }
 
-// The decision the rules give, from the full search view of the file.
-bool Decide(const quavora::TagValues& v, const quavora::TagCriteria& c,
-            const quavora::TagCriteriaInput& in, bool titleOr, bool ic) {
+// The decision the rules give, from all six values of the file.
+bool Decide(const quavora::TagValues& v, const quavora::TagCriteria& c, bool titleOr, bool ic) {
+  const auto holds = [ic](const quavora::TextCriterion& t, const std::string& field) {
+    return quavora::MatchText(t.mode, field, t.text, ic);
+  };
   bool match = true;
-  if (in.artist.on) match = quavora::MatchText(in.artist.mode, v.artist, c.artist, ic);
-  if (in.album.on || in.title.on) {
-    const auto album = [&] { return quavora::MatchText(in.album.mode, v.album, c.album, ic); };
-    const auto title = [&] {
-      return v.track != "0" && quavora::MatchText(in.title.mode, v.title, c.title, ic);
-    };
+  if (c.artist.on) match = holds(c.artist, v.artist);
+  if (c.album.on || c.title.on) {
+    const auto album = [&] { return holds(c.album, v.album); };
+    const auto title = [&] { return v.track != "0" && holds(c.title, v.title); };
     if (titleOr) {
-      const bool albumHit = in.album.on && match && album();
-      const bool titleHit = in.title.on && match && title();
+      const bool albumHit = c.album.on && match && album();
+      const bool titleHit = c.title.on && match && title();
       match = albumHit || titleHit;
     } else {
-      if (in.album.on && match) match = album();
-      if (in.title.on && match) match = title();
+      if (c.album.on && match) match = album();
+      if (c.title.on && match) match = title();
     }
   }
-  if (in.genreOn && match) match = FoldAscii(v.genre) == FoldAscii(c.genre);
-  if (in.year.on && match) {
+  if (c.genre.on && match) match = FoldAscii(v.genre) == FoldAscii(c.genre.text);
+  if (c.year.on && match) {
     const auto year = quavora::ReadInteger(v.year);
-    match = year && quavora::MatchRange(in.year.mode, *year, c.yearLow, c.yearHigh);
+    match = year && quavora::MatchRange(c.year.mode, *year, c.year.low, c.year.high);
   }
   return match;
 }
 
-void CheckTagSearch(const std::string& path, const quavora::TagValues& view, Control control) {
-  quavora::TagCriteriaInput input;
+void CheckTagSearch(const std::string& path, const quavora::TagValues& all, Control control) {
   quavora::TagCriteria criteria;
-  Criterion(input.artist, criteria.artist, view.artist, control);
-  Criterion(input.album, criteria.album, view.album, control);
-  Criterion(input.title, criteria.title, view.title, control);
+  criteria.artist = Criterion(all.artist, control);
+  criteria.album = Criterion(all.album, control);
+  criteria.title = Criterion(all.title, control);
   const std::uint8_t g = control.Next();
-  input.genreOn = (g & 1) != 0;
-  criteria.genre = Piece(view.genre, control);
+  criteria.genre.on = (g & 1) != 0;
+  criteria.genre.text = Piece(all.genre, control);
   if (g & 2) {
-    for (char& ch : criteria.genre)
+    for (char& ch : criteria.genre.text)
       if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
   }
   const std::uint8_t y = control.Next();
-  input.year.on = (y & 1) != 0;
-  input.year.mode = static_cast<int>(y >> 1) % 5 - 1;
-  const std::int32_t year = quavora::ReadInteger(view.year).value_or(2000);
-  criteria.yearLow = year - static_cast<std::int32_t>(control.Next() % 3);
-  criteria.yearHigh = year + static_cast<std::int32_t>(control.Next() % 3);
+  criteria.year.on = (y & 1) != 0;
+  criteria.year.mode = static_cast<int>(y >> 1) % 5 - 1;
+  const std::int32_t year = quavora::ReadInteger(all.year).value_or(2000);
+  criteria.year.low = year - static_cast<std::int32_t>(control.Next() % 3);
+  criteria.year.high = year + static_cast<std::int32_t>(control.Next() % 3);
   const std::uint8_t flags = control.Next();
   const bool titleOr = (flags & 1) != 0;
   const bool ignoreCase = (flags & 2) != 0;
 
   quavora::LazyTagValues tags(path);
-  const bool hit = quavora::MatchTagCriteria(tags, criteria, input, titleOr, ignoreCase);
-  const quavora::TagValues kept = tags.TakeAll();
-  QUAVORA_FUZZ_CHECK(hit == Decide(view, criteria, input, titleOr, ignoreCase));
-  QUAVORA_FUZZ_CHECK(kept.artist == view.artist && kept.album == view.album &&
-                     kept.title == view.title && kept.track == view.track &&
-                     kept.genre == view.genre && kept.year == view.year);
+  const bool hit = quavora::MatchTagCriteria(tags, criteria, titleOr, ignoreCase);
+  QUAVORA_FUZZ_CHECK(hit == Decide(all, criteria, titleOr, ignoreCase));
 }
 
 }  // namespace

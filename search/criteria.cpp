@@ -58,13 +58,17 @@ void RemoveFirst(std::string& text, std::string_view marker) {
   if (pos != std::string::npos) text.erase(pos, marker.size());
 }
 
-void ValidateText(Checker<TagCriteria>& check, const TextCriterionInput& input, std::string& target,
-                  const char* emptyMessage) {
+// The check state and comparison pass unchanged; validation fills in the text or the bounds.
+TextCriterion Untyped(const TextCriterionInput& input) { return {input.on, input.mode, {}}; }
+RangeCriterion Unbounded(bool on, int mode) { return {on, mode, 0, 0}; }
+
+void ValidateText(Checker<TagCriteria>& check, const TextCriterionInput& input,
+                  TextCriterion& target, const char* emptyMessage) {
   if (!check.ok() || !input.on) return;
   if (input.text.empty()) {
     check.Fail(emptyMessage);
   } else {
-    target = input.text;
+    target.text = input.text;
   }
 }
 
@@ -76,12 +80,16 @@ Validation<FileCriteria> ValidateFileCriteria(const FileCriteriaInput& input,
   Validation<FileCriteria> result;
   Checker<FileCriteria> check(result);
   FileCriteria& c = result.criteria;
+  c.fileName = Untyped(input.name);
+  c.date =
+      Unbounded(input.date.on || input.days.on, input.date.on ? input.date.mode : input.days.mode);
+  c.size = Unbounded(input.size.on, input.size.mode);
 
   if (input.name.on) {
     if (input.name.text.empty()) {
       check.Fail("No file name specified!");
     } else {
-      c.fileName = input.name.text;
+      c.fileName.text = input.name.text;
     }
   }
 
@@ -94,10 +102,10 @@ Validation<FileCriteria> ValidateFileCriteria(const FileCriteriaInput& input,
     } else if (between && !(second = ReadDate(input.date.text2, settings, today))) {
       check.Fail("The end date's format is different from dd.mm.yyyy!");
     } else {
-      c.dateLow = DateKeyOf(*first);
+      c.date.low = DateKeyOf(*first);
       if (between) {
-        c.dateHigh = DateKeyOf(*second);
-        if (c.dateLow > c.dateHigh) std::swap(c.dateLow, c.dateHigh);
+        c.date.high = DateKeyOf(*second);
+        if (c.date.low > c.date.high) std::swap(c.date.low, c.date.high);
       }
     }
   }
@@ -107,14 +115,14 @@ Validation<FileCriteria> ValidateFileCriteria(const FileCriteriaInput& input,
     if (input.days.text1.empty()) {
       check.Fail("No file time specified!");
     } else if (const auto first = check.Integer(input.days.text1)) {
-      c.dateLow = KeyOfDaysBack(today, *first);
+      c.date.low = KeyOfDaysBack(today, *first);
       if (between) {
         if (input.days.text2.empty()) {
           check.Fail("No ending file time specified!");
         } else if (const auto second = check.Integer(input.days.text2)) {
           // The larger number of days gives the earlier date, so it becomes the low bound.
-          c.dateHigh = KeyOfDaysBack(today, *second);
-          if (c.dateLow > c.dateHigh) std::swap(c.dateLow, c.dateHigh);
+          c.date.high = KeyOfDaysBack(today, *second);
+          if (c.date.low > c.date.high) std::swap(c.date.low, c.date.high);
         }
       }
     }
@@ -127,16 +135,16 @@ Validation<FileCriteria> ValidateFileCriteria(const FileCriteriaInput& input,
       return text.empty() ? std::optional<std::int32_t>(0) : check.Integer(text);
     };
     if (const auto first = readSize(input.size.text1)) {
-      c.sizeLow = *first;
-      if (c.sizeLow <= 0) {
+      c.size.low = *first;
+      if (c.size.low <= 0) {
         check.Fail("File size must be greater than 0!");
       } else if (between) {
         if (const auto second = readSize(input.size.text2)) {
-          c.sizeHigh = *second;
-          if (c.sizeHigh <= 0) {
+          c.size.high = *second;
+          if (c.size.high <= 0) {
             check.Fail("End file size must be greater than 0!");
-          } else if (c.sizeLow > c.sizeHigh) {
-            std::swap(c.sizeLow, c.sizeHigh);
+          } else if (c.size.low > c.size.high) {
+            std::swap(c.size.low, c.size.high);
           }
         }
       }
@@ -149,6 +157,11 @@ Validation<TagCriteria> ValidateTagCriteria(const TagCriteriaInput& input) {
   Validation<TagCriteria> result;
   Checker<TagCriteria> check(result);
   TagCriteria& c = result.criteria;
+  c.artist = Untyped(input.artist);
+  c.album = Untyped(input.album);
+  c.title = Untyped(input.title);
+  c.genre.on = input.genreOn;
+  c.year = Unbounded(input.year.on, input.year.mode);
 
   ValidateText(check, input.artist, c.artist, "No artist name specified!");
   ValidateText(check, input.album, c.album, "No album title specified!");
@@ -158,9 +171,9 @@ Validation<TagCriteria> ValidateTagCriteria(const TagCriteriaInput& input) {
     if (input.genre.empty()) {
       check.Fail("No album genre specified!");
     } else {
-      c.genre = input.genre;
-      RemoveFirst(c.genre, kMainGenreMarker);
-      RemoveFirst(c.genre, kPersonalGenreMarker);
+      c.genre.text = input.genre;
+      RemoveFirst(c.genre.text, kMainGenreMarker);
+      RemoveFirst(c.genre.text, kPersonalGenreMarker);
     }
   }
 
@@ -169,13 +182,13 @@ Validation<TagCriteria> ValidateTagCriteria(const TagCriteriaInput& input) {
     if (input.year.text1.empty()) {
       check.Fail("No album year specified!");
     } else if (const auto first = check.Integer(input.year.text1)) {
-      c.yearLow = *first;
+      c.year.low = *first;
       if (between) {
         if (input.year.text2.empty()) {
           check.Fail("No album year specified!");
         } else if (const auto second = check.Integer(input.year.text2)) {
-          c.yearHigh = *second;
-          if (c.yearLow > c.yearHigh) std::swap(c.yearLow, c.yearHigh);
+          c.year.high = *second;
+          if (c.year.low > c.year.high) std::swap(c.year.low, c.year.high);
         }
       }
     }

@@ -42,21 +42,44 @@ struct TagCriteriaInput {
   RangeCriterionInput year;
 };
 
+// A text criterion ready to compare: on, its comparison (a TextMode) and the text as typed.
+// Off, the text is empty.
+struct TextCriterion {
+  bool on = false;
+  int mode = kTextContains;
+  std::string text;
+};
+
+// A range criterion ready to compare: on, its comparison (a RangeMode) and its bounds. `high`
+// is read only for "between" and then low <= high; off, both are 0.
+struct RangeCriterion {
+  bool on = false;
+  int mode = kRangeAbove;
+  std::int32_t low = 0;
+  std::int32_t high = 0;
+};
+
+// The genre is compared for equality only, so it has no comparison of its own.
+struct GenreCriterion {
+  bool on = false;
+  std::string text;  // without the genre list's marker
+};
+
 struct FileCriteria {
-  std::string fileName;
-  DateKey dateLow = 0;
-  DateKey dateHigh = 0;
-  std::int32_t sizeLow = 0;
-  std::int32_t sizeHigh = 0;
+  TextCriterion fileName;
+  // The file date and the days since it share one range of DateKeys (dateLow, dateHigh): days
+  // are turned into the keys of the days back. It is on when either is, in the comparison of
+  // the file date when that is on, else in that of the days.
+  RangeCriterion date;
+  RangeCriterion size;  // whole megabytes (sizeLow, sizeHigh)
 };
 
 struct TagCriteria {
-  std::string artist;
-  std::string album;
-  std::string title;
-  std::string genre;
-  std::int32_t yearLow = 0;
-  std::int32_t yearHigh = 0;
+  TextCriterion artist;
+  TextCriterion album;
+  TextCriterion title;
+  GenreCriterion genre;
+  RangeCriterion year;  // yearLow, yearHigh
 };
 
 enum class ValidationStatus {

@@ -25,4 +25,9 @@ struct SearchOutcome {
   bool listed = false;  // the run listed the disk instead of reading the list file
 };
 
+SearchOutcome MessageOutcome(OutcomeKind kind, DialogKind dialog, std::string title,
+                             std::string text);
+// The list file could not be written, opened or read: an error dialog with the system's text.
+SearchOutcome ListFileFailure(std::string text);
+
 }  // namespace quavora

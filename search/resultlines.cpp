@@ -11,12 +11,12 @@
 #include "base/regional.h"
 #include "platform/filesystem.h"
 #include "search/listfile.h"
+#include "search/megabytes.h"
 #include "tags/searchtags.h"
 
 namespace quavora {
 namespace {
 
-constexpr double kBytesPerMegabyte = 1048576.0;
 constexpr int kSizeSignificantDigits = 15;
 
 constexpr const char* kFileInfoCaption = "MP3 file information (";
@@ -25,7 +25,6 @@ constexpr const char* kFileInfoSaveTitle = "Save file information as";
 constexpr const char* kTagInfoSaveTitle = "Save album/track information as";
 constexpr const char* kCreatedWord = "created ";
 constexpr const char* kModifiedWord = "last modified ";
-constexpr const char* kNoTrack = "0";
 
 // Unsigned bytes from the first; on a common start the shorter text comes first.
 int CompareBytes(const std::string& a, const std::string& b) {
@@ -123,19 +122,79 @@ std::string TagInfoLine(const TagValues& tags) {
   return line;
 }
 
-SearchOutcome ListFileFailure(std::string text) {
-  SearchOutcome outcome;
-  outcome.kind = OutcomeKind::ListFileError;
-  outcome.dialog = DialogKind::Error;
-  outcome.title = "Error";
-  outcome.text = std::move(text);
-  return outcome;
+ResultsHandOver Captioned(const std::string& searchDir, const SearchOptions& options) {
+  ResultsHandOver handOver;
+  handOver.caption = (options.showFileInfo ? kFileInfoCaption : kTagInfoCaption) + searchDir + ")";
+  handOver.saveTitle = options.showFileInfo ? kFileInfoSaveTitle : kTagInfoSaveTitle;
+  return handOver;
+}
+
+// Full paths in a file-information list keep the order of the listing.
+bool SortsLines(const SearchOptions& options) {
+  return !(options.showFileInfo && options.showFullPath);
+}
+
+// Reads on to list-file line `target`, counting the non-empty lines as the evaluation pass
+// numbered them; false when the file ends, or fails, first.
+bool ReadToLine(ListFileHandle& handle, std::int32_t target, std::int32_t& linesRead,
+                std::string& path) {
+  while (linesRead < target) {
+    ReadNextListLine(handle, path);
+    if (handle.atEnd) break;
+    if (!path.empty()) ++linesRead;
+  }
+  return linesRead == target && !handle.atEnd;
+}
+
+// The line of result k: its file information, or its tag values as the evaluation pass kept
+// them (read again when the pass kept none).
+std::string ResultLine(const std::string& path, std::int32_t k, const SearchOptions& options,
+                       const SearchEnvironment& env, const SearchState& state, bool tagsKept) {
+  std::string line;
+  if (options.showFileInfo) {
+    line = FileInfoLine(path, options, env);
+  } else if (tagsKept) {
+    line = TagInfoLine(state.keptTags[static_cast<std::size_t>(k - 1)]);
+  } else {
+    line = TagInfoLine(SearchTags(path));
+  }
+  ReplaceLineBreaks(line);
+  return line;
+}
+
+// The second pass: the hits were numbered in increasing line order, so entry k of
+// resultToFile is the line number of result k and the lines are reached in one forward pass.
+// Returns the failure's text when the list file cannot be opened or read, or has lost lines.
+std::optional<std::string> BuildResultLines(const SearchOptions& options,
+                                            const SearchEnvironment& env, const SearchState& state,
+                                            std::int32_t hitCount, ResultsHandOver& handOver) {
+  const bool tagsKept =
+      !options.showFileInfo && state.keptTags.size() == static_cast<std::size_t>(hitCount);
+  handOver.lines.reserve(static_cast<std::size_t>(hitCount));
+  handOver.paths.reserve(static_cast<std::size_t>(hitCount));
+  ListFileHandle handle;
+  if (!OpenListFile(handle, env.listFilePath)) return handle.error;
+  std::string path;
+  std::int32_t linesRead = 0;
+  for (std::int32_t k = 1; k <= hitCount; ++k) {
+    if (!ReadToLine(handle, state.resultToFile[static_cast<std::size_t>(k)], linesRead, path)) {
+      std::string text = handle.error.empty() ? "The list file \"" + env.listFilePath +
+                                                    "\" no longer holds the files of this search."
+                                              : handle.error;
+      CloseListFile(handle);
+      return text;
+    }
+    handOver.lines.push_back(ResultLine(path, k, options, env, state, tagsKept));
+    handOver.paths.push_back(path);
+  }
+  CloseListFile(handle);
+  return std::nullopt;
 }
 
 }  // namespace
 
 std::string SizeText(std::uint64_t bytes, const std::string& decimalSeparator) {
-  const double megabytes = static_cast<double>(bytes) / kBytesPerMegabyte;
+  const double megabytes = Megabytes(bytes);
   const double cut = std::trunc(megabytes * 100.0) / 100.0;
   // to_chars ignores the C locale, which a Qt program sets from the environment.
   char buffer[64];
@@ -162,60 +221,17 @@ void SortResultLines(std::vector<std::string>& lines, ResultToFile& resultToFile
 bool ShowResults(const std::string& searchDir, const SearchOptions& options,
                  const SearchEnvironment& env, SearchState& state, ResultsSink& sink,
                  SearchOutcome& failure) {
-  ResultsHandOver handOver;
-  handOver.caption = (options.showFileInfo ? kFileInfoCaption : kTagInfoCaption) + searchDir + ")";
-  handOver.saveTitle = options.showFileInfo ? kFileInfoSaveTitle : kTagInfoSaveTitle;
-
   // resultToFile holds no more than kMaxHits entries; the run never hands over more.
   const std::int32_t hitCount = std::clamp(state.hitCount, 0, kMaxHits);
-  const bool tagsKept =
-      !options.showFileInfo && state.keptTags.size() == static_cast<std::size_t>(hitCount);
-  handOver.lines.reserve(static_cast<std::size_t>(hitCount));
-  handOver.paths.reserve(static_cast<std::size_t>(hitCount));
-
-  ListFileHandle handle;
-  if (!OpenListFile(handle, env.listFilePath)) {
-    failure = ListFileFailure(handle.error);
+  ResultsHandOver handOver = Captioned(searchDir, options);
+  if (std::optional<std::string> readFailure =
+          BuildResultLines(options, env, state, hitCount, handOver)) {
+    failure = ListFileFailure(std::move(*readFailure));
     return false;
   }
-  // The hits were numbered in increasing line order, so entry k of resultToFile is the line
-  // number of result k and the lines are reached in one forward pass. Empty lines are passed
-  // over uncounted, as the evaluation pass numbered them.
-  std::string path;
-  std::int32_t linesRead = 0;
-  for (std::int32_t k = 1; k <= hitCount; ++k) {
-    const std::int32_t target = state.resultToFile[static_cast<std::size_t>(k)];
-    while (linesRead < target) {
-      ReadNextListLine(handle, path);
-      if (handle.atEnd) break;
-      if (!path.empty()) ++linesRead;
-    }
-    if (linesRead != target || handle.atEnd) {
-      std::string text = handle.error.empty() ? "The list file \"" + env.listFilePath +
-                                                    "\" no longer holds the files of this search."
-                                              : handle.error;
-      CloseListFile(handle);
-      failure = ListFileFailure(std::move(text));
-      return false;
-    }
-    std::string line;
-    if (options.showFileInfo) {
-      line = FileInfoLine(path, options, env);
-    } else if (tagsKept) {
-      line = TagInfoLine(state.keptTags[static_cast<std::size_t>(k - 1)]);
-    } else {
-      line = TagInfoLine(SearchTags(path));
-    }
-    ReplaceLineBreaks(line);
-    handOver.lines.push_back(std::move(line));
-    handOver.paths.push_back(path);
-  }
-  CloseListFile(handle);
-
-  if (!(options.showFileInfo && options.showFullPath)) {
+  if (SortsLines(options)) {
     SortResultLines(handOver.lines, state.resultToFile, handOver.paths, hitCount);
   }
-  handOver.resultToFile = &state.resultToFile;
   handOver.hitCount = hitCount;
   sink.ShowResultLines(std::move(handOver));
   return true;

@@ -13,8 +13,9 @@ struct ResultsHandOver {
   std::string caption;
   std::string saveTitle;
   std::vector<std::string> lines;  // lines[k - 1] is result line k
-  std::vector<std::string> paths;  // paths[k - 1] is the full path of the file of line k
-  const ResultToFile* resultToFile = nullptr;  // the run's array, not a copy
+  // paths[k - 1] is the full path of the file of line k, the file that entry k of the run's
+  // resultToFile names: the window opens these, so it needs neither the array nor the list file.
+  std::vector<std::string> paths;
   std::int32_t hitCount = 0;
 };
 

@@ -1,35 +1,60 @@
 #include "search/searchrun.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "base/paths.h"
 #include "platform/filesystem.h"
+#include "search/filematch.h"
 #include "search/listfile.h"
-#include "search/rangematch.h"
 #include "search/resultlines.h"
 #include "search/tagmatch.h"
-#include "search/textmatch.h"
 #include "tags/searchtags.h"
 
 namespace quavora {
 
 namespace {
 
-constexpr double kBytesPerMegabyte = 1048576.0;
+// The validated criteria of the group that the request searches.
+struct ValidCriteria {
+  SearchGroup group = SearchGroup::FileData;
+  FileCriteria file;
+  TagCriteria tags;
+};
 
-SearchOutcome Message(OutcomeKind kind, DialogKind dialog, std::string title, std::string text) {
-  SearchOutcome outcome;
-  outcome.kind = kind;
-  outcome.dialog = dialog;
-  outcome.title = std::move(title);
-  outcome.text = std::move(text);
-  return outcome;
+template <class Criteria>
+std::optional<SearchOutcome> Refusal(const Validation<Criteria>& validation) {
+  switch (validation.status) {
+    case ValidationStatus::Invalid:
+      return MessageOutcome(OutcomeKind::CriteriaInvalid, DialogKind::Error, "Invalid input data",
+                            validation.message);
+    case ValidationStatus::ConversionFailure:
+      return MessageOutcome(OutcomeKind::ConversionFailure, DialogKind::Error, "Error",
+                            validation.message);
+    case ValidationStatus::Valid:
+      break;
+  }
+  return std::nullopt;
 }
 
-SearchOutcome ListFileFailure(std::string text) {
-  return Message(OutcomeKind::ListFileError, DialogKind::Error, "Error", std::move(text));
+// Validation of the active group; a refusal leaves the state of the previous run as it was.
+std::optional<SearchOutcome> ValidateRequest(const SearchRequest& request,
+                                             const SearchEnvironment& env,
+                                             ValidCriteria& criteria) {
+  criteria.group = request.group;
+  if (request.group == SearchGroup::FileData) {
+    Validation<FileCriteria> validation =
+        ValidateFileCriteria(request.file, env.regional, env.today);
+    if (std::optional<SearchOutcome> refused = Refusal(validation)) return refused;
+    criteria.file = std::move(validation.criteria);
+  } else {
+    Validation<TagCriteria> validation = ValidateTagCriteria(request.tags);
+    if (std::optional<SearchOutcome> refused = Refusal(validation)) return refused;
+    criteria.tags = std::move(validation.criteria);
+  }
+  return std::nullopt;
 }
 
 void ResetRunResults(SearchState& state) {
@@ -40,105 +65,99 @@ void ResetRunResults(SearchState& state) {
 }
 
 // The list file can no longer be trusted: no hit is reported and the next run lists again.
-SearchOutcome AbandonListFile(SearchState& state, std::string text, bool listed) {
+SearchOutcome AbandonListFile(SearchState& state, std::string text) {
   ResetRunResults(state);
   state.cache.needsRescan = true;
-  SearchOutcome outcome = ListFileFailure(std::move(text));
-  outcome.listed = listed;
-  return outcome;
+  return ListFileFailure(std::move(text));
 }
 
-bool MatchFileData(const std::string& line, const FileCriteriaInput& input,
-                   const FileCriteria& criteria, const SearchOptions& options, PathStyle style) {
-  if (input.name.on) {
-    const std::string name = RemoveFirstMp3(FileNamePart(line, style));
-    if (!MatchText(input.name.mode, name, criteria.fileName, options.ignoreCase)) return false;
-  }
-  if (!input.date.on && !input.days.on && !input.size.on) return true;
-  // A file that has gone since the listing, or cannot be queried, is no hit.
-  const std::optional<DirEntry> entry = LookupEntry(line);
-  if (!entry) return false;
-  if (input.date.on || input.days.on) {
-    const FileTime time = options.useCreationDate ? entry->creation : entry->lastWrite;
-    const DateKey key = DateKeyOf(DosDateOf(time));
-    const int mode = input.date.on ? input.date.mode : input.days.mode;
-    if (!MatchRange(mode, key, criteria.dateLow, criteria.dateHigh)) return false;
-  }
-  if (input.size.on) {
-    const double megabytes = static_cast<double>(entry->size) / kBytesPerMegabyte;
-    if (!MatchRange(input.size.mode, megabytes, criteria.sizeLow, criteria.sizeHigh)) return false;
-  }
-  return true;
+// Switching subdirectories off never calls for a listing: the scope test picks the
+// directory's own files out of a recursive one.
+bool NeedsListing(const FileListCache& cache, bool includeSubdirs) {
+  return cache.needsRescan || (includeSubdirs && !cache.listedWithSubdirs);
 }
 
 std::string LimitText(const char* fixed, std::int32_t limit) {
   return fixed + std::to_string(limit) + "!";
 }
 
-}  // namespace
-
-SearchOutcome SearchRun(const SearchRequest& request, const SearchEnvironment& env,
-                        SearchState& state, ResultsSink& sink) {
-  const bool fileGroup = request.group == SearchGroup::FileData;
-  const SearchOptions& options = request.options;
-
-  FileCriteria fileCriteria;
-  TagCriteria tagCriteria;
-  ValidationStatus status = ValidationStatus::Valid;
-  std::string message;
-  if (fileGroup) {
-    auto validation = ValidateFileCriteria(request.file, env.regional, env.today);
-    fileCriteria = std::move(validation.criteria);
-    status = validation.status;
-    message = std::move(validation.message);
-  } else {
-    auto validation = ValidateTagCriteria(request.tags);
-    tagCriteria = std::move(validation.criteria);
-    status = validation.status;
-    message = std::move(validation.message);
+// Lists the search directory into the list file; the cache describes the new file afterwards.
+// A listing over the limit or a failed write leaves the list file and the cache as they were.
+std::optional<SearchOutcome> ListAndWrite(const SearchRequest& request,
+                                          const SearchEnvironment& env, FileListCache& cache) {
+  const bool recursive = request.options.includeSubdirs;
+  // One more than the limit is enough to tell a listing that is too long.
+  const Listing listing =
+      ListMp3Files(request.directory, recursive, static_cast<std::size_t>(kMaxListedFiles) + 1);
+  if (!listing.error.empty()) return ListFileFailure(listing.error);
+  if (listing.count > static_cast<std::size_t>(kMaxListedFiles)) {
+    return MessageOutcome(
+        OutcomeKind::TooManyFiles, DialogKind::Error, "Program error",
+        LimitText("Number of files in searched directory exceeds limit of ", kMaxListedFiles));
   }
-  if (status == ValidationStatus::Invalid)
-    return Message(OutcomeKind::CriteriaInvalid, DialogKind::Error, "Invalid input data", message);
-  if (status == ValidationStatus::ConversionFailure)
-    return Message(OutcomeKind::ConversionFailure, DialogKind::Error, "Error", message);
+  const std::string failure = WriteListFile(env.listFilePath, listing.paths);
+  if (!failure.empty()) return ListFileFailure(failure);
+  cache.listedDir = request.directory;
+  cache.listedWithSubdirs = recursive;
+  cache.needsRescan = false;
+  cache.listedCount = static_cast<std::int32_t>(listing.paths.size());
+  return std::nullopt;
+}
 
-  ResetRunResults(state);
-
-  FileListCache& cache = state.cache;
-  bool listed = false;
-  if (cache.needsRescan || (options.includeSubdirs && !cache.listedWithSubdirs)) {
-    listed = true;
-    // One more than the limit is enough to tell a listing that is too long.
-    Listing listing = ListMp3Files(request.directory, options.includeSubdirs,
-                                   static_cast<std::size_t>(kMaxListedFiles) + 1);
-    if (!listing.error.empty()) {
-      SearchOutcome outcome = ListFileFailure(listing.error);
-      outcome.listed = true;
-      return outcome;
-    }
-    if (listing.count > static_cast<std::size_t>(kMaxListedFiles)) {
-      SearchOutcome outcome = Message(
-          OutcomeKind::TooManyFiles, DialogKind::Error, "Program error",
-          LimitText("Number of files in searched directory exceeds limit of ", kMaxListedFiles));
-      outcome.listed = true;
-      return outcome;
-    }
-    const std::string failure = WriteListFile(env.listFilePath, listing.paths);
-    if (!failure.empty()) {
-      // The old list file is still whole, so the cache still describes it.
-      SearchOutcome outcome = ListFileFailure(failure);
-      outcome.listed = true;
-      return outcome;
-    }
-    cache.listedDir = request.directory;
-    cache.listedWithSubdirs = options.includeSubdirs;
-    cache.needsRescan = false;
-    cache.listedCount = static_cast<std::int32_t>(listing.paths.size());
+// Taking the date converts a time to local time, so it is done only for a date criterion.
+FileFacts FactsOf(const DirEntry& entry, bool dateOn, bool useCreationDate) {
+  FileFacts facts;
+  facts.size = entry.size;
+  if (dateOn) {
+    facts.date = DateKeyOf(DosDateOf(useCreationDate ? entry.creation : entry.lastWrite));
   }
+  return facts;
+}
 
+// The name first; the directory entry is looked up once, and only when a later criterion
+// needs it.
+bool IsFileDataHit(const std::string& line, const FileCriteria& criteria,
+                   const SearchOptions& options, PathStyle style) {
+  if (!MatchFileName(criteria.fileName, FileNamePart(line, style), options.ignoreCase)) {
+    return false;
+  }
+  if (!NeedsFileFacts(criteria)) return true;
+  // A file that has gone since the listing, or cannot be queried, is no hit.
+  const std::optional<DirEntry> entry = LookupEntry(line);
+  return entry &&
+         MatchFileFacts(criteria, FactsOf(*entry, criteria.date.on, options.useCreationDate));
+}
+
+// Whether the file of a list line is a hit; the tag of a tag search is read once, and a hit
+// hands its values to `kept` for its result line.
+bool IsHit(const std::string& line, const ValidCriteria& criteria, const SearchOptions& options,
+           PathStyle style, TagValues& kept) {
+  if (criteria.group == SearchGroup::FileData) {
+    return IsFileDataHit(line, criteria.file, options, style);
+  }
+  LazyTagValues tags(line);
+  if (!MatchTagCriteria(tags, criteria.tags, options.titleOr, options.ignoreCase)) return false;
+  kept = tags.TakeAll();
+  return true;
+}
+
+// Gives the hit on list-file line n the next result number; a hit after the limit is only
+// counted.
+void NumberHit(SearchState& state, std::int32_t n, SearchGroup group, TagValues&& kept) {
+  ++state.hitCount;
+  if (state.hitCount > kMaxHits) return;
+  state.fileToResult[static_cast<std::size_t>(n)] = state.hitCount;
+  state.resultToFile[static_cast<std::size_t>(state.hitCount)] = n;
+  if (group == SearchGroup::Tags) state.keptTags.push_back(std::move(kept));
+}
+
+// The evaluation pass: one forward read of the list file, deciding every line in scope.
+std::optional<SearchOutcome> EvaluateAndNumber(const SearchRequest& request,
+                                               const ValidCriteria& criteria,
+                                               const SearchEnvironment& env, SearchState& state) {
   const std::string dirPrefix = DirectoryPrefix(request.directory, env.pathStyle);
   ListFileHandle handle;
-  if (!OpenListFile(handle, env.listFilePath)) return AbandonListFile(state, handle.error, listed);
+  if (!OpenListFile(handle, env.listFilePath)) return AbandonListFile(state, handle.error);
   // Non-empty lines are numbered from 1, as the result lines count them. A file edited
   // from outside may hold empty lines or more lines than a listing ever writes: the former
   // are passed over, and nothing after the last line the arrays can number is searched.
@@ -149,48 +168,60 @@ SearchOutcome SearchRun(const SearchRequest& request, const SearchEnvironment& e
     if (handle.atEnd || (!line.empty() && n == kMaxListedFiles)) break;
     if (line.empty()) continue;
     ++n;
-    if (!InScope(line, dirPrefix, options.includeSubdirs, env.pathStyle)) continue;
-    bool hit = false;
-    TagValues values;
-    if (fileGroup) {
-      hit = MatchFileData(line, request.file, fileCriteria, options, env.pathStyle);
-    } else {
-      LazyTagValues tags(line);
-      hit = MatchTagCriteria(tags, tagCriteria, request.tags, options.titleOr, options.ignoreCase);
-      if (hit) values = tags.TakeAll();
-    }
-    if (!hit) continue;
-    ++state.hitCount;
-    if (state.hitCount <= kMaxHits) {
-      state.fileToResult[n] = state.hitCount;
-      state.resultToFile[state.hitCount] = n;
-      if (!fileGroup) state.keptTags.push_back(std::move(values));
+    if (!InScope(line, dirPrefix, request.options.includeSubdirs, env.pathStyle)) continue;
+    TagValues kept;
+    if (IsHit(line, criteria, request.options, env.pathStyle, kept)) {
+      NumberHit(state, n, criteria.group, std::move(kept));
     }
   }
-  const std::string readFailure = handle.error;
+  std::string readFailure = handle.error;
   CloseListFile(handle);
-  if (!readFailure.empty()) return AbandonListFile(state, readFailure, listed);
+  if (!readFailure.empty()) return AbandonListFile(state, std::move(readFailure));
+  return std::nullopt;
+}
 
-  SearchOutcome outcome;
-  if (state.hitCount > kMaxHits) {
-    outcome =
-        Message(OutcomeKind::TooManyHits, DialogKind::Error, "Program error",
-                LimitText("Number of files found by actual search exceeds limit of ", kMaxHits));
-  } else if (state.hitCount == 0) {
-    outcome = Message(OutcomeKind::NoHits, DialogKind::Plain, "Quavora",
-                      "No MP3 files found whith selected search criteria!");
-  } else {
-    SearchOutcome failure;
-    if (!ShowResults(request.directory, options, env, state, sink, failure)) {
-      ResetRunResults(state);
-      state.cache.needsRescan = true;
-      failure.listed = listed;
-      return failure;
-    }
-    outcome.kind = OutcomeKind::Hits;
+// The limit on hits, and a run without any; none when there are lines to show.
+std::optional<SearchOutcome> CheckHitCount(std::int32_t hitCount) {
+  if (hitCount > kMaxHits) {
+    return MessageOutcome(
+        OutcomeKind::TooManyHits, DialogKind::Error, "Program error",
+        LimitText("Number of files found by actual search exceeds limit of ", kMaxHits));
   }
-  outcome.listed = listed;
-  return outcome;
+  if (hitCount == 0) {
+    return MessageOutcome(OutcomeKind::NoHits, DialogKind::Plain, "Quavora",
+                          "No MP3 files found whith selected search criteria!");
+  }
+  return std::nullopt;
+}
+
+// The result lines go to the sink; a list file lost before the second pass ends the run
+// as a failed read of the evaluation pass would.
+SearchOutcome ShowHits(const SearchRequest& request, const SearchEnvironment& env,
+                       SearchState& state, ResultsSink& sink) {
+  SearchOutcome failure;
+  if (!ShowResults(request.directory, request.options, env, state, sink, failure)) {
+    return AbandonListFile(state, std::move(failure.text));
+  }
+  return SearchOutcome{};
+}
+
+}  // namespace
+
+SearchOutcome SearchRun(const SearchRequest& request, const SearchEnvironment& env,
+                        SearchState& state, ResultsSink& sink) {
+  ValidCriteria criteria;
+  if (std::optional<SearchOutcome> refused = ValidateRequest(request, env, criteria)) {
+    return *refused;
+  }
+  ResetRunResults(state);
+  const bool listed = NeedsListing(state.cache, request.options.includeSubdirs);
+  std::optional<SearchOutcome> end;
+  if (listed) end = ListAndWrite(request, env, state.cache);
+  if (!end) end = EvaluateAndNumber(request, criteria, env, state);
+  if (!end) end = CheckHitCount(state.hitCount);
+  if (!end) end = ShowHits(request, env, state, sink);
+  end->listed = listed;
+  return *end;
 }
 
 DirectoryChoice ChangeSearchDirectory(std::string_view chosen, FileListCache& cache,

@@ -21,6 +21,9 @@ struct FileListCache {
   std::string listedDir;
   bool listedWithSubdirs = false;
   bool needsRescan = true;
+  // The number of paths the listing wrote. Kept as the cache's record of that listing; the two
+  // passes count the lines they read instead, because a list file changed from outside can
+  // hold other lines than the listing wrote.
   std::int32_t listedCount = 0;
 };
 
@@ -34,7 +37,13 @@ using ResultToFile = std::array<std::int32_t, kMaxHits + 1>;
 struct SearchState {
   FileListCache cache;
   std::int32_t hitCount = 0;
+  // By list-file line: the result number the evaluation pass gave the line, or -1. The second
+  // pass follows resultToFile, which names the same lines in the same order, so nothing in the
+  // program reads this after the run; it is kept as the by-line record of the hits, which the
+  // tests and the list-file fuzzer check the numbering against.
   FileToResult fileToResult{};
+  // By result number: the list-file line of the hit. Filled in line order by the evaluation
+  // pass, then moved with the sorted result lines, so entry k is the file of result line k.
   ResultToFile resultToFile{};
   // keptTags[k - 1] holds the tag values of result k as a tag search read them, so the
   // album/track lines need no second read of each tag. Emptied at every reset; left empty

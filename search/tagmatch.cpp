@@ -12,51 +12,44 @@ namespace quavora {
 
 namespace {
 
-bool MatchTitles(LazyTagValues& tags, const TagCriteria& criteria, const TagCriteriaInput& input,
-                 bool titleOr, bool ignoreCase) {
-  // A file without a usable track number never meets the track-title criterion.
-  auto trackTitleHolds = [&] {
-    return tags.track() != "0" &&
-           MatchText(input.title.mode, tags.title(), criteria.title, ignoreCase);
-  };
-  auto albumHolds = [&] {
-    return MatchText(input.album.mode, tags.album(), criteria.album, ignoreCase);
-  };
-  if (titleOr) {
-    const bool album = input.album.on && albumHolds();
-    const bool track = input.title.on && trackTitleHolds();
-    return album || track;
-  }
-  if (input.album.on && !albumHolds()) return false;
-  return !input.title.on || trackTitleHolds();
+bool Holds(const TextCriterion& criterion, const std::string& field, bool ignoreCase) {
+  return MatchText(criterion.mode, field, criterion.text, ignoreCase);
 }
 
-bool MatchAll(LazyTagValues& tags, const TagCriteria& criteria, const TagCriteriaInput& input,
-              bool titleOr, bool ignoreCase) {
-  if (input.artist.on &&
-      !MatchText(input.artist.mode, tags.artist(), criteria.artist, ignoreCase)) {
-    return false;
+bool MatchTitles(LazyTagValues& tags, const TagCriteria& criteria, bool titleOr, bool ignoreCase) {
+  // A file without a usable track number never meets the track-title criterion.
+  auto trackTitleHolds = [&] {
+    return tags.track() != kNoTrack && Holds(criteria.title, tags.title(), ignoreCase);
+  };
+  auto albumHolds = [&] { return Holds(criteria.album, tags.album(), ignoreCase); };
+  if (titleOr) {
+    const bool album = criteria.album.on && albumHolds();
+    const bool track = criteria.title.on && trackTitleHolds();
+    return album || track;
   }
-  if ((input.album.on || input.title.on) &&
-      !MatchTitles(tags, criteria, input, titleOr, ignoreCase)) {
-    return false;
-  }
-  if (input.genreOn && !EqualIgnoringAsciiCase(tags.genre(), criteria.genre)) return false;
-  if (input.year.on) {
-    // A year that is no number (no year at all, for one) cannot lie in any range.
-    const std::optional<std::int32_t> year = ReadInteger(tags.year());
-    if (!year || !MatchRange(input.year.mode, *year, criteria.yearLow, criteria.yearHigh)) {
-      return false;
-    }
-  }
-  return true;
+  if (criteria.album.on && !albumHolds()) return false;
+  return !criteria.title.on || trackTitleHolds();
+}
+
+bool MatchYear(const RangeCriterion& criterion, const std::string& yearText) {
+  // A year that is no number (no year at all, for one) cannot lie in any range.
+  const std::optional<std::int32_t> year = ReadInteger(yearText);
+  return year && MatchRange(criterion.mode, *year, criterion.low, criterion.high);
 }
 
 }  // namespace
 
-bool MatchTagCriteria(LazyTagValues& tags, const TagCriteria& criteria,
-                      const TagCriteriaInput& input, bool titleOr, bool ignoreCase) {
-  return MatchAll(tags, criteria, input, titleOr, ignoreCase);
+bool MatchTagCriteria(LazyTagValues& tags, const TagCriteria& criteria, bool titleOr,
+                      bool ignoreCase) {
+  if (criteria.artist.on && !Holds(criteria.artist, tags.artist(), ignoreCase)) return false;
+  if ((criteria.album.on || criteria.title.on) &&
+      !MatchTitles(tags, criteria, titleOr, ignoreCase)) {
+    return false;
+  }
+  if (criteria.genre.on && !EqualIgnoringAsciiCase(tags.genre(), criteria.genre.text)) {
+    return false;
+  }
+  return !criteria.year.on || MatchYear(criteria.year, tags.year());
 }
 
 }  // namespace quavora

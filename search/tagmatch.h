@@ -5,10 +5,10 @@
 
 namespace quavora {
 
-// Whether a file's tag values meet the tag criteria that are on (check states and modes from
-// `input`). Values are derived only as far as the criteria ask for them, in the order artist,
-// album and track title, genre, year, stopping at the first criterion that fails.
-bool MatchTagCriteria(LazyTagValues& tags, const TagCriteria& criteria,
-                      const TagCriteriaInput& input, bool titleOr, bool ignoreCase);
+// Whether a file's tag values meet the tag criteria that are on. Values are derived only as
+// far as the criteria ask for them, in the order artist, album and track title, genre, year,
+// stopping at the first criterion that fails.
+bool MatchTagCriteria(LazyTagValues& tags, const TagCriteria& criteria, bool titleOr,
+                      bool ignoreCase);
 
 }  // namespace quavora

@@ -8,13 +8,16 @@
 
 namespace quavora {
 
+// The track text of a tag that gives no usable track number.
+inline constexpr std::string_view kNoTrack = "0";
+
 // A file's tag values in the form tag criteria are compared in and album/track result lines
 // are built from; all UTF-8. `track` is "0" when the tag gives no track number.
 struct TagValues {
   std::string artist;
   std::string album;
   std::string title;
-  std::string track = "0";
+  std::string track{kNoTrack};
   std::string genre;
   std::string year;
 };

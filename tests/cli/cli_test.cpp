@@ -19,6 +19,7 @@ extern char** environ;
 namespace quavora {
 namespace {
 
+using testing::Id3v23;
 using testing::TempDir;
 
 struct Result {
@@ -95,13 +96,6 @@ class CliTest : public ::testing::Test {
   std::filesystem::path tmp_;
   std::map<std::string, std::string> env_;
 };
-
-// An ID3v2.3 tag of Latin-1 text frames, followed by a little audio-like data.
-std::string Id3v23(const std::vector<std::pair<std::string, std::string>>& frames) {
-  testing::TagBuilder tag(3);
-  for (const auto& [id, text] : frames) tag.Frame(id, testing::Latin1Data(text));
-  return tag.Bytes() + std::string("\xFF\xFB\x90\x00", 4) + std::string(64, '\0');
-}
 
 TEST_F(CliTest, FileInformationLineUnderTheCLocale) {
   const auto song = tree_.WriteSized("home/Music/Song.mp3", 5767168);

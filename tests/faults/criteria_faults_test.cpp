@@ -91,8 +91,8 @@ TEST_P(NumberFieldFaults, GiveTheValueOrAConversionFailureWithTheWholeText) {
     const auto result = ValidateTagCriteria(input);
     status = result.status;
     message = result.message;
-    low = result.criteria.yearLow;
-    high = result.criteria.yearHigh;
+    low = result.criteria.year.low;
+    high = result.criteria.year.high;
   } else {
     FileCriteriaInput input;
     (field == Field::Size1 || field == Field::Size2 ? input.size : input.days) = range;
@@ -100,8 +100,8 @@ TEST_P(NumberFieldFaults, GiveTheValueOrAConversionFailureWithTheWholeText) {
     status = result.status;
     message = result.message;
     const bool size = field == Field::Size1 || field == Field::Size2;
-    low = size ? result.criteria.sizeLow : result.criteria.dateLow;
-    high = size ? result.criteria.sizeHigh : result.criteria.dateHigh;
+    low = size ? result.criteria.size.low : result.criteria.date.low;
+    high = size ? result.criteria.size.high : result.criteria.date.high;
   }
 
   if (!number.value) {
@@ -156,7 +156,7 @@ TEST(TextCriteriaFaults, LongTextsWithZeroBytesComeThroughUnchanged) {
   file.name = {true, kTextContains, text};
   const auto fileResult = ValidateFileCriteria(file, RegionalSettings{}, kToday);
   EXPECT_EQ(fileResult.status, ValidationStatus::Valid);
-  EXPECT_EQ(fileResult.criteria.fileName, text);
+  EXPECT_EQ(fileResult.criteria.fileName.text, text);
 
   TagCriteriaInput tags;
   tags.artist = {true, kTextEqual, text};
@@ -164,9 +164,9 @@ TEST(TextCriteriaFaults, LongTextsWithZeroBytesComeThroughUnchanged) {
   tags.title = {true, kTextEqual, "c" + text};
   const auto tagResult = ValidateTagCriteria(tags);
   EXPECT_EQ(tagResult.status, ValidationStatus::Valid);
-  EXPECT_EQ(tagResult.criteria.artist, text);
-  EXPECT_EQ(tagResult.criteria.album, text + "b");
-  EXPECT_EQ(tagResult.criteria.title, "c" + text);
+  EXPECT_EQ(tagResult.criteria.artist.text, text);
+  EXPECT_EQ(tagResult.criteria.album.text, text + "b");
+  EXPECT_EQ(tagResult.criteria.title.text, "c" + text);
 }
 
 TEST(TextCriteriaFaults, GenreMarkersAreFoundPastZeroBytesInLongTexts) {
@@ -177,7 +177,7 @@ TEST(TextCriteriaFaults, GenreMarkersAreFoundPastZeroBytesInLongTexts) {
   tags.genre = std::string("Ro\0ck", 5) + repeated + " (-)" + repeated;
   const auto result = ValidateTagCriteria(tags);
   EXPECT_EQ(result.status, ValidationStatus::Valid);
-  EXPECT_EQ(result.criteria.genre, std::string("Ro\0ck", 5) + repeated.substr(4) + repeated);
+  EXPECT_EQ(result.criteria.genre.text, std::string("Ro\0ck", 5) + repeated.substr(4) + repeated);
 }
 
 TEST(DateTextFaults, LongAndOddDateTexts) {
@@ -208,7 +208,7 @@ TEST(DateTextFaults, LongAndOddDateTexts) {
       EXPECT_EQ(result.message, "The date's format is different from dd.mm.yyyy!") << row.name;
     } else {
       EXPECT_EQ(result.status, ValidationStatus::Valid) << row.name;
-      EXPECT_EQ(result.criteria.dateLow, row.key) << row.name;
+      EXPECT_EQ(result.criteria.date.low, row.key) << row.name;
     }
   }
 }

@@ -20,25 +20,15 @@
 #include <vector>
 
 #include "search/searchrun.h"
+#include "support/recordingsink.h"
 #include "support/tempdir.h"
 
 namespace quavora {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::RecordingSink;
 using testing::TempDir;
-
-class CollectingSink : public ResultsSink {
- public:
-  void ShowResultLines(ResultsHandOver handOver) override {
-    ++calls;
-    lines = std::move(handOver.lines);
-    paths = std::move(handOver.paths);
-  }
-  int calls = 0;
-  std::vector<std::string> lines;
-  std::vector<std::string> paths;
-};
 
 std::string ReadWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -77,7 +67,7 @@ class SearchRunFaults : public ::testing::Test {
   SearchEnvironment env;
   SearchRequest request;
   SearchState state;
-  CollectingSink sink;
+  RecordingSink sink;
 };
 
 TEST_F(SearchRunFaults, ListFileBelowARegularFileGivesAnErrorAndKeepsTheCache) {
@@ -94,7 +84,7 @@ TEST_F(SearchRunFaults, ListFileBelowARegularFileGivesAnErrorAndKeepsTheCache) {
   EXPECT_EQ(outcome.dialog, DialogKind::Error);
   EXPECT_NE(outcome.text.find("Quavora.temp"), std::string::npos) << outcome.text;
   EXPECT_EQ(CacheText(state.cache), CacheText(before));
-  EXPECT_EQ(sink.calls, 0);
+  EXPECT_EQ(sink.Calls(), 0u);
   EXPECT_EQ(state.hitCount, 0);
   EXPECT_EQ(ReadWhole(tmp.Str("plainfile")), "keep");
 }
@@ -157,12 +147,13 @@ TEST_F(SearchRunFaults, ListFileDeletedBetweenThePassesEndsInAnErrorWithoutHits)
   EXPECT_EQ(outcome.kind, OutcomeKind::ListFileError);
   EXPECT_EQ(outcome.dialog, DialogKind::Error);
   EXPECT_FALSE(outcome.text.empty());
-  EXPECT_EQ(sink.calls, 0);
+  EXPECT_EQ(sink.Calls(), 0u);
   EXPECT_FALSE(fs::exists(env.listFilePath));
   // The next run must not trust a list file that is gone.
   EXPECT_TRUE(state.cache.needsRescan);
   EXPECT_EQ(Run().kind, OutcomeKind::Hits);
-  EXPECT_EQ(sink.paths, (std::vector<std::string>{tmp.Str("music/a.mp3"), tmp.Str("music/b.mp3")}));
+  EXPECT_EQ(sink.Last().paths,
+            (std::vector<std::string>{tmp.Str("music/a.mp3"), tmp.Str("music/b.mp3")}));
 #endif
 }
 
@@ -181,7 +172,7 @@ TEST_F(SearchRunFaults, ListFileReplacedByAShorterOneBetweenThePassesEndsInAnErr
     outcome = Run();
   }
   EXPECT_EQ(outcome.kind, OutcomeKind::ListFileError);
-  EXPECT_EQ(sink.calls, 0);
+  EXPECT_EQ(sink.Calls(), 0u);
   EXPECT_TRUE(state.cache.needsRescan);
 #endif
 }
@@ -204,7 +195,7 @@ TEST_F(SearchRunFaults, ListedFilesDeletedOrReplacedByDirectoriesAreNoDateHits) 
 
   EXPECT_FALSE(outcome.listed);  // the old list file was read
   EXPECT_EQ(outcome.kind, OutcomeKind::Hits);
-  EXPECT_EQ(sink.paths, std::vector<std::string>{tmp.Str("music/a.mp3")});
+  EXPECT_EQ(sink.Last().paths, std::vector<std::string>{tmp.Str("music/a.mp3")});
 }
 
 TEST_F(SearchRunFaults, ListedFilesDeletedOrReplacedByDirectoriesStillGetResultLines) {
@@ -220,9 +211,11 @@ TEST_F(SearchRunFaults, ListedFilesDeletedOrReplacedByDirectoriesStillGetResultL
   const SearchOutcome outcome = Run();
 
   EXPECT_EQ(outcome.kind, OutcomeKind::Hits);
-  ASSERT_EQ(sink.lines.size(), 3u);
-  EXPECT_EQ(sink.lines[0].rfind(tmp.Str("music/a.mp3") + " (1 MB, ", 0), 0u) << sink.lines[0];
-  EXPECT_EQ(sink.lines[1].rfind(tmp.Str("music/gone.mp3") + " (0 MB, ", 0), 0u) << sink.lines[1];
+  ASSERT_EQ(sink.Last().lines.size(), 3u);
+  EXPECT_EQ(sink.Last().lines[0].rfind(tmp.Str("music/a.mp3") + " (1 MB, ", 0), 0u)
+      << sink.Last().lines[0];
+  EXPECT_EQ(sink.Last().lines[1].rfind(tmp.Str("music/gone.mp3") + " (0 MB, ", 0), 0u)
+      << sink.Last().lines[1];
 }
 
 TEST_F(SearchRunFaults, TagSearchOverDeletedFilesAndDirectoriesGoesOn) {
@@ -237,7 +230,7 @@ TEST_F(SearchRunFaults, TagSearchOverDeletedFilesAndDirectoriesGoesOn) {
 
   // No criterion on: both are hits, as files without a tag.
   EXPECT_EQ(Run().kind, OutcomeKind::Hits);
-  EXPECT_EQ(sink.lines.size(), 2u);
+  EXPECT_EQ(sink.Last().lines.size(), 2u);
   request.tags.artist = TextCriterionInput{true, kTextContains, "a"};
   EXPECT_EQ(Run().kind, OutcomeKind::NoHits);
 }
@@ -256,7 +249,7 @@ TEST_F(SearchRunFaults, TagSearchOverAListedFileReplacedByANamedPipeGoesOn) {
   request.options.showFileInfo = false;
 
   EXPECT_EQ(Run().kind, OutcomeKind::Hits);
-  EXPECT_EQ(sink.lines.size(), 2u);
+  EXPECT_EQ(sink.Last().lines.size(), 2u);
 }
 
 TEST_F(SearchRunFaults, DirectoriesWithLineBreaksInTheirNamesAreNotEntered) {
@@ -271,7 +264,7 @@ TEST_F(SearchRunFaults, DirectoriesWithLineBreaksInTheirNamesAreNotEntered) {
 
   EXPECT_EQ(outcome.kind, OutcomeKind::Hits);
   EXPECT_EQ(ReadWhole(env.listFilePath), tmp.Str("music/good.mp3") + "\r\n");
-  EXPECT_EQ(sink.paths, std::vector<std::string>{tmp.Str("music/good.mp3")});
+  EXPECT_EQ(sink.Last().paths, std::vector<std::string>{tmp.Str("music/good.mp3")});
 }
 
 TEST_F(SearchRunFaults, NamesThatAreNotUtf8AreFoundByteForByte) {
@@ -287,11 +280,11 @@ TEST_F(SearchRunFaults, NamesThatAreNotUtf8AreFoundByteForByte) {
   const SearchOutcome outcome = Run();
 
   EXPECT_EQ(outcome.kind, OutcomeKind::Hits);
-  EXPECT_EQ(sink.paths, std::vector<std::string>{tmp.Str("music/" + latin1)});
+  EXPECT_EQ(sink.Last().paths, std::vector<std::string>{tmp.Str("music/" + latin1)});
   EXPECT_EQ(state.cache.listedCount, 2);
   request.file.name.text = "\xff\xfe\xc3";
   EXPECT_EQ(Run().kind, OutcomeKind::Hits);
-  EXPECT_EQ(sink.paths, std::vector<std::string>{tmp.Str("music/" + broken)});
+  EXPECT_EQ(sink.Last().paths, std::vector<std::string>{tmp.Str("music/" + broken)});
 }
 
 #ifndef _WIN32
@@ -346,8 +339,9 @@ TEST_F(SearchRunFaults, FilesDatedFarOutsideAnyCalendarGetTheFallbackDate) {
   const SearchOutcome outcome = Run();
 
   EXPECT_EQ(outcome.kind, OutcomeKind::Hits);
-  ASSERT_EQ(sink.paths, (std::vector<std::string>{music + "/future.mp3", music + "/past.mp3"}));
-  for (const std::string& line : sink.lines)
+  ASSERT_EQ(sink.Last().paths,
+            (std::vector<std::string>{music + "/future.mp3", music + "/past.mp3"}));
+  for (const std::string& line : sink.Last().lines)
     EXPECT_NE(line.find("30.12.1899"), std::string::npos) << line;
 #endif
 }

@@ -36,11 +36,11 @@ TEST(FileCriteria, UncheckedCriteriaAreNeverExamined) {
   const auto result = Validate(input);
   EXPECT_EQ(result.status, ValidationStatus::Valid);
   EXPECT_EQ(result.message, "");
-  EXPECT_EQ(result.criteria.fileName, "");
-  EXPECT_EQ(result.criteria.dateLow, 0);
-  EXPECT_EQ(result.criteria.dateHigh, 0);
-  EXPECT_EQ(result.criteria.sizeLow, 0);
-  EXPECT_EQ(result.criteria.sizeHigh, 0);
+  EXPECT_EQ(result.criteria.fileName.text, "");
+  EXPECT_EQ(result.criteria.date.low, 0);
+  EXPECT_EQ(result.criteria.date.high, 0);
+  EXPECT_EQ(result.criteria.size.low, 0);
+  EXPECT_EQ(result.criteria.size.high, 0);
 }
 
 TEST(FileCriteria, FileNameIsKeptAsTypedAndMustNotBeEmpty) {
@@ -48,7 +48,7 @@ TEST(FileCriteria, FileNameIsKeptAsTypedAndMustNotBeEmpty) {
   input.name = {true, kTextContains, " "};
   const auto valid = Validate(input);
   EXPECT_EQ(valid.status, ValidationStatus::Valid);
-  EXPECT_EQ(valid.criteria.fileName, " ");
+  EXPECT_EQ(valid.criteria.fileName.text, " ");
 
   input.name.text = "";
   ExpectInvalid(Validate(input), "No file name specified!");
@@ -77,13 +77,13 @@ TEST(FileCriteria, DatesBecomeKeysInOrder) {
   input.date = Range(kRangeAbove, "31.05.2018", "not a date");
   auto result = Validate(input);
   EXPECT_EQ(result.status, ValidationStatus::Valid);
-  EXPECT_EQ(result.criteria.dateLow, 20180531);
-  EXPECT_EQ(result.criteria.dateHigh, 0);
+  EXPECT_EQ(result.criteria.date.low, 20180531);
+  EXPECT_EQ(result.criteria.date.high, 0);
 
   input.date = Range(kRangeBetween, "31.12.2018", "01.01.2018");
   result = Validate(input);
-  EXPECT_EQ(result.criteria.dateLow, 20180101);
-  EXPECT_EQ(result.criteria.dateHigh, 20181231);
+  EXPECT_EQ(result.criteria.date.low, 20180101);
+  EXPECT_EQ(result.criteria.date.high, 20181231);
 
   input.date = Range(kRangeBetween, "01.01.2018", "31.12.18.");
   ExpectInvalid(Validate(input), "The end date's format is different from dd.mm.yyyy!");
@@ -97,13 +97,13 @@ TEST(FileCriteria, DaysBecomeKeysOfDaysBack) {
   input.days = Range(kRangeAbove, "0", "");
   auto result = Validate(input);
   EXPECT_EQ(result.status, ValidationStatus::Valid);
-  EXPECT_EQ(result.criteria.dateLow, 20250615);
-  EXPECT_EQ(result.criteria.dateHigh, 0);
+  EXPECT_EQ(result.criteria.date.low, 20250615);
+  EXPECT_EQ(result.criteria.date.high, 0);
 
   input.days = Range(kRangeBetween, "3", "10");
   result = Validate(input);
-  EXPECT_EQ(result.criteria.dateLow, 20250605);
-  EXPECT_EQ(result.criteria.dateHigh, 20250612);
+  EXPECT_EQ(result.criteria.date.low, 20250605);
+  EXPECT_EQ(result.criteria.date.high, 20250612);
 
   input.days = Range(kRangeBetween, "200", "");
   ExpectInvalid(Validate(input), "No ending file time specified!");
@@ -117,8 +117,8 @@ TEST(FileCriteria, DaysFarBeyondTheCalendarStayOrdered) {
   input.days = Range(kRangeBetween, "2147483647", "-2147483648");
   const auto result = Validate(input);
   EXPECT_EQ(result.status, ValidationStatus::Valid);
-  EXPECT_LT(result.criteria.dateLow, DateKeyOf(kDosFallbackDate));
-  EXPECT_GT(result.criteria.dateHigh, DateKeyOf({9999, 12, 31}));
+  EXPECT_LT(result.criteria.date.low, DateKeyOf(kDosFallbackDate));
+  EXPECT_GT(result.criteria.date.high, DateKeyOf({9999, 12, 31}));
 }
 
 TEST(FileCriteria, SizesMustBeAboveZero) {
@@ -135,13 +135,13 @@ TEST(FileCriteria, SizesMustBeAboveZero) {
   input.size = Range(kRangeBelow, "5", "");
   auto result = Validate(input);
   EXPECT_EQ(result.status, ValidationStatus::Valid);
-  EXPECT_EQ(result.criteria.sizeLow, 5);
-  EXPECT_EQ(result.criteria.sizeHigh, 0);
+  EXPECT_EQ(result.criteria.size.low, 5);
+  EXPECT_EQ(result.criteria.size.high, 0);
 
   input.size = Range(kRangeBetween, "10", "5");
   result = Validate(input);
-  EXPECT_EQ(result.criteria.sizeLow, 5);
-  EXPECT_EQ(result.criteria.sizeHigh, 10);
+  EXPECT_EQ(result.criteria.size.low, 5);
+  EXPECT_EQ(result.criteria.size.high, 10);
 }
 
 TEST(FileCriteria, SizeTextsBeyondRangeFailOrKeepTheirLow32Bits) {
@@ -152,7 +152,7 @@ TEST(FileCriteria, SizeTextsBeyondRangeFailOrKeepTheirLow32Bits) {
   input.size = Range(kRangeEqual, "4294967297");
   const auto result = Validate(input);
   EXPECT_EQ(result.status, ValidationStatus::Valid);
-  EXPECT_EQ(result.criteria.sizeLow, 1);
+  EXPECT_EQ(result.criteria.size.low, 1);
 
   input.size = Range(kRangeBetween, "4", "5x");
   ExpectConversionFailure(Validate(input), "5x");
@@ -174,10 +174,10 @@ TEST(TagCriteria, TextsInOrderAndAsTyped) {
   input.genre = "Pop";
   const auto result = ValidateTagCriteria(input);
   EXPECT_EQ(result.status, ValidationStatus::Valid);
-  EXPECT_EQ(result.criteria.artist, " Abba ");
-  EXPECT_EQ(result.criteria.album, "Arrival");
-  EXPECT_EQ(result.criteria.title, "Fernando");
-  EXPECT_EQ(result.criteria.genre, "Pop");
+  EXPECT_EQ(result.criteria.artist.text, " Abba ");
+  EXPECT_EQ(result.criteria.album.text, "Arrival");
+  EXPECT_EQ(result.criteria.title.text, "Fernando");
+  EXPECT_EQ(result.criteria.genre.text, "Pop");
 }
 
 TEST(TagCriteria, GenreMarkersAreRemovedOnceEach) {
@@ -190,7 +190,7 @@ TEST(TagCriteria, GenreMarkersAreRemovedOnceEach) {
     TagCriteriaInput input;
     input.genreOn = true;
     input.genre = text;
-    EXPECT_EQ(ValidateTagCriteria(input).criteria.genre, genre) << text;
+    EXPECT_EQ(ValidateTagCriteria(input).criteria.genre.text, genre) << text;
   }
 }
 
@@ -204,14 +204,14 @@ TEST(TagCriteria, YearsAreReadAndOrdered) {
   input.year = Range(kRangeBetween, "2000", "1990");
   auto result = ValidateTagCriteria(input);
   EXPECT_EQ(result.status, ValidationStatus::Valid);
-  EXPECT_EQ(result.criteria.yearLow, 1990);
-  EXPECT_EQ(result.criteria.yearHigh, 2000);
+  EXPECT_EQ(result.criteria.year.low, 1990);
+  EXPECT_EQ(result.criteria.year.high, 2000);
 
   input.year = Range(kRangeEqual, "0", "abc");
   result = ValidateTagCriteria(input);
   EXPECT_EQ(result.status, ValidationStatus::Valid);
-  EXPECT_EQ(result.criteria.yearLow, 0);
-  EXPECT_EQ(result.criteria.yearHigh, 0);
+  EXPECT_EQ(result.criteria.year.low, 0);
+  EXPECT_EQ(result.criteria.year.high, 0);
 
   input.year = Range(kRangeBetween, "1990", "19x0");
   ExpectConversionFailure(ValidateTagCriteria(input), "19x0");
@@ -222,6 +222,82 @@ TEST(TagCriteria, AnEarlierProblemHidesAConversionFailure) {
   input.title = {true, kTextEqual, ""};
   input.year = Range(kRangeEqual, "abc");
   ExpectInvalid(ValidateTagCriteria(input), "No track title specified!");
+}
+
+// What a matcher needs of a criterion, written out: on, comparison, and text or bounds.
+std::string Described(const TextCriterion& c) {
+  return (c.on ? "on " : "off ") + std::to_string(c.mode) + " '" + c.text + "'";
+}
+std::string Described(const RangeCriterion& c) {
+  return (c.on ? "on " : "off ") + std::to_string(c.mode) + " " + std::to_string(c.low) + ".." +
+         std::to_string(c.high);
+}
+
+TEST(FileCriteria, CarryTheirCheckStateComparisonAndValues) {
+  struct Row {
+    const char* name;
+    FileCriteriaInput input;
+    const char* fileName;
+    const char* date;
+    const char* size;
+  };
+  const Row rows[] = {
+      {"nothing on keeps each comparison, off and empty",
+       {{false, kTextEndsWith, "x"}, {false, kRangeAbove, "1.1.2000", ""}, {}, {}},
+       "off 5 ''",
+       "off 1 0..0",
+       "off 1 0..0"},
+      {"name ends with the text",
+       {{true, kTextEndsWith, "Live"}, {}, {}, {}},
+       "on 5 'Live'",
+       "off 1 0..0",
+       "off 1 0..0"},
+      {"file date between, bounds in order",
+       {{}, {true, kRangeBetween, "31.12.2018", "01.01.2018"}, {}, {}},
+       "off 1 ''",
+       "on 3 20180101..20181231",
+       "off 1 0..0"},
+      {"days more than 10 share the date range in their own comparison",
+       {{}, {false, kRangeEqual, "", ""}, {true, kRangeBelow, "10", ""}, {}},
+       "off 1 ''",
+       "on 2 20250605..0",
+       "off 1 0..0"},
+      {"size equal to 5",
+       {{}, {}, {}, {true, kRangeEqual, "5", ""}},
+       "off 1 ''",
+       "off 1 0..0",
+       "on 0 5..0"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto result = Validate(row.input);
+    ASSERT_EQ(result.status, ValidationStatus::Valid);
+    EXPECT_EQ(Described(result.criteria.fileName), row.fileName);
+    EXPECT_EQ(Described(result.criteria.date), row.date);
+    EXPECT_EQ(Described(result.criteria.size), row.size);
+  }
+}
+
+TEST(TagCriteria, CarryTheirCheckStateComparisonAndValues) {
+  TagCriteriaInput input;
+  input.artist = {true, kTextEqual, "Abba"};
+  input.album = {false, kTextStartsWithWord, "Gold"};
+  input.title = {true, kTextEndsWithWord, "Queen"};
+  input.genreOn = true;
+  input.genre = "Pop (M)";
+  input.year = Range(kRangeBelow, "1980", "1970");
+  const auto result = ValidateTagCriteria(input);
+  ASSERT_EQ(result.status, ValidationStatus::Valid);
+  EXPECT_EQ(Described(result.criteria.artist), "on 0 'Abba'");
+  EXPECT_EQ(Described(result.criteria.album), "off 4 ''");
+  EXPECT_EQ(Described(result.criteria.title), "on 6 'Queen'");
+  EXPECT_TRUE(result.criteria.genre.on);
+  EXPECT_EQ(result.criteria.genre.text, "Pop");
+  EXPECT_EQ(Described(result.criteria.year), "on 2 1980..0");
+
+  const auto off = ValidateTagCriteria(TagCriteriaInput{});
+  EXPECT_FALSE(off.criteria.genre.on);
+  EXPECT_EQ(Described(off.criteria.year), "off 1 0..0");
 }
 
 }  // namespace

@@ -9,30 +9,16 @@
 #include <vector>
 
 #include "platform/filesystem.h"
+#include "support/recordingsink.h"
 #include "support/tagbuilder.h"
 #include "support/tempdir.h"
 
 namespace quavora {
 namespace {
 
+using testing::Id3v23;
+using testing::RecordingSink;
 using testing::TempDir;
-
-class RecordingSink : public ResultsSink {
- public:
-  void ShowResultLines(ResultsHandOver handOver) override {
-    ++calls;
-    last = std::move(handOver);
-  }
-  int calls = 0;
-  ResultsHandOver last;
-};
-
-// An ID3v2.3 tag of Latin-1 text frames, followed by a little audio-like data.
-std::string Id3v23(const std::vector<std::pair<std::string, std::string>>& frames) {
-  testing::TagBuilder tag(3);
-  for (const auto& [id, text] : frames) tag.Frame(id, testing::Latin1Data(text));
-  return tag.Bytes() + std::string("\xFF\xFB\x90\x00", 4) + std::string(64, '\0');
-}
 
 RegionalSettings DotSettings() { return RegionalSettings{"dd/mm/yyyy", '.', "."}; }
 
@@ -87,11 +73,11 @@ struct HitRun {
 
   // Every line still leads to its own file, through resultToFile and through the paths.
   void ExpectLinesLeadToTheirFiles() const {
-    ASSERT_EQ(sink.last.paths.size(), static_cast<std::size_t>(state.hitCount));
+    ASSERT_EQ(sink.Last().paths.size(), static_cast<std::size_t>(state.hitCount));
     for (std::int32_t k = 1; k <= state.hitCount; ++k) {
       const std::int32_t line = state.resultToFile[static_cast<std::size_t>(k)];
       ASSERT_GE(line, 1);
-      EXPECT_EQ(sink.last.paths[static_cast<std::size_t>(k - 1)],
+      EXPECT_EQ(sink.Last().paths[static_cast<std::size_t>(k - 1)],
                 paths[static_cast<std::size_t>(line - 1)])
           << "result line " << k;
     }
@@ -126,14 +112,13 @@ TEST(ShowResults, FullPathFileInformationLine) {
   const std::string song = run.AddFile("Song.mp3", 5767168);
   testing::SetModificationDate(song, {2018, 5, 31});
   ASSERT_TRUE(run.ShowAll());
-  ASSERT_EQ(run.sink.calls, 1);
-  EXPECT_EQ(run.sink.last.caption, "MP3 file information (" + run.dir.Str() + ")");
-  EXPECT_EQ(run.sink.last.saveTitle, "Save file information as");
-  ASSERT_EQ(run.sink.last.lines.size(), 1u);
-  EXPECT_EQ(run.sink.last.lines[0], song + " (5.5 MB, last modified 31.05.2018)");
-  EXPECT_EQ(run.sink.last.paths[0], song);
-  EXPECT_EQ(run.sink.last.resultToFile, &run.state.resultToFile);
-  EXPECT_EQ(run.sink.last.hitCount, 1);
+  ASSERT_EQ(run.sink.Calls(), 1u);
+  EXPECT_EQ(run.sink.Last().caption, "MP3 file information (" + run.dir.Str() + ")");
+  EXPECT_EQ(run.sink.Last().saveTitle, "Save file information as");
+  ASSERT_EQ(run.sink.Last().lines.size(), 1u);
+  EXPECT_EQ(run.sink.Last().lines[0], song + " (5.5 MB, last modified 31.05.2018)");
+  EXPECT_EQ(run.sink.Last().paths[0], song);
+  EXPECT_EQ(run.sink.Last().hitCount, 1);
   EXPECT_EQ(run.state.resultToFile[1], 1);
 }
 
@@ -149,9 +134,9 @@ TEST(ShowResults, BareNameWithCreationDateAndDecimalComma) {
   ASSERT_TRUE(entry);
   const std::string created = FormatShortDate(DosDateOf(entry->creation), run.env.regional);
   ASSERT_TRUE(run.ShowAll());
-  ASSERT_EQ(run.sink.last.lines.size(), 1u);
-  EXPECT_EQ(run.sink.last.lines[0], "My Mix.MP3 (5,5 MB, created " + created + ")");
-  EXPECT_EQ(run.sink.last.paths[0], song);
+  ASSERT_EQ(run.sink.Last().lines.size(), 1u);
+  EXPECT_EQ(run.sink.Last().lines[0], "My Mix.MP3 (5,5 MB, created " + created + ")");
+  EXPECT_EQ(run.sink.Last().paths[0], song);
 }
 
 TEST(ShowResults, FileGoneSinceTheSearchStillGetsItsLine) {
@@ -162,9 +147,9 @@ TEST(ShowResults, FileGoneSinceTheSearchStillGetsItsLine) {
   const std::string gone = run.AddFile("b.mp3", 1048576);
   ASSERT_TRUE(RemoveFile(gone));
   ASSERT_TRUE(run.ShowAll());
-  ASSERT_EQ(run.sink.last.lines.size(), 2u);
-  EXPECT_EQ(run.sink.last.lines[0], kept + " (1 MB, last modified 02.01.2020)");
-  EXPECT_EQ(run.sink.last.lines[1], gone + " (0 MB, last modified 30.12.1899)");
+  ASSERT_EQ(run.sink.Last().lines.size(), 2u);
+  EXPECT_EQ(run.sink.Last().lines[0], kept + " (1 MB, last modified 02.01.2020)");
+  EXPECT_EQ(run.sink.Last().lines[1], gone + " (0 MB, last modified 30.12.1899)");
   run.ExpectLinesLeadToTheirFiles();
 }
 
@@ -182,8 +167,8 @@ TEST(ShowResults, AlbumTrackLinesFromTheFilesTags) {
   const std::string trackZero = run.AddBytes(
       "4.mp3", Id3v23({{"TPE1", "Choir"}, {"TIT2", "Hymn"}, {"TRCK", "0"}, {"TCON", "Gospel"}}));
   ASSERT_TRUE(run.ShowAll());
-  EXPECT_EQ(run.sink.last.caption, "MP3 album/track information (" + run.dir.Str() + ")");
-  EXPECT_EQ(run.sink.last.saveTitle, "Save album/track information as");
+  EXPECT_EQ(run.sink.Last().caption, "MP3 album/track information (" + run.dir.Str() + ")");
+  EXPECT_EQ(run.sink.Last().saveTitle, "Save album/track information as");
   // Sorted: the line of separators alone first, then by artist.
   const std::vector<std::string> expected{
       ", \"\" ( , ) ",
@@ -191,9 +176,9 @@ TEST(ShowResults, AlbumTrackLinesFromTheFilesTags) {
       "Band, \"Live\" ( , 2001) ",
       "Choir, \"\" (Gospel , ) ",
   };
-  EXPECT_EQ(run.sink.last.lines, expected);
+  EXPECT_EQ(run.sink.Last().lines, expected);
   const std::vector<std::string> expectedPaths{noTag, withTrack, noTrack, trackZero};
-  EXPECT_EQ(run.sink.last.paths, expectedPaths);
+  EXPECT_EQ(run.sink.Last().paths, expectedPaths);
   run.ExpectLinesLeadToTheirFiles();
 }
 
@@ -209,8 +194,8 @@ TEST(ShowResults, TagValuesKeptByTheSearchAreUsedWithoutReadingTheTagAgain) {
   kept.year = "1960";
   run.state.keptTags = {kept};
   ASSERT_TRUE(run.ShowAll());
-  ASSERT_EQ(run.sink.last.lines.size(), 1u);
-  EXPECT_EQ(run.sink.last.lines[0], "Kept  Artist, \"Two Lines\" (Jazz , 1960) : 12. T");
+  ASSERT_EQ(run.sink.Last().lines.size(), 1u);
+  EXPECT_EQ(run.sink.Last().lines[0], "Kept  Artist, \"Two Lines\" (Jazz , 1960) : 12. T");
 }
 
 TEST(ShowResults, OnlyTheHitLinesOfTheListAreBuilt) {
@@ -218,9 +203,9 @@ TEST(ShowResults, OnlyTheHitLinesOfTheListAreBuilt) {
   run.options.showFileInfo = true;
   for (const char* name : {"1.mp3", "2.mp3", "3.mp3", "4.mp3", "5.mp3"}) run.AddFile(name, 0);
   ASSERT_TRUE(run.Show({2, 5}));
-  ASSERT_EQ(run.sink.last.paths.size(), 2u);
-  EXPECT_EQ(run.sink.last.paths[0], run.paths[1]);
-  EXPECT_EQ(run.sink.last.paths[1], run.paths[4]);
+  ASSERT_EQ(run.sink.Last().paths.size(), 2u);
+  EXPECT_EQ(run.sink.Last().paths[0], run.paths[1]);
+  EXPECT_EQ(run.sink.Last().paths[1], run.paths[4]);
   EXPECT_EQ(run.state.resultToFile[1], 2);
   EXPECT_EQ(run.state.resultToFile[2], 5);
 }
@@ -236,12 +221,12 @@ TEST(ShowResults, BareNamesSortUpperCaseFirstAndUtf8Last) {
   run.AddFile("apple.mp3", 0);
   run.AddFile("Zebra.mp3", 0);
   ASSERT_TRUE(run.ShowAll());
-  ASSERT_EQ(run.sink.last.lines.size(), 3u);
-  EXPECT_TRUE(run.sink.last.lines[0].starts_with("Zebra ("));
-  EXPECT_TRUE(run.sink.last.lines[1].starts_with("apple ("));
+  ASSERT_EQ(run.sink.Last().lines.size(), 3u);
+  EXPECT_TRUE(run.sink.Last().lines[0].starts_with("Zebra ("));
+  EXPECT_TRUE(run.sink.Last().lines[1].starts_with("apple ("));
   EXPECT_TRUE(
-      run.sink.last.lines[2].starts_with("\xC3\x89"
-                                         "clair ("));
+      run.sink.Last().lines[2].starts_with("\xC3\x89"
+                                           "clair ("));
   EXPECT_EQ(run.state.resultToFile[1], 3);
   EXPECT_EQ(run.state.resultToFile[2], 2);
   EXPECT_EQ(run.state.resultToFile[3], 1);
@@ -257,9 +242,9 @@ TEST(ShowResults, EqualLinesStillLeadToTheirOwnFiles) {
   run.AddFile("y/Same.mp3", 0);
   run.AddFile("a.mp3", 0);
   ASSERT_TRUE(run.ShowAll());
-  ASSERT_EQ(run.sink.last.lines.size(), 4u);
-  EXPECT_EQ(run.sink.last.lines[0], run.sink.last.lines[1]);
-  EXPECT_TRUE(run.sink.last.lines[0].starts_with("Same ("));
+  ASSERT_EQ(run.sink.Last().lines.size(), 4u);
+  EXPECT_EQ(run.sink.Last().lines[0], run.sink.Last().lines[1]);
+  EXPECT_TRUE(run.sink.Last().lines[0].starts_with("Same ("));
   std::vector<std::int32_t> sameLines{run.state.resultToFile[1], run.state.resultToFile[2]};
   std::sort(sameLines.begin(), sameLines.end());
   EXPECT_EQ(sameLines, (std::vector<std::int32_t>{1, 3}));
@@ -273,10 +258,10 @@ TEST(ShowResults, FullPathFileInformationKeepsListOrder) {
   run.AddFile("b.mp3", 0);
   run.AddFile("a.mp3", 0);
   ASSERT_TRUE(run.ShowAll());
-  ASSERT_EQ(run.sink.last.paths, run.paths);
+  ASSERT_EQ(run.sink.Last().paths, run.paths);
   for (std::int32_t k = 1; k <= 3; ++k) {
     EXPECT_EQ(run.state.resultToFile[static_cast<std::size_t>(k)], k);
-    EXPECT_TRUE(run.sink.last.lines[static_cast<std::size_t>(k - 1)].starts_with(
+    EXPECT_TRUE(run.sink.Last().lines[static_cast<std::size_t>(k - 1)].starts_with(
         run.paths[static_cast<std::size_t>(k - 1)] + " ("));
   }
 }
@@ -292,7 +277,7 @@ TEST(ShowResults, MissingListFileIsReportedAndNothingIsShown) {
   EXPECT_FALSE(ShowResults(run.dir.Str(), run.options, run.env, run.state, run.sink, run.failure));
   EXPECT_EQ(run.failure.kind, OutcomeKind::ListFileError);
   EXPECT_FALSE(run.failure.text.empty());
-  EXPECT_EQ(run.sink.calls, 0);
+  EXPECT_EQ(run.sink.Calls(), 0u);
 }
 
 TEST(ShowResults, ListFileShorterThanTheHitsIsReported) {
@@ -304,7 +289,7 @@ TEST(ShowResults, ListFileShorterThanTheHitsIsReported) {
   run.dir.WriteBytes("Quavora.temp", run.paths[0] + "\r\n");
   EXPECT_FALSE(ShowResults(run.dir.Str(), run.options, run.env, run.state, run.sink, run.failure));
   EXPECT_EQ(run.failure.kind, OutcomeKind::ListFileError);
-  EXPECT_EQ(run.sink.calls, 1);
+  EXPECT_EQ(run.sink.Calls(), 1u);
 }
 
 TEST(SortResultLines, OrdersByUnsignedBytesShorterFirstMovingEntriesAndPaths) {

@@ -22,19 +22,17 @@
 
 #include "platform/utf16_win.h"
 #endif
+#include "support/recordingsink.h"
+#include "support/tagbuilder.h"
 #include "support/tempdir.h"
 
 namespace quavora {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Id3v23;
+using testing::RecordingSink;
 using testing::TempDir;
-
-class RecordingSink : public ResultsSink {
- public:
-  void ShowResultLines(ResultsHandOver handOver) override { handOvers.push_back(handOver); }
-  std::vector<ResultsHandOver> handOvers;
-};
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -44,20 +42,6 @@ std::string ReadAll(const std::string& path) {
 bool SameCache(const FileListCache& a, const FileListCache& b) {
   return a.listedDir == b.listedDir && a.listedWithSubdirs == b.listedWithSubdirs &&
          a.needsRescan == b.needsRescan && a.listedCount == b.listedCount;
-}
-
-// An ID3v2.3 tag with one Latin-1 artist frame, followed by a little audio.
-std::string TaggedFile(const std::string& artist) {
-  const std::size_t frameData = 1 + artist.size();
-  std::string frame = "TPE1";
-  for (int shift = 24; shift >= 0; shift -= 8)
-    frame.push_back(static_cast<char>((frameData >> shift) & 0xFF));
-  frame += std::string(2, '\0') + '\0' + artist;
-  std::string tag = "ID3";
-  tag += std::string{'\x03', '\x00', '\x00'};
-  for (int shift = 21; shift >= 0; shift -= 7)
-    tag.push_back(static_cast<char>((frame.size() >> shift) & 0x7F));
-  return tag + frame + std::string(16, '\xFF');
 }
 
 class SearchRunTest : public ::testing::Test {
@@ -138,7 +122,6 @@ TEST_F(SearchRunTest, WithoutCriteriaEveryFileInScopeIsAHitNumberedInLineOrder) 
   EXPECT_EQ(state_->fileToResult[4], -1);
   EXPECT_EQ(sink_.handOvers.back().caption, "MP3 file information (" + Music() + ")");
   EXPECT_EQ(sink_.handOvers.back().hitCount, 3);
-  EXPECT_EQ(sink_.handOvers.back().resultToFile, &state_->resultToFile);
 }
 
 TEST_F(SearchRunTest, SubdirectoriesOffAfterARecursiveListingReadTheListFile) {
@@ -504,7 +487,7 @@ TEST_F(SearchRunTest, InvalidCriteriaLeaveEverythingOfThePreviousRun) {
 }
 
 TEST_F(SearchRunTest, TagSearchKeepsTheValuesOfItsHits) {
-  tmp_.WriteBytes("Music/abba.mp3", TaggedFile("Abba"));
+  tmp_.WriteBytes("Music/abba.mp3", Id3v23({{"TPE1", "Abba"}}));
   tmp_.WriteBytes("Music/plain.mp3", std::string(64, '\xFF'));
   SearchRequest request = Request(Music());
   request.group = SearchGroup::Tags;

@@ -16,203 +16,222 @@ using testing::Latin1Data;
 using testing::TagBuilder;
 using testing::TempDir;
 
-const std::string kAudio(32, '\xEE');
+struct NamedFile {
+  const char* name;
+  TagValues values;
+};
 
-// A small collection of files, one per kind of tag, for deciding tag criteria.
-class MatchTagCriteriaTest : public ::testing::Test {
- protected:
-  MatchTagCriteriaTest() {
-    opera_ = dir_.WriteBytes("opera.mp3", TagBuilder(3)
-                                                  .Frame("TPE1", Latin1Data("Queen"))
-                                                  .Frame("TALB", Latin1Data("A Night at the Opera"))
-                                                  .Frame("TIT2", Latin1Data("Love of My Life"))
-                                                  .Frame("TRCK", Latin1Data("9/12"))
-                                                  .Frame("TCON", Latin1Data("(17)"))
-                                                  .Frame("TYER", Latin1Data("1975"))
-                                                  .Bytes() +
-                                              kAudio)
-                 .string();
-    noTrack_ =
-        dir_.WriteBytes("notrack.mp3", TagBuilder(4)
-                                               .Frame("TPE1", Latin1Data("Queen"))
-                                               .Frame("TALB", Latin1Data("Innuendo"))
-                                               .Frame("TIT2", Latin1Data("The Show Must Go On"))
-                                               .Frame("TCON", Latin1Data("R\xD6"
-                                                                         "CK"))
-                                               .Frame("TDRC", Latin1Data("1991-02-04"))
-                                               .Bytes() +
-                                           kAudio)
-            .string();
-    noYear_ = dir_.WriteBytes("noyear.mp3", TagBuilder(2)
-                                                    .Frame("TP1", Latin1Data("Abba"))
-                                                    .Frame("TAL", Latin1Data("Arrival"))
-                                                    .Frame("TT2", Latin1Data("Dancing Queen"))
-                                                    .Frame("TRK", Latin1Data("2"))
-                                                    .Frame("TCO", Latin1Data("Pop"))
-                                                    .Bytes() +
-                                                kAudio)
-                  .string();
-    wordYear_ = dir_.WriteBytes("wordyear.mp3", TagBuilder(3)
-                                                        .Frame("TPE1", Latin1Data("Abba"))
-                                                        .Frame("TYER", Latin1Data("nineteen"))
-                                                        .Bytes() +
-                                                    kAudio)
-                    .string();
-    untagged_ = dir_.WriteBytes("untagged.mp3", "no tag" + kAudio).string();
-  }
+// The search values of a small collection of files, one per kind of tag (artist, album, title,
+// track, genre, year); the test at the end shows that real tags give exactly these.
+const NamedFile kFiles[] = {
+    {"opera", {"Queen", "A Night at the Opera", "Love of My Life", "9", "Rock", "1975"}},
+    {"notrack",
+     {"Queen", "Innuendo", "The Show Must Go On", "0",
+      "R\xC3\x96"
+      "CK",
+      "1991"}},
+    {"noyear", {"Abba", "Arrival", "Dancing Queen", "2", "Pop", ""}},
+    {"wordyear", {"Abba", "", "", "0", "", "nineteen"}},
+    {"untagged", {}},
+};
 
-  // The names of the files that are hits, in the order above.
-  std::string Hits(const TagCriteria& criteria, const TagCriteriaInput& input, bool titleOr,
-                   bool ignoreCase = false) {
-    std::string hits;
-    for (const auto& [name, path] :
-         {std::pair{"opera", opera_}, std::pair{"notrack", noTrack_}, std::pair{"noyear", noYear_},
-          std::pair{"wordyear", wordYear_}, std::pair{"untagged", untagged_}}) {
-      LazyTagValues tags(path);
-      if (MatchTagCriteria(tags, criteria, input, titleOr, ignoreCase)) {
-        hits += hits.empty() ? "" : " ";
-        hits += name;
-      }
+// The names of the files that are hits, in the order above.
+std::string Hits(const TagCriteria& criteria, bool titleOr, bool ignoreCase) {
+  std::string hits;
+  for (const NamedFile& file : kFiles) {
+    LazyTagValues tags(file.values);
+    if (MatchTagCriteria(tags, criteria, titleOr, ignoreCase)) {
+      hits += hits.empty() ? "" : " ";
+      hits += file.name;
     }
-    return hits;
+  }
+  return hits;
+}
+
+TextCriterion Text(int mode, std::string text) { return {true, mode, std::move(text)}; }
+
+// Tag criteria with the named ones on, the rest off.
+struct On : TagCriteria {
+  On& Artist(int mode, std::string text) {
+    artist = Text(mode, std::move(text));
+    return *this;
+  }
+  On& Album(int mode, std::string text) {
+    album = Text(mode, std::move(text));
+    return *this;
+  }
+  On& Title(int mode, std::string text) {
+    title = Text(mode, std::move(text));
+    return *this;
+  }
+  On& Genre(std::string text) {
+    genre = {true, std::move(text)};
+    return *this;
+  }
+  On& Years(int mode, std::int32_t low, std::int32_t high = 0) {
+    year = {true, mode, low, high};
+    return *this;
+  }
+};
+
+struct Row {
+  const char* name;
+  TagCriteria criteria;
+  bool titleOr;
+  bool ignoreCase;
+  const char* hits;
+};
+
+void ExpectHits(const Row& row) {
+  SCOPED_TRACE(row.name);
+  EXPECT_EQ(Hits(row.criteria, row.titleOr, row.ignoreCase), row.hits);
+}
+
+TEST(MatchTagCriteria, TextCriteriaAndTheTwoTitles) {
+  const Row rows[] = {
+      {"no criterion on: every file is a hit", On(), true, false,
+       "opera notrack noyear wordyear untagged"},
+      {"artist equal to 'queen' keeps case", On().Artist(kTextEqual, "queen"), true, false, ""},
+      {"artist equal to 'queen' ignoring case", On().Artist(kTextEqual, "queen"), true, true,
+       "opera notrack"},
+      {"artist starts with 'Ab'", On().Artist(kTextStartsWith, "Ab"), false, false,
+       "noyear wordyear"},
+      {"artist with no comparison selected", On().Artist(-1, "Queen"), true, false, ""},
+      {"title or: album has the word 'Opera' or track title contains 'Queen'",
+       On().Album(kTextContainsWord, "Opera").Title(kTextContains, "Queen"), true, false,
+       "opera noyear"},
+      {"title and: album contains 'a' and track title has the word 'Love'",
+       On().Album(kTextContains, "a").Title(kTextContainsWord, "Love"), false, false, "opera"},
+      {"title and: album contains 'a' and track title contains 'Queen'",
+       On().Album(kTextContains, "a").Title(kTextContains, "Queen"), false, false, "noyear"},
+      {"no track number: track title 'Show' fails with title or", On().Title(kTextContains, "Show"),
+       true, false, ""},
+      {"no track number: track title 'Show' fails with title and",
+       On().Title(kTextContains, "Show"), false, false, ""},
+      {"no track number: album 'Innuendo' still matches with title or",
+       On().Album(kTextEqual, "Innuendo").Title(kTextContains, "Show"), true, false, "notrack"},
+      {"no track number: album 'Innuendo' does not rescue it with title and",
+       On().Album(kTextEqual, "Innuendo").Title(kTextContains, "Show"), false, false, ""},
+      {"a failed artist is not rescued by matching titles with title or",
+       On().Artist(kTextEqual, "Abba").Album(kTextContains, "Opera").Title(kTextContains, "Love"),
+       true, false, ""},
+  };
+  for (const Row& row : rows) ExpectHits(row);
+}
+
+TEST(MatchTagCriteria, TheGenreIsEqualAfterFoldingAsciiLettersOnly) {
+  const Row rows[] = {
+      {"'rock' matches 'Rock' also with case kept", On().Genre("rock"), true, false, "opera"},
+      {"'ROCK' ignoring case", On().Genre("ROCK"), true, true, "opera"},
+      {"'Roc' is no genre of its own", On().Genre("Roc"), true, true, ""},
+      {"'R\xC3\x96"
+       "CK' as read",
+       On().Genre("R\xC3\x96"
+                  "CK"),
+       true, false, "notrack"},
+      {"'r\xC3\x96"
+       "ck' folds its ASCII letters",
+       On().Genre("r\xC3\x96"
+                  "ck"),
+       true, false, "notrack"},
+      {"'R\xC3\xB6"
+       "ck' does not fold the accented letter",
+       On().Genre("R\xC3\xB6"
+                  "ck"),
+       true, true, ""},
+      {"'pop'", On().Genre("pop"), true, false, "noyear"},
+  };
+  for (const Row& row : rows) ExpectHits(row);
+}
+
+TEST(MatchTagCriteria, TheYearIsComparedAsANumber) {
+  const Row rows[] = {
+      {"equal to 1975", On().Years(kRangeEqual, 1975), true, false, "opera"},
+      {"after 1980", On().Years(kRangeAbove, 1980), true, false, "notrack"},
+      {"before 3000: no year and a word are never numbers", On().Years(kRangeBelow, 3000), true,
+       false, "opera notrack"},
+      {"between 1975 and 1991, both ends included", On().Years(kRangeBetween, 1975, 1991), true,
+       false, "opera notrack"},
+      {"between 1976 and 1990", On().Years(kRangeBetween, 1976, 1990), true, false, ""},
+      {"after -1", On().Years(kRangeAbove, -1), true, false, "opera notrack"},
+      {"equal to 0: an empty year is not 0", On().Years(kRangeEqual, 0), true, false, ""},
+  };
+  for (const Row& row : rows) ExpectHits(row);
+}
+
+// The tags that give the values above, read from real files.
+class TaggedFiles : public ::testing::Test {
+ protected:
+  TaggedFiles() {
+    const std::string audio(32, '\xEE');
+    paths_[0] = Write("opera.mp3", TagBuilder(3)
+                                           .Frame("TPE1", Latin1Data("Queen"))
+                                           .Frame("TALB", Latin1Data("A Night at the Opera"))
+                                           .Frame("TIT2", Latin1Data("Love of My Life"))
+                                           .Frame("TRCK", Latin1Data("9/12"))
+                                           .Frame("TCON", Latin1Data("(17)"))
+                                           .Frame("TYER", Latin1Data("1975"))
+                                           .Bytes() +
+                                       audio);
+    paths_[1] = Write("notrack.mp3", TagBuilder(4)
+                                             .Frame("TPE1", Latin1Data("Queen"))
+                                             .Frame("TALB", Latin1Data("Innuendo"))
+                                             .Frame("TIT2", Latin1Data("The Show Must Go On"))
+                                             .Frame("TCON", Latin1Data("R\xD6"
+                                                                       "CK"))
+                                             .Frame("TDRC", Latin1Data("1991-02-04"))
+                                             .Bytes() +
+                                         audio);
+    paths_[2] = Write("noyear.mp3", TagBuilder(2)
+                                            .Frame("TP1", Latin1Data("Abba"))
+                                            .Frame("TAL", Latin1Data("Arrival"))
+                                            .Frame("TT2", Latin1Data("Dancing Queen"))
+                                            .Frame("TRK", Latin1Data("2"))
+                                            .Frame("TCO", Latin1Data("Pop"))
+                                            .Bytes() +
+                                        audio);
+    paths_[3] = Write("wordyear.mp3", TagBuilder(3)
+                                              .Frame("TPE1", Latin1Data("Abba"))
+                                              .Frame("TYER", Latin1Data("nineteen"))
+                                              .Bytes() +
+                                          audio);
+    paths_[4] = Write("untagged.mp3", "no tag" + audio);
   }
 
-  static void Text(TextCriterionInput& input, std::string& criterion, int mode,
-                   const std::string& text) {
-    input.on = true;
-    input.mode = mode;
-    input.text = text;
-    criterion = text;
-  }
-
-  static void Year(TagCriteriaInput& input, TagCriteria& criteria, int mode, std::int32_t low,
-                   std::int32_t high = 0) {
-    input.year.on = true;
-    input.year.mode = mode;
-    criteria.yearLow = low;
-    criteria.yearHigh = high;
+  std::string Write(const std::string& name, const std::string& bytes) {
+    return dir_.WriteBytes(name, bytes).string();
   }
 
   TempDir dir_;
-  std::string opera_, noTrack_, noYear_, wordYear_, untagged_;
+  std::string paths_[std::size(kFiles)];
 };
 
-TEST_F(MatchTagCriteriaTest, WithNoCriterionOnEveryFileIsAHit) {
-  EXPECT_EQ(Hits({}, {}, true), "opera notrack noyear wordyear untagged");
-}
-
-TEST_F(MatchTagCriteriaTest, TheArtistIsComparedInItsMode) {
-  TagCriteria criteria;
-  TagCriteriaInput input;
-  Text(input.artist, criteria.artist, kTextEqual, "queen");
-  EXPECT_EQ(Hits(criteria, input, true, false), "");
-  EXPECT_EQ(Hits(criteria, input, true, true), "opera notrack");
-  Text(input.artist, criteria.artist, kTextStartsWith, "Ab");
-  EXPECT_EQ(Hits(criteria, input, false), "noyear wordyear");
-}
-
-TEST_F(MatchTagCriteriaTest, WithTitleOrEitherTitleCriterionIsEnough) {
-  TagCriteria criteria;
-  TagCriteriaInput input;
-  Text(input.album, criteria.album, kTextContainsWord, "Opera");
-  Text(input.title, criteria.title, kTextContains, "Queen");
-  EXPECT_EQ(Hits(criteria, input, true), "opera noyear");
-}
-
-TEST_F(MatchTagCriteriaTest, WithoutTitleOrBothTitleCriteriaMustHold) {
-  TagCriteria criteria;
-  TagCriteriaInput input;
-  Text(input.album, criteria.album, kTextContains, "a");
-  Text(input.title, criteria.title, kTextContainsWord, "Love");
-  EXPECT_EQ(Hits(criteria, input, false), "opera");
-  Text(input.title, criteria.title, kTextContains, "Queen");
-  EXPECT_EQ(Hits(criteria, input, false), "noyear");
-}
-
-TEST_F(MatchTagCriteriaTest, AFileWithoutTrackNumberNeverMeetsTheTrackTitle) {
-  TagCriteria criteria;
-  TagCriteriaInput input;
-  Text(input.title, criteria.title, kTextContains, "Show");
-  EXPECT_EQ(Hits(criteria, input, true), "");
-  EXPECT_EQ(Hits(criteria, input, false), "");
-  // Through the album title it can still match, with titleOr.
-  Text(input.album, criteria.album, kTextEqual, "Innuendo");
-  EXPECT_EQ(Hits(criteria, input, true), "notrack");
-  EXPECT_EQ(Hits(criteria, input, false), "");
-}
-
-TEST_F(MatchTagCriteriaTest, AFailedArtistIsNotRescuedByTheTitlesUnderTitleOr) {
-  TagCriteria criteria;
-  TagCriteriaInput input;
-  Text(input.artist, criteria.artist, kTextEqual, "Abba");
-  Text(input.album, criteria.album, kTextContains, "Opera");
-  Text(input.title, criteria.title, kTextContains, "Love");
-  EXPECT_EQ(Hits(criteria, input, true), "");
-}
-
-TEST_F(MatchTagCriteriaTest, TheGenreIsEqualAfterFoldingAsciiLettersOnly) {
-  TagCriteria criteria;
-  TagCriteriaInput input;
-  input.genreOn = true;
-  struct Row {
-    const char* genre;
-    bool ignoreCase;
-    const char* hits;
-  };
-  for (const Row& row :
-       {Row{"rock", false, "opera"}, Row{"ROCK", true, "opera"}, Row{"Roc", true, ""},
-        Row{"R\xC3\x96"
-            "CK",
-            false, "notrack"},
-        Row{"r\xC3\x96"
-            "ck",
-            false, "notrack"},
-        Row{"R\xC3\xB6"
-            "ck",
-            true, ""},
-        Row{"pop", false, "noyear"}}) {
-    SCOPED_TRACE(row.genre);
-    criteria.genre = row.genre;
-    EXPECT_EQ(Hits(criteria, input, true, row.ignoreCase), row.hits);
+TEST_F(TaggedFiles, GiveTheValuesTheDecisionsAreTestedWith) {
+  for (std::size_t i = 0; i < std::size(kFiles); ++i) {
+    SCOPED_TRACE(kFiles[i].name);
+    const TagValues read = LazyTagValues(paths_[i]).TakeAll();
+    const TagValues& expected = kFiles[i].values;
+    EXPECT_EQ(read.artist, expected.artist);
+    EXPECT_EQ(read.album, expected.album);
+    EXPECT_EQ(read.title, expected.title);
+    EXPECT_EQ(read.track, expected.track);
+    EXPECT_EQ(read.genre, expected.genre);
+    EXPECT_EQ(read.year, expected.year);
   }
 }
 
-TEST_F(MatchTagCriteriaTest, TheYearIsComparedAsANumber) {
-  struct Row {
-    const char* name;
-    int mode;
-    std::int32_t low;
-    std::int32_t high;
-    const char* hits;
-  };
-  for (const Row& row : {Row{"equal to 1975", kRangeEqual, 1975, 0, "opera"},
-                         Row{"after 1980", kRangeAbove, 1980, 0, "notrack"},
-                         Row{"before 3000", kRangeBelow, 3000, 0, "opera notrack"},
-                         Row{"between 1975 and 1991", kRangeBetween, 1975, 1991, "opera notrack"},
-                         Row{"between 1976 and 1990", kRangeBetween, 1976, 1990, ""},
-                         Row{"after -1", kRangeAbove, -1, 0, "opera notrack"},
-                         Row{"equal to 0", kRangeEqual, 0, 0, ""}}) {
-    SCOPED_TRACE(row.name);
-    TagCriteria criteria;
-    TagCriteriaInput input;
-    Year(input, criteria, row.mode, row.low, row.high);
-    EXPECT_EQ(Hits(criteria, input, true), row.hits);
-  }
-}
-
-TEST_F(MatchTagCriteriaTest, TheViewStillGivesEveryValueAfterTheDecision) {
+TEST_F(TaggedFiles, TheViewStillGivesEveryValueAfterTheDecision) {
   TagCriteria criteria;
-  TagCriteriaInput input;
-  Text(input.artist, criteria.artist, kTextEqual, "Queen");
-  LazyTagValues opera(opera_);
-  EXPECT_TRUE(MatchTagCriteria(opera, criteria, input, true, false));
+  criteria.artist = Text(kTextEqual, "Queen");
+  LazyTagValues opera(paths_[0]);
+  EXPECT_TRUE(MatchTagCriteria(opera, criteria, true, false));
   const TagValues values = opera.TakeAll();
   EXPECT_EQ(values.album, "A Night at the Opera");
   EXPECT_EQ(values.track, "9");
   EXPECT_EQ(values.genre, "Rock");
   EXPECT_EQ(values.year, "1975");
-  LazyTagValues noYear(noYear_);
-  EXPECT_FALSE(MatchTagCriteria(noYear, criteria, input, true, false));
+  LazyTagValues noYear(paths_[2]);
+  EXPECT_FALSE(MatchTagCriteria(noYear, criteria, true, false));
   EXPECT_EQ(noYear.TakeAll().track, "2");
 }
 

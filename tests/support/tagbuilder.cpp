@@ -121,4 +121,10 @@ std::string TagBuilder::Bytes() const {
   return out;
 }
 
+std::string Id3v23(const std::vector<std::pair<std::string, std::string>>& frames) {
+  TagBuilder tag(3);
+  for (const auto& [id, text] : frames) tag.Frame(id, Latin1Data(text));
+  return tag.Bytes() + std::string("\xFF\xFB\x90\x00", 4) + std::string(64, '\0');
+}
+
 }  // namespace quavora::testing

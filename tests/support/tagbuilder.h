@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace quavora::testing {
 
@@ -65,5 +67,9 @@ class TagBuilder {
   bool syncsafeFrameSizes_ = false;
   std::string body_;
 };
+
+// A whole file: an ID3v2.3 tag of Latin-1 text frames (frame ID, text), in the order given,
+// followed by a little audio-like data.
+std::string Id3v23(const std::vector<std::pair<std::string, std::string>>& frames);
 
 }  // namespace quavora::testing

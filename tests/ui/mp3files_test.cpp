@@ -40,7 +40,6 @@ struct Results {
     handOver.saveTitle = "Save album/track information as";
     handOver.lines = kLines;
     handOver.paths = kPaths;
-    handOver.resultToFile = &resultToFile;
     handOver.hitCount = hitCount;
     window.ShowResultLines(std::move(handOver));
   }
