@@ -16,14 +16,14 @@ namespace {
 
 using V = std::vector<std::string>;
 
-V FocusOrder(std::span<const ControlSpec> controls) {
-  std::vector<const ControlSpec*> order;
-  for (const ControlSpec& c : controls)
+V FocusOrder(std::span<const ControlDef> controls) {
+  std::vector<const ControlDef*> order;
+  for (const ControlDef& c : controls)
     if (c.tabOrder != kNoTabStop) order.push_back(&c);
   std::sort(order.begin(), order.end(),
-            [](const ControlSpec* a, const ControlSpec* b) { return a->tabOrder < b->tabOrder; });
+            [](const ControlDef* a, const ControlDef* b) { return a->tabOrder < b->tabOrder; });
   V names;
-  for (const ControlSpec* c : order) names.emplace_back(c->name);
+  for (const ControlDef* c : order) names.emplace_back(c->name);
   return names;
 }
 
@@ -50,9 +50,9 @@ TEST(MainWindowTable, FocusOrderRunsAsTheWindowIsUsed) {
 TEST(MainWindowTable, NamesAreUniqueAndNoControlOverlapsAnother) {
   for (auto controls : {QuavoraControls(), FilesMP3Controls()}) {
     std::set<std::string_view> names;
-    for (const ControlSpec& a : controls) {
+    for (const ControlDef& a : controls) {
       EXPECT_TRUE(names.insert(a.name).second) << a.name;
-      for (const ControlSpec& b : controls)
+      for (const ControlDef& b : controls)
         if (&a != &b) {
           EXPECT_FALSE(Overlap(a.place, b.place)) << a.name << " " << b.name;
         }
@@ -62,11 +62,11 @@ TEST(MainWindowTable, NamesAreUniqueAndNoControlOverlapsAnother) {
 }
 
 TEST(MainWindowTable, EveryControlLiesInTheClientArea) {
-  for (const ControlSpec& c : QuavoraControls()) {
+  for (const ControlDef& c : QuavoraControls()) {
     EXPECT_LE(c.place.left + c.place.width, kQuavoraWindow.clientWidth) << c.name;
     EXPECT_LE(c.place.top + c.place.height, kQuavoraWindow.clientHeight) << c.name;
   }
-  for (const ControlSpec& c : FilesMP3Controls()) {
+  for (const ControlDef& c : FilesMP3Controls()) {
     EXPECT_LE(c.place.left + c.place.width, kFilesWindow.clientWidth) << c.name;
     EXPECT_LE(c.place.top + c.place.height, kFilesWindow.clientHeight) << c.name;
   }
@@ -74,7 +74,7 @@ TEST(MainWindowTable, EveryControlLiesInTheClientArea) {
 
 TEST(MainWindowTable, StartStates) {
   V disabled, checked;
-  for (const ControlSpec& c : QuavoraControls()) {
+  for (const ControlDef& c : QuavoraControls()) {
     if (!c.enabled) disabled.emplace_back(c.name);
     if (c.checked) checked.emplace_back(c.name);
   }
@@ -84,14 +84,14 @@ TEST(MainWindowTable, StartStates) {
   EXPECT_EQ(FindControl(QuavoraControls(), "cbPlayTime")->tooltip,
             "Searching by album length is not implemented in Quavora v1.0.");
   // Every comparison list starts at its second entry.
-  for (const ControlSpec& c : QuavoraControls())
+  for (const ControlDef& c : QuavoraControls())
     if (c.kind == ControlKind::DropDownList) {
       EXPECT_EQ(c.selected, 1) << c.name;
     }
 }
 
 TEST(MainWindowTable, CaptionsOfBoxesAndRadioButtonsBeginWithABlank) {
-  for (const ControlSpec& c : QuavoraControls())
+  for (const ControlDef& c : QuavoraControls())
     if (c.kind == ControlKind::CheckBox || c.kind == ControlKind::RadioButton) {
       EXPECT_EQ(c.caption.substr(0, 1), " ") << c.name;
     }
@@ -113,7 +113,7 @@ TEST(MainWindowTable, EditKinds) {
 
 TEST(MainWindowMenus, ItemsChecksAndSeparators) {
   V names, checked;
-  for (const MenuItemSpec& item : QuavoraMenuItems()) {
+  for (const MenuItemDef& item : QuavoraMenuItems()) {
     names.push_back(std::string(item.name) + (item.separator ? "-" : ""));
     if (item.checked) checked.emplace_back(item.name);
     if (item.separator) {
@@ -126,7 +126,7 @@ TEST(MainWindowMenus, ItemsChecksAndSeparators) {
                       "mOptionsExcludeMain", "mOptionsExcludePers", "mHelpHelp", "mHelpAbout"}));
   EXPECT_EQ(checked, (V{"mOptionsTitleOR", "mOptionsCase", "mOptionsFullPath"}));
   V menus;
-  for (const MenuSpec& menu : QuavoraMenus()) menus.emplace_back(menu.caption);
+  for (const MenuDef& menu : QuavoraMenus()) menus.emplace_back(menu.caption);
   EXPECT_EQ(menus, (V{"File", "Options", "Help"}));
 }
 

@@ -4,27 +4,27 @@
 
 namespace quavora::testing {
 
-MemoryView::MemoryView(const WindowSpec& window, std::span<const ControlSpec> controls,
-                       std::span<const MenuItemSpec> items,
+MemoryView::MemoryView(const WindowDef& window, std::span<const ControlDef> controls,
+                       std::span<const MenuItemDef> items,
                        std::initializer_list<std::string_view> components) {
   for (std::string_view name : components) controls_[std::string(name)];
   Control& frame = controls_[std::string(window.name)];
   frame.caption = window.caption;
-  for (const ControlSpec& spec : controls) {
-    Control& c = controls_[std::string(spec.name)];
-    c.kind = spec.kind;
-    c.checked = spec.checked;
-    c.enabled = spec.enabled;
+  for (const ControlDef& def : controls) {
+    Control& c = controls_[std::string(def.name)];
+    c.kind = def.kind;
+    c.checked = def.checked;
+    c.enabled = def.enabled;
     c.visible = true;
-    if (spec.kind == ControlKind::Memo || spec.kind == ControlKind::HelpMemo)
-      c.text = spec.caption;
+    if (def.kind == ControlKind::Memo || def.kind == ControlKind::HelpMemo)
+      c.text = def.caption;
     else
-      c.caption = spec.caption;
-    for (std::string_view item : spec.items) c.items.emplace_back(item);
-    c.selected = spec.selected;
+      c.caption = def.caption;
+    for (std::string_view item : def.items) c.items.emplace_back(item);
+    c.selected = def.selected;
     if (c.selected >= 0) c.text = c.items[static_cast<std::size_t>(c.selected)];
   }
-  for (const MenuItemSpec& item : items) {
+  for (const MenuItemDef& item : items) {
     Control& c = controls_[std::string(item.name)];
     c.caption = item.caption;
     c.checked = item.checked;

@@ -31,8 +31,8 @@ class MemoryView final : public FormView {
   };
 
   // `components` are those without a place of their own, such as the popup.
-  MemoryView(const WindowSpec& window, std::span<const ControlSpec> controls,
-             std::span<const MenuItemSpec> items = {},
+  MemoryView(const WindowDef& window, std::span<const ControlDef> controls,
+             std::span<const MenuItemDef> items = {},
              std::initializer_list<std::string_view> components = {});
 
   // Where the user's changes are reported: the form's UserChanged.

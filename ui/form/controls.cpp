@@ -2,8 +2,8 @@
 
 namespace quavora {
 
-const ControlSpec* FindControl(std::span<const ControlSpec> controls, std::string_view name) {
-  for (const ControlSpec& control : controls)
+const ControlDef* FindControl(std::span<const ControlDef> controls, std::string_view name) {
+  for (const ControlDef& control : controls)
     if (control.name == name) return &control;
   return nullptr;
 }

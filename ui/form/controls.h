@@ -30,14 +30,14 @@ struct Place {
 };
 
 // A character height of 0 keeps the toolkit's default font.
-struct FontSpec {
+struct FontDef {
   int pixels = 0;
   bool bold = false;
 };
 
 inline constexpr int kNoMaxLength = 0;
 
-struct EditSpec {
+struct EditKind {
   bool digitsOnly = false;
   bool rightAligned = false;
   int maxLength = kNoMaxLength;
@@ -46,22 +46,22 @@ struct EditSpec {
 inline constexpr int kNoTabStop = 0;
 inline constexpr int kNoSelection = -1;
 
-struct ControlSpec {
+struct ControlDef {
   ControlKind kind = ControlKind::Label;
   std::string_view name{};
   std::string_view caption{};  // the caption, or the text a memo holds
   std::span<const std::string_view> items{};
   int selected = kNoSelection;  // the item shown at start
   Place place{};
-  FontSpec font{};
+  FontDef font{};
   int tabOrder = kNoTabStop;  // position in the keyboard focus order, counted from 1
   std::string_view tooltip{};
-  EditSpec edit{};
+  EditKind edit{};
   bool enabled = true;
   bool checked = false;
 };
 
-struct WindowSpec {
+struct WindowDef {
   std::string_view name{};
   std::string_view caption{};
   int left = 0;
@@ -71,13 +71,13 @@ struct WindowSpec {
   bool minimizeButton = false;
 };
 
-struct MenuSpec {
+struct MenuDef {
   std::string_view name{};
   std::string_view caption{};
 };
 
 // An item of a menu; a separator has a name and nothing else.
-struct MenuItemSpec {
+struct MenuItemDef {
   std::string_view menu{};
   std::string_view name{};
   std::string_view caption{};
@@ -87,6 +87,6 @@ struct MenuItemSpec {
 };
 
 // The control of the table with the name, or null.
-const ControlSpec* FindControl(std::span<const ControlSpec> controls, std::string_view name);
+const ControlDef* FindControl(std::span<const ControlDef> controls, std::string_view name);
 
 }  // namespace quavora

@@ -9,10 +9,10 @@ namespace quavora {
 
 // The results window TfFilesMP3 (object fFilesMP3) as data. Its caption is replaced by every
 // search with hits.
-inline constexpr WindowSpec kFilesWindow{"fFilesMP3", "MP3 file information", 204, 39, 1221, 723,
-                                         false};
+inline constexpr WindowDef kFilesWindow{"fFilesMP3", "MP3 file information", 204, 39, 1221, 723,
+                                        false};
 
-std::span<const ControlSpec> FilesMP3Controls();
+std::span<const ControlDef> FilesMP3Controls();
 
 inline constexpr std::string_view kSaveDefaultSuffix = ".txt";
 

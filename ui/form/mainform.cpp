@@ -19,17 +19,17 @@ constexpr std::array<std::string_view, 4> kSizeModes{"equal to", "bigger than", 
 constexpr std::array<std::string_view, 4> kPlayModes{"equal to", "longer than", "shorter than",
                                                      "between"};
 
-constexpr FontSpec kPlain{kControlFontPixels, false};
-constexpr FontSpec kBold{kControlFontPixels, true};
-constexpr EditSpec kText{};
-constexpr EditSpec kDigits{true, true, kNoMaxLength};
-constexpr EditSpec kYear{true, false, 4};
+constexpr FontDef kPlain{kControlFontPixels, false};
+constexpr FontDef kBold{kControlFontPixels, true};
+constexpr EditKind kText{};
+constexpr EditKind kDigits{true, true, kNoMaxLength};
+constexpr EditKind kYear{true, false, 4};
 
-constexpr ControlSpec Heading(std::string_view name, std::string_view caption, Place place) {
+constexpr ControlDef Heading(std::string_view name, std::string_view caption, Place place) {
   return {.kind = K::StaticText, .name = name, .caption = caption, .place = place, .font = kBold};
 }
-constexpr ControlSpec Box(K kind, std::string_view name, std::string_view caption, Place place,
-                          int tab, bool checked = false) {
+constexpr ControlDef Box(K kind, std::string_view name, std::string_view caption, Place place,
+                         int tab, bool checked = false) {
   return {.kind = kind,
           .name = name,
           .caption = caption,
@@ -38,8 +38,8 @@ constexpr ControlSpec Box(K kind, std::string_view name, std::string_view captio
           .tabOrder = tab,
           .checked = checked};
 }
-constexpr ControlSpec List(std::string_view name, std::span<const std::string_view> items,
-                           Place place, int tab, bool enabled = true) {
+constexpr ControlDef List(std::string_view name, std::span<const std::string_view> items,
+                          Place place, int tab, bool enabled = true) {
   return {.kind = K::DropDownList,
           .name = name,
           .items = items,
@@ -49,8 +49,8 @@ constexpr ControlSpec List(std::string_view name, std::span<const std::string_vi
           .tabOrder = tab,
           .enabled = enabled};
 }
-constexpr ControlSpec Edit(std::string_view name, EditSpec edit, Place place, int tab,
-                           bool enabled = true) {
+constexpr ControlDef Edit(std::string_view name, EditKind edit, Place place, int tab,
+                          bool enabled = true) {
   return {.kind = K::Edit,
           .name = name,
           .place = place,
@@ -60,7 +60,7 @@ constexpr ControlSpec Edit(std::string_view name, EditSpec edit, Place place, in
           .enabled = enabled};
 }
 
-constexpr ControlSpec kPlayTimeBox{
+constexpr ControlDef kPlayTimeBox{
     .kind = K::CheckBox,
     .name = "cbPlayTime",
     .caption = " Play Time",
@@ -95,11 +95,11 @@ constexpr std::array kControls{
     List("cboArtistName", kTextModes, {64, 368, 184, 31}, 15),
     Edit("edArtistName", kText, {256, 368, 200, 31}, 16),
     Box(K::CheckBox, "cbAlbumGenre", " Album genre", {520, 336, 128, 27}, 23),
-    ControlSpec{.kind = K::EditableDropDown,
-                .name = "cboGenres",
-                .place = {544, 368, 200, 31},
-                .font = kPlain,
-                .tabOrder = 24},
+    ControlDef{.kind = K::EditableDropDown,
+               .name = "cboGenres",
+               .place = {544, 368, 200, 31},
+               .font = kPlain,
+               .tabOrder = 24},
     Box(K::CheckBox, "cbAlbumName", " Album name", {40, 408, 127, 27}, 17),
     List("cboAlbumName", kTextModes, {64, 440, 184, 31}, 18),
     Edit("edAlbumName", kText, {256, 440, 200, 31}, 19),
@@ -115,27 +115,27 @@ constexpr std::array kControls{
     Edit("edPlayTime1", kText, {752, 512, 96, 31}, 31, false),
     Edit("edPlayTime2", kText, {856, 512, 96, 31}, 32, false),
 
-    ControlSpec{.kind = K::Label,
-                .name = "Label1",
-                .caption = "Search directory",
-                .place = {16, 573, 132, 23},
-                .font = kBold},
+    ControlDef{.kind = K::Label,
+               .name = "Label1",
+               .caption = "Search directory",
+               .place = {16, 573, 132, 23},
+               .font = kBold},
     Edit("edDir", kText, {16, 602, 440, 31}, 34),
-    ControlSpec{.kind = K::Picture, .name = "imDir", .place = {464, 599, 36, 36}, .font = kPlain},
+    ControlDef{.kind = K::Picture, .name = "imDir", .place = {464, 599, 36, 36}, .font = kPlain},
     Box(K::CheckBox, "cbSubDirs", " Include subdirectories", {544, 604, 196, 27}, 35, true),
-    ControlSpec{.kind = K::HelpMemo,
-                .name = "memoHelp",
-                .caption = "Choose the directory where you want to search for the files, then "
-                           "select the MP3 file/tags  search criteria.",
-                .place = {16, 648, 440, 57},
-                .font = {15, false}},
+    ControlDef{.kind = K::HelpMemo,
+               .name = "memoHelp",
+               .caption = "Choose the directory where you want to search for the files, then "
+                          "select the MP3 file/tags  search criteria.",
+               .place = {16, 648, 440, 57},
+               .font = {15, false}},
     Box(K::Button, "btSearch", "Search", {856, 674, 96, 31}, 33),
 };
 
-constexpr std::array<MenuSpec, 3> kMenus{
+constexpr std::array<MenuDef, 3> kMenus{
     {{"mFile", "File"}, {"mOptions", "Options"}, {"mHelp", "Help"}}};
 
-constexpr std::array<MenuItemSpec, 12> kMenuItems{{
+constexpr std::array<MenuItemDef, 12> kMenuItems{{
     {"mFile", "mFileExit", "Exit"},
     {"mOptions", "mOptionsTitleOR",
      "Use OR instead of AND for simultaneous album/track title searches", true, true},
@@ -155,8 +155,8 @@ constexpr std::array<MenuItemSpec, 12> kMenuItems{{
 
 }  // namespace
 
-std::span<const ControlSpec> QuavoraControls() { return kControls; }
-std::span<const MenuSpec> QuavoraMenus() { return kMenus; }
-std::span<const MenuItemSpec> QuavoraMenuItems() { return kMenuItems; }
+std::span<const ControlDef> QuavoraControls() { return kControls; }
+std::span<const MenuDef> QuavoraMenus() { return kMenus; }
+std::span<const MenuItemDef> QuavoraMenuItems() { return kMenuItems; }
 
 }  // namespace quavora

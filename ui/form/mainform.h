@@ -9,16 +9,16 @@ namespace quavora {
 
 // The main window TfQuavora (object fQuavora) as data: its frame, its controls in the order
 // they are created, its menus and their items.
-inline constexpr WindowSpec kQuavoraWindow{
+inline constexpr WindowDef kQuavoraWindow{
     "fQuavora", "Serach local computer for MP3 files", 9, 11, 966, 719, true};
 
 // Drop-down items have a fixed height, whatever the style would give them.
 inline constexpr int kDropDownItemHeight = 23;
 inline constexpr int kControlFontPixels = 17;
 
-std::span<const ControlSpec> QuavoraControls();
-std::span<const MenuSpec> QuavoraMenus();
-std::span<const MenuItemSpec> QuavoraMenuItems();
+std::span<const ControlDef> QuavoraControls();
+std::span<const MenuDef> QuavoraMenus();
+std::span<const MenuItemDef> QuavoraMenuItems();
 
 // The components without a place of their own.
 inline constexpr std::string_view kAboutPopup = "pnAbout";

@@ -39,21 +39,21 @@ class ItemHeightDelegate : public QStyledItemDelegate {
   }
 };
 
-QComboBox* MakeList(QWidget& parent, const ControlSpec& spec) {
+QComboBox* MakeList(QWidget& parent, const ControlDef& def) {
   auto* box = new QComboBox(&parent);
-  if (spec.kind == ControlKind::EditableDropDown) {
+  if (def.kind == ControlKind::EditableDropDown) {
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     // What the user types is the criterion as it stands, not completed to a listed genre.
     box->setCompleter(nullptr);
   }
   box->setItemDelegate(new ItemHeightDelegate(box));
-  for (std::string_view item : spec.items) box->addItem(Q(item));
-  if (!spec.items.empty()) box->setCurrentIndex(spec.selected);
+  for (std::string_view item : def.items) box->addItem(Q(item));
+  if (!def.items.empty()) box->setCurrentIndex(def.selected);
   return box;
 }
 
-QLineEdit* MakeEdit(QWidget& parent, const EditSpec& kind) {
+QLineEdit* MakeEdit(QWidget& parent, const EditKind& kind) {
   auto* edit = new QLineEdit(&parent);
   if (kind.digitsOnly) {
     // The validator refuses any text with a non-digit, so a pasted "12a" is refused whole.
@@ -77,46 +77,46 @@ QPlainTextEdit* MakeLinesMemo(QWidget& parent) {
   return memo;
 }
 
-QWidget* MakeControl(QWidget& parent, const ControlSpec& spec) {
-  switch (spec.kind) {
+QWidget* MakeControl(QWidget& parent, const ControlDef& def) {
+  switch (def.kind) {
     case ControlKind::StaticText:
     case ControlKind::Label:
-      return new QLabel(Q(spec.caption), &parent);
+      return new QLabel(Q(def.caption), &parent);
     case ControlKind::RadioButton:
-      return new QRadioButton(Q(spec.caption), &parent);
+      return new QRadioButton(Q(def.caption), &parent);
     case ControlKind::CheckBox:
-      return new QCheckBox(Q(spec.caption), &parent);
+      return new QCheckBox(Q(def.caption), &parent);
     case ControlKind::DropDownList:
     case ControlKind::EditableDropDown:
-      return MakeList(parent, spec);
+      return MakeList(parent, def);
     case ControlKind::Edit:
-      return MakeEdit(parent, spec.edit);
+      return MakeEdit(parent, def.edit);
     case ControlKind::Picture:
       return new FolderPicture(&parent);
     case ControlKind::Memo:
       return MakeLinesMemo(parent);
     case ControlKind::HelpMemo:
-      return MakeHelpMemo(&parent, Q(spec.caption));
+      return MakeHelpMemo(&parent, Q(def.caption));
     case ControlKind::Button:
-      return new QPushButton(Q(spec.caption), &parent);
+      return new QPushButton(Q(def.caption), &parent);
   }
   return nullptr;
 }
 
 // Only a font that differs from the inherited one is set, as a designer would leave it.
-void ApplyFont(QWidget& widget, const FontSpec& spec) {
+void ApplyFont(QWidget& widget, const FontDef& def) {
   QFont font = widget.font();
-  if (spec.pixels != 0 && font.pixelSize() != spec.pixels) font.setPixelSize(spec.pixels);
-  if (font.bold() != spec.bold) font.setBold(spec.bold);
+  if (def.pixels != 0 && font.pixelSize() != def.pixels) font.setPixelSize(def.pixels);
+  if (font.bold() != def.bold) font.setBold(def.bold);
   if (font != widget.font()) widget.setFont(font);
 }
 
-void SetFocusOrder(std::span<const ControlSpec> controls, const QtFormView& view) {
-  std::vector<const ControlSpec*> order;
-  for (const ControlSpec& spec : controls)
-    if (spec.tabOrder != kNoTabStop) order.push_back(&spec);
+void SetFocusOrder(std::span<const ControlDef> controls, const QtFormView& view) {
+  std::vector<const ControlDef*> order;
+  for (const ControlDef& def : controls)
+    if (def.tabOrder != kNoTabStop) order.push_back(&def);
   std::sort(order.begin(), order.end(),
-            [](const ControlSpec* a, const ControlSpec* b) { return a->tabOrder < b->tabOrder; });
+            [](const ControlDef* a, const ControlDef* b) { return a->tabOrder < b->tabOrder; });
   for (std::size_t i = 1; i < order.size(); ++i)
     QWidget::setTabOrder(qobject_cast<QWidget*>(view.Find(order[i - 1]->name)),
                          qobject_cast<QWidget*>(view.Find(order[i]->name)));
@@ -124,48 +124,48 @@ void SetFocusOrder(std::span<const ControlSpec> controls, const QtFormView& view
 
 }  // namespace
 
-Qt::WindowFlags WindowFlags(const WindowSpec& window) {
+Qt::WindowFlags WindowFlags(const WindowDef& window) {
   Qt::WindowFlags flags =
       Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
   if (window.minimizeButton) flags |= Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint;
   return flags;
 }
 
-void BuildControls(QWidget& parent, std::span<const ControlSpec> controls, QtFormView& view) {
-  for (const ControlSpec& spec : controls) {
-    QWidget* widget = MakeControl(parent, spec);
-    widget->setObjectName(Q(spec.name));
-    widget->setGeometry(spec.place.left, spec.place.top, spec.place.width, spec.place.height);
-    ApplyFont(*widget, spec.font);
-    if (spec.checked) {
+void BuildControls(QWidget& parent, std::span<const ControlDef> controls, QtFormView& view) {
+  for (const ControlDef& def : controls) {
+    QWidget* widget = MakeControl(parent, def);
+    widget->setObjectName(Q(def.name));
+    widget->setGeometry(def.place.left, def.place.top, def.place.width, def.place.height);
+    ApplyFont(*widget, def.font);
+    if (def.checked) {
       if (auto* button = qobject_cast<QAbstractButton*>(widget)) button->setChecked(true);
     }
-    if (!spec.tooltip.empty()) widget->setToolTip(Q(spec.tooltip));
-    view.Add(spec.name, widget);
+    if (!def.tooltip.empty()) widget->setToolTip(Q(def.tooltip));
+    view.Add(def.name, widget);
   }
-  for (const ControlSpec& spec : controls)
-    if (!spec.enabled) view.SetEnabled(spec.name, false);
+  for (const ControlDef& def : controls)
+    if (!def.enabled) view.SetEnabled(def.name, false);
   SetFocusOrder(controls, view);
   // The places were laid out for a narrower face than many desktops give; a caption that
   // would be cut grows to the right into free space, its place and height unchanged.
-  for (const ControlSpec& spec : controls) {
-    if (spec.kind != ControlKind::CheckBox && spec.kind != ControlKind::RadioButton &&
-        spec.kind != ControlKind::StaticText && spec.kind != ControlKind::Label)
+  for (const ControlDef& def : controls) {
+    if (def.kind != ControlKind::CheckBox && def.kind != ControlKind::RadioButton &&
+        def.kind != ControlKind::StaticText && def.kind != ControlKind::Label)
       continue;
-    auto* captioned = qobject_cast<QWidget*>(view.Find(spec.name));
+    auto* captioned = qobject_cast<QWidget*>(view.Find(def.name));
     const int needed = captioned->sizeHint().width();
     if (needed > captioned->width()) captioned->resize(needed, captioned->height());
   }
 }
 
-void BuildMenus(QMenuBar& bar, std::span<const MenuSpec> menus, std::span<const MenuItemSpec> items,
+void BuildMenus(QMenuBar& bar, std::span<const MenuDef> menus, std::span<const MenuItemDef> items,
                 QtFormView& view) {
-  for (const MenuSpec& spec : menus) {
-    QMenu* menu = bar.addMenu(Q(spec.caption));
-    menu->setObjectName(Q(spec.name));
-    menu->menuAction()->setObjectName(Q(spec.name));
-    for (const MenuItemSpec& item : items) {
-      if (item.menu != spec.name) continue;
+  for (const MenuDef& def : menus) {
+    QMenu* menu = bar.addMenu(Q(def.caption));
+    menu->setObjectName(Q(def.name));
+    menu->menuAction()->setObjectName(Q(def.name));
+    for (const MenuItemDef& item : items) {
+      if (item.menu != def.name) continue;
       if (item.separator) {
         menu->addSeparator()->setObjectName(Q(item.name));
         continue;
@@ -179,14 +179,14 @@ void BuildMenus(QMenuBar& bar, std::span<const MenuSpec> menus, std::span<const 
   }
 }
 
-void RouteUserChanges(std::span<const ControlSpec> controls, std::span<const MenuItemSpec> items,
+void RouteUserChanges(std::span<const ControlDef> controls, std::span<const MenuItemDef> items,
                       const QtFormView& view, const QObject& receiver,
                       const std::function<void(std::string_view)>& changed) {
-  for (const ControlSpec& spec : controls) {
-    QObject* object = view.Find(spec.name);
-    const std::string_view name = spec.name;
+  for (const ControlDef& def : controls) {
+    QObject* object = view.Find(def.name);
+    const std::string_view name = def.name;
     auto report = [changed, name] { changed(name); };
-    switch (spec.kind) {
+    switch (def.kind) {
       case ControlKind::CheckBox:
         QObject::connect(qobject_cast<QCheckBox*>(object), &QCheckBox::toggled, &receiver, report);
         break;
@@ -215,7 +215,7 @@ void RouteUserChanges(std::span<const ControlSpec> controls, std::span<const Men
         break;
     }
   }
-  for (const MenuItemSpec& item : items) {
+  for (const MenuItemDef& item : items) {
     if (item.separator) continue;
     const std::string_view name = item.name;
     QObject::connect(qobject_cast<QAction*>(view.Find(item.name)), &QAction::triggered, &receiver,
