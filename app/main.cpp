@@ -1,8 +1,8 @@
 #include <QApplication>
 
-#include "ui/mainwindow.h"
-#include "ui/mp3files.h"
-#include "ui/qtdesktopservices.h"
+#include "ui/qt/mainwindow.h"
+#include "ui/qt/mp3files.h"
+#include "ui/qt/qtdesktopservices.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);

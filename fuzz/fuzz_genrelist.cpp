@@ -7,7 +7,7 @@
 
 #include "fuzz/fuzzcheck.h"
 #include "fuzz/fuzztempdir.h"
-#include "ui/genrelist.h"
+#include "ui/form/genrelist.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "search/searchstate.h"
-
 namespace quavora {
 
 // Everything the results window is given at the end of a run with hits.

@@ -8,7 +8,7 @@
 
 #include "platform/permissions_apply.h"
 #include "support/tempdir.h"
-#include "ui/genrelist.h"
+#include "ui/form/genrelist.h"
 
 namespace quavora {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/mainwindow.h"
+#include "ui/qt/mainwindow.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -20,9 +20,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "recordingservices.h"
+#include "form/recordingservices.h"
 #include "support/tempdir.h"
-#include "ui/aboutpopup.h"
+#include "ui/qt/aboutpopup.h"
 #include "windowtesting.h"
 
 using quavora::DialogKind;
@@ -73,10 +73,11 @@ QStringList EnabledSecondEdits(const Window& w) {
 QStringList Warnings(const RecordingServices& services) {
   QStringList texts;
   for (const auto& shown : services.messages) {
+    const QString text = QString::fromStdString(shown.text);
     if (shown.kind == DialogKind::Warning && shown.title == "Invalid selection")
-      texts.append(shown.text);
+      texts.append(text);
     else
-      texts.append("unexpected: " + shown.title + ": " + shown.text);
+      texts.append("unexpected: " + QString::fromStdString(shown.title) + ": " + text);
   }
   return texts;
 }
@@ -162,29 +163,6 @@ class MainWindowTest : public QObject {
     QCOMPARE(genres->count(), 4);
     QCOMPARE(genres->currentText(), QString());
     QVERIFY(!Control<quavora::AboutPopup>(w.window, "pnAbout")->isVisible());
-  }
-
-  void startUpWithoutMusicTakesTheHomeDirectory() {
-    quavora::testing::TempDir bareHome;
-    qputenv("HOME", QByteArray::fromStdString(bareHome.Str()));
-    Window w;
-    qputenv("HOME", QByteArray::fromStdString(home_->Str()));
-    QCOMPARE(w.window.SearchDirectory(), bareHome.Str() + "/");
-    QCOMPARE(w.operator()<QLineEdit>("edDir")->text(),
-             QString::fromStdString(bareHome.Str() + "/"));
-    QCOMPARE(w.window.ParentDirectory(), std::string("/"));
-  }
-
-  void startUpWithoutGenreFileGivesAnEmptyList() {
-    quavora::testing::TempDir elsewhere;
-    const QString here = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(QString::fromStdString(elsewhere.Str())));
-    Window w;
-    QVERIFY(QDir::setCurrent(here));
-    QCOMPARE(w.window.Genres().genreCount, 0);
-    QCOMPARE(w.operator()<QComboBox>("cboGenres")->count(), 0);
-    QVERIFY(w.services.messages.empty());
-    QVERIFY(w.operator()<QRadioButton>("rbSearchFiles")->isChecked());
   }
 
   void controlsAtTheirPlaces_data() {
@@ -408,6 +386,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(edit->text(), QString("712"));
   }
 
+  // The rules themselves are tabled in memory (tests/form); these rows prove that each kind of
+  // control reaches them and that what the rules set is not echoed back.
   void changeRules_data() {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("checked");
@@ -418,15 +398,6 @@ class MainWindowTest : public QObject {
     const QStringList none;
     QTest::newRow("artist typed checks it and selects the tag group")
         << QStringList{"type edArtistName A"} << QStringList{"cbArtistName"} << "rbSearchTags"
-        << none << none << none;
-    QTest::newRow("artist erased unchecks it, the tag group stays")
-        << QStringList{"type edArtistName A", "erase edArtistName"} << none << "rbSearchTags"
-        << none << none << none;
-    QTest::newRow("file name typed after a tag criterion selects the file group")
-        << QStringList{"type edAlbumName x", "type edFileName song"}
-        << QStringList{"cbFileName", "cbAlbumName"} << "rbSearchFiles" << none << none << none;
-    QTest::newRow("text comparison picked checks its box")
-        << QStringList{"pick cboTrackName 0"} << QStringList{"cbTrackName"} << "rbSearchTags"
         << none << none << none;
     QTest::newRow("date typed while time is checked warns once and unchecks time")
         << QStringList{"click cbFileTime", "type edFileDate1 1.2.2020"} << QStringList{"cbFileDate"}
@@ -442,18 +413,6 @@ class MainWindowTest : public QObject {
         << QStringList{"pick cboFileSize 3", "type edFileSize2 7", "pick cboFileSize 0"}
         << QStringList{"cbFileSize"} << "rbSearchFiles" << none << none
         << QStringList{"edFileSize2=7"};
-    QTest::newRow("the disabled second edit still counts")
-        << QStringList{"pick cboFileSize 3", "type edFileSize2 7", "type edFileSize1 5",
-                       "pick cboFileSize 0", "erase edFileSize1"}
-        << QStringList{"cbFileSize"} << "rbSearchFiles" << none << none
-        << QStringList{"edFileSize1=", "edFileSize2=7"};
-    QTest::newRow("both edits emptied unchecks the box")
-        << QStringList{"pick cboFileTime 3", "type edFileTime1 1", "type edFileTime2 9",
-                       "erase edFileTime2", "erase edFileTime1"}
-        << none << "rbSearchFiles" << none << QStringList{"edFileTime2"} << none;
-    QTest::newRow("year between enables the second year and selects the tag group")
-        << QStringList{"pick cboReleaseYear 3"} << QStringList{"cbReleaseYear"} << "rbSearchTags"
-        << none << QStringList{"edReleaseYear2"} << none;
     QTest::newRow("genre typed checks the genre box and stays as typed")
         << QStringList{"genre Ro"} << QStringList{"cbAlbumGenre"} << "rbSearchTags" << none << none
         << QStringList{"cboGenres=Ro"};
@@ -462,13 +421,6 @@ class MainWindowTest : public QObject {
     QTest::newRow("genre picked checks the genre box")
         << QStringList{"pickgenre 1"} << QStringList{"cbAlbumGenre"} << "rbSearchTags" << none
         << none << QStringList{"cboGenres=Krautrock (M)"};
-    QTest::newRow("size checked from the tag group selects the file group")
-        << QStringList{"type edArtistName A", "click cbFileSize"}
-        << QStringList{"cbFileSize", "cbArtistName"} << "rbSearchFiles" << none << none << none;
-    QTest::newRow("unchecking a box runs no rule")
-        << QStringList{"type edArtistName A", "click cbFileName", "click rbSearchTags",
-                       "click cbFileName"}
-        << QStringList{"cbArtistName"} << "rbSearchTags" << none << none << none;
   }
   void changeRules() {
     QFETCH(QStringList, steps);
@@ -598,7 +550,8 @@ class MainWindowTest : public QObject {
   void helpOpensTheHelpFile() {
     Window w;
     w.Action("mHelpHelp")->trigger();
-    QCOMPARE(w.services.opened, QStringList{QDir::current().absoluteFilePath("help.txt")});
+    QCOMPARE(w.services.opened,
+             std::vector<std::string>{QDir::current().absoluteFilePath("help.txt").toStdString()});
     QVERIFY(w.services.messages.empty());
   }
 
@@ -606,17 +559,17 @@ class MainWindowTest : public QObject {
     Window w;
     quavora::testing::TempDir chosen;
     chosen.MakeDir("Songs");
-    w.services.directoryAnswers.push_back(QString::fromStdString(chosen.Str("Songs")));
+    w.services.directoryAnswers.push_back(chosen.Str("Songs"));
     QTest::mouseClick(w.operator()<QWidget>("imDir"), Qt::LeftButton);
     QCOMPARE(w.services.directoryAsked.size(), std::size_t{1});
-    QCOMPARE(w.services.directoryAsked[0].initialDir, QString::fromStdString(home_->Str() + "/"));
-    QCOMPARE(w.services.directoryAsked[0].current, QString::fromStdString(home_->Str() + "/Music"));
+    QCOMPARE(w.services.directoryAsked[0].initialDir, home_->Str() + "/");
+    QCOMPARE(w.services.directoryAsked[0].current, home_->Str() + "/Music");
     QCOMPARE(w.window.SearchDirectory(), chosen.Str("Songs"));
     QCOMPARE(w.window.ParentDirectory(), chosen.Str());
     QCOMPARE(w.operator()<QLineEdit>("edDir")->text(), QString::fromStdString(chosen.Str("Songs")));
 
     QTest::mouseClick(w.operator()<QWidget>("imDir"), Qt::LeftButton);
-    QCOMPARE(w.services.directoryAsked[1].initialDir, QString::fromStdString(chosen.Str()));
+    QCOMPARE(w.services.directoryAsked[1].initialDir, chosen.Str());
     QCOMPARE(w.window.SearchDirectory(), chosen.Str("Songs"));
   }
 

@@ -1,4 +1,4 @@
-#include "ui/mp3files.h"
+#include "ui/qt/mp3files.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -10,7 +10,7 @@
 #include <memory>
 #include <sstream>
 
-#include "recordingservices.h"
+#include "form/recordingservices.h"
 #include "support/tempdir.h"
 #include "windowtesting.h"
 
@@ -32,7 +32,6 @@ const std::vector<std::string> kPaths{"/music/abba/gold.mp3", "/music/beatles/ro
 struct Results {
   RecordingServices services;
   TfFilesMP3 window{services};
-  quavora::ResultToFile resultToFile{};
 
   explicit Results(std::int32_t hitCount = 3) {
     quavora::ResultsHandOver handOver;
@@ -126,6 +125,8 @@ class Mp3FilesTest : public QObject {
     QCOMPARE(r.window.HitCount(), 3);
   }
 
+  // Which line a highlight names is tabled in memory (tests/form); these rows prove that the
+  // memo's highlight and lines reach it, a highlight over a line break included.
   void findSelectedLine_data() {
     QTest::addColumn<int>("line1");
     QTest::addColumn<int>("col1");
@@ -134,12 +135,8 @@ class Mp3FilesTest : public QObject {
     QTest::addColumn<int>("hitCount");
     QTest::addColumn<int>("expected");
     QTest::newRow("whole second line") << 2 << 0 << 2 << 54 << 3 << 2;
-    QTest::newRow("part of the third line found first in the second")
-        << 3 << 15 << 3 << 24 << 3 << 2;
-    QTest::newRow("part of the third line alone") << 3 << 33 << 3 << 45 << 3 << 3;
     QTest::newRow("caret only") << 2 << 5 << 2 << 5 << 3 << -1;
     QTest::newRow("selection over two lines") << 1 << 26 << 2 << 4 << 3 << -1;
-    QTest::newRow("line past the hit count") << 3 << 33 << 3 << 45 << 2 << -1;
   }
   void findSelectedLine() {
     QFETCH(int, line1);
@@ -153,19 +150,11 @@ class Mp3FilesTest : public QObject {
     QCOMPARE(r.window.FindSelectedLine(hitCount), expected);
   }
 
-  void findIsCaseSensitive() {
-    Results r;
-    r.Select(3, 0, 3, 5);  // "Queen": line 1 has "Queen" too, with the same case
-    QCOMPARE(r.window.FindSelectedLine(3), 1);
-    r.Select(2, 0, 2, 4);  // "Beat" occurs only in line 2
-    QCOMPARE(r.window.FindSelectedLine(3), 2);
-  }
-
   void openDirectoryPassesTheDirectoryWithItsSeparator() {
     Results r;
     r.SelectLine(2);
     r.Click("btBrowse");
-    QCOMPARE(r.services.opened, QStringList{"/music/beatles/"});
+    QCOMPARE(r.services.opened, std::vector<std::string>{"/music/beatles/"});
     QVERIFY(r.services.messages.empty());
   }
 
@@ -173,7 +162,7 @@ class Mp3FilesTest : public QObject {
     Results r;
     r.SelectLine(3);
     r.Click("btPlay");
-    QCOMPARE(r.services.opened, QStringList{"/music/queen/jazz.mp3"});
+    QCOMPARE(r.services.opened, std::vector<std::string>{"/music/queen/jazz.mp3"});
   }
 
   void noSelectionShowsTheErrorAndOpensNothing_data() {
@@ -186,81 +175,26 @@ class Mp3FilesTest : public QObject {
     Results r;
     r.Select(1, 3, 1, 3);
     r.Click(qPrintable(button));
-    QVERIFY(r.services.opened.isEmpty());
+    QVERIFY(r.services.opened.empty());
     QCOMPARE(r.services.messages.size(), std::size_t{1});
     QCOMPARE(r.services.messages[0].kind, DialogKind::Error);
-    QCOMPARE(r.services.messages[0].title, QString("Invalid selection"));
+    QCOMPARE(r.services.messages[0].title, std::string("Invalid selection"));
     QCOMPARE(r.services.messages[0].text,
-             QString("You must select a file before using this button!"));
+             std::string("You must select a file before using this button!"));
   }
 
   void saveWritesCrLfLinesAndAddsTxt() {
     quavora::testing::TempDir dir;
     Results r;
-    r.services.saveAnswers.push_back(QString::fromStdString(dir.Str("hits")));
+    r.services.saveAnswers.push_back(dir.Str("hits"));
     r.Click("btSave");
     QCOMPARE(r.services.saveAsked.size(), std::size_t{1});
-    QCOMPARE(r.services.saveAsked[0].title, QString("Save album/track information as"));
-    QCOMPARE(r.services.saveAsked[0].defaultSuffix, QString(".txt"));
+    QCOMPARE(r.services.saveAsked[0].title, std::string("Save album/track information as"));
+    QCOMPARE(r.services.saveAsked[0].defaultSuffix, std::string(".txt"));
     QCOMPARE(ReadAll(dir.path() / "hits.txt"),
              kLines[0] + "\r\n" + kLines[1] + "\r\n" + kLines[2] + "\r\n");
     QVERIFY(!std::filesystem::exists(dir.path() / "hits"));
     QVERIFY(r.services.messages.empty());
-  }
-
-  void saveReplacesAFileWithoutAsking() {
-    quavora::testing::TempDir dir;
-    dir.WriteBytes("old.list", "a much longer text that was there before\r\n");
-    Results r;
-    r.services.saveAnswers.push_back(QString::fromStdString(dir.Str("old.list")));
-    r.Click("btSave");
-    QCOMPARE(ReadAll(dir.path() / "old.list"),
-             kLines[0] + "\r\n" + kLines[1] + "\r\n" + kLines[2] + "\r\n");
-    QVERIFY(r.services.messages.empty());
-  }
-
-  void saveStartsInDocumentsWhenThereIsOne() {
-    {
-      Results r;
-      r.Click("btSave");
-      QCOMPARE(r.services.saveAsked.at(0).initialDir, QString());
-    }
-    home_->MakeDir("Documents");
-    Results r;
-    r.Click("btSave");
-    QCOMPARE(r.services.saveAsked.at(0).initialDir,
-             QString::fromStdString(home_->Str() + "/Documents/"));
-    std::filesystem::remove(home_->path() / "Documents");
-  }
-
-  void cancelledSaveWritesNothing() {
-    Results r;
-    r.Click("btSave");
-    QVERIFY(r.services.messages.empty());
-  }
-
-  void failedSaveReportsAndLeavesNoFile_data() {
-    QTest::addColumn<QString>("target");
-    QTest::newRow("missing directory") << "missing/hits.txt";
-    QTest::newRow("a file where the directory should be") << "plain.txt/hits.txt";
-  }
-  void failedSaveReportsAndLeavesNoFile() {
-    QFETCH(QString, target);
-    quavora::testing::TempDir dir;
-    dir.WriteBytes("plain.txt", "x");
-    Results r;
-    const QString before = r.Memo()->toPlainText();
-    r.services.saveAnswers.push_back(QString::fromStdString(dir.Str(target.toStdString())));
-    r.Click("btSave");
-    QCOMPARE(r.services.messages.size(), std::size_t{1});
-    QCOMPARE(r.services.messages[0].kind, DialogKind::Error);
-    QVERIFY(r.services.messages[0].text.contains(target));
-    QVERIFY(r.services.messages[0].text.size() > target.size() + 30);
-    QCOMPARE(r.Memo()->toPlainText(), before);
-    std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
-      left.push_back(entry.path().filename().string());
-    QCOMPARE(left, std::vector<std::string>{"plain.txt"});
   }
 
   void closeHidesAndKeepsTheLines() {

@@ -13,12 +13,12 @@
 #include <memory>
 
 #include "base/regional.h"
+#include "form/recordingservices.h"
 #include "platform/regional_system.h"
-#include "recordingservices.h"
 #include "support/tagbuilder.h"
 #include "support/tempdir.h"
-#include "ui/mainwindow.h"
-#include "ui/mp3files.h"
+#include "ui/qt/mainwindow.h"
+#include "ui/qt/mp3files.h"
 #include "windowtesting.h"
 
 using quavora::DialogKind;
@@ -64,7 +64,7 @@ struct Program {
     tree.WriteSized("other/Alpha.mp3", 10);
     for (const char* file : {"music/Alpha.mp3", "music/sub/Alphabet.MP3"})
       quavora::testing::SetModificationDate(tree.path() / file, {2020, 5, 31});
-    services.directoryAnswers.push_back(QString::fromStdString(tree.Str("music")));
+    services.directoryAnswers.push_back(tree.Str("music"));
     QTest::mouseClick(Control<QWidget>(main, "imDir"), Qt::LeftButton);
   }
   template <class W>
@@ -142,8 +142,7 @@ class SearchWindowsTest : public QObject {
 
     p.SelectWholeLine(2);
     Control<QPushButton>(p.results, "btPlay")->click();
-    QCOMPARE(p.services.opened,
-             QStringList{QString::fromStdString(p.tree.Str("music/sub/Alphabet.MP3"))});
+    QCOMPARE(p.services.opened, std::vector<std::string>{p.tree.Str("music/sub/Alphabet.MP3")});
   }
 
   void tagSearchShowsAlbumTrackLines() {
@@ -175,7 +174,7 @@ class SearchWindowsTest : public QObject {
     QCOMPARE(p.services.messages.size(), std::size_t{1});
     QCOMPARE(p.services.messages[0].kind, DialogKind::Plain);
     QCOMPARE(p.services.messages[0].text,
-             QString("No MP3 files found whith selected search criteria!"));
+             std::string("No MP3 files found whith selected search criteria!"));
     QVERIFY(p.results.isVisible());
     QCOMPARE(p.results.windowTitle(), caption);
     QCOMPARE(p.results.SaveTitle(), QString("Save album/track information as"));
@@ -184,7 +183,7 @@ class SearchWindowsTest : public QObject {
     // The old line still leads to its own file.
     p.SelectWholeLine(1);
     Control<QPushButton>(p.results, "btBrowse")->click();
-    QCOMPARE(p.services.opened, QStringList{QString::fromStdString(p.tree.Str("music") + "/")});
+    QCOMPARE(p.services.opened, std::vector<std::string>{p.tree.Str("music") + "/"});
   }
 
   void searchShowsTheWaitCursorWhileItRuns() {
@@ -204,8 +203,8 @@ class SearchWindowsTest : public QObject {
     p.Search();
     QCOMPARE(p.services.messages.size(), std::size_t{1});
     QCOMPARE(p.services.messages[0].kind, DialogKind::Error);
-    QCOMPARE(p.services.messages[0].title, QString("Invalid input data"));
-    QVERIFY(!p.services.messages[0].text.isEmpty());
+    QCOMPARE(p.services.messages[0].title, std::string("Invalid input data"));
+    QVERIFY(!p.services.messages[0].text.empty());
     QVERIFY(!p.results.isVisible());
   }
 

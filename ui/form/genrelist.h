@@ -5,6 +5,7 @@
 #include <istream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quavora {
 
@@ -30,5 +31,9 @@ GenreTable LoadGenres(const std::string& path);
 // Whether a genre line goes into the selection list under the two exclusion options: "(M)"
 // marks a main genre that is no ID3 genre, "(-)" a personal one (the last three characters).
 bool GenreLineListed(std::string_view line, bool excludeMainGenres, bool excludePersonalGenres);
+
+// The items of the genre box: the stored lines in file order, whole, without the hidden ones.
+std::vector<std::string> GenreItems(const GenreTable& table, bool excludeMainGenres,
+                                    bool excludePersonalGenres);
 
 }  // namespace quavora

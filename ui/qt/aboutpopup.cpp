@@ -1,4 +1,4 @@
-#include "ui/aboutpopup.h"
+#include "ui/qt/aboutpopup.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

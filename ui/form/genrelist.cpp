@@ -1,4 +1,4 @@
-#include "ui/genrelist.h"
+#include "ui/form/genrelist.h"
 
 #include <filesystem>
 #include <fstream>
@@ -62,6 +62,16 @@ bool GenreLineListed(std::string_view line, bool excludeMainGenres, bool exclude
   if (excludeMainGenres && line.ends_with("(M)")) return false;
   if (excludePersonalGenres && line.ends_with("(-)")) return false;
   return true;
+}
+
+std::vector<std::string> GenreItems(const GenreTable& table, bool excludeMainGenres,
+                                    bool excludePersonalGenres) {
+  std::vector<std::string> items;
+  for (std::int32_t i = 1; i <= table.genreCount && i <= kMaxGenres; ++i) {
+    const std::string& line = table.genres[static_cast<std::size_t>(i)];
+    if (GenreLineListed(line, excludeMainGenres, excludePersonalGenres)) items.push_back(line);
+  }
+  return items;
 }
 
 }  // namespace quavora

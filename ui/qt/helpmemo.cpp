@@ -1,4 +1,4 @@
-#include "ui/helpmemo.h"
+#include "ui/qt/helpmemo.h"
 
 #include <QPlainTextEdit>
 

@@ -1,4 +1,4 @@
-#include "ui/folderpicture.h"
+#include "ui/qt/folderpicture.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,0 +1,239 @@
+// The results window's logic on a view in memory: the hand-over, which line a highlight
+// names, and what Save info, Open directory, Play file and Close do.
+#include "ui/form/filesmp3form.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/paths.h"
+#include "form/memoryview.h"
+#include "form/recordingservices.h"
+#include "platform/filesystem.h"
+#include "support/tempdir.h"
+#include "ui/form/filesform.h"
+
+namespace quavora {
+namespace {
+
+using V = std::vector<std::string>;
+
+const V kLines{
+    "Abba, \"Gold\" (Pop , 1992) : 1. Dancing Queen",
+    "Beatles, \"Abbey Road\" (Rock , 1969) : 1. Come Together",
+    "Queen, \"Jazz\" (Rock , 1978) : 2. Fat Bottomed Girls",
+};
+const V kPaths{"/music/abba/gold.mp3", "/music/beatles/road.mp3", "/music/queen/jazz.mp3"};
+
+struct FindCase {
+  const char* name;
+  std::string selected;
+  std::int32_t hitCount;
+  int expected;
+};
+
+class FindSelected : public ::testing::TestWithParam<FindCase> {};
+
+TEST_P(FindSelected, NamesTheFirstLineThatHoldsTheHighlight) {
+  const FindCase& c = GetParam();
+  EXPECT_EQ(FindSelectedLine(c.selected, kLines, c.hitCount), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ResultsWindow, FindSelected,
+    ::testing::Values(FindCase{"WholeSecondLine", kLines[1], 3, 2},
+                      FindCase{"PartOfTheThirdLineFoundFirstInTheSecond", "(Rock , 19", 3, 2},
+                      FindCase{"PartOfTheThirdLineAlone", "Fat Bottomed", 3, 3},
+                      FindCase{"CaretOnly", "", 3, -1},
+                      FindCase{"SelectionOverTwoLines",
+                               "Queen\xE2\x80\xA9"
+                               "Beat",
+                               3, -1},
+                      FindCase{"LinePastTheHitCount", "Fat Bottomed", 2, -1},
+                      FindCase{"CaseSensitiveQueenFoundInTheFirstLine", "Queen", 3, 1},
+                      FindCase{"OtherCaseFoundNowhere", "queen", 3, -1},
+                      FindCase{"HitCountPastTheLines", "Fat Bottomed", 9, 3}),
+    [](const ::testing::TestParamInfo<FindCase>& info) { return std::string(info.param.name); });
+
+TEST(OneLine, LineBreaksInsideALineBecomeBlanks) {
+  EXPECT_EQ(OneLine("two\nparts\rand\xE2\x80\xA8"
+                    "more\xE2\x80\xA9"
+                    "end"),
+            "two parts and more end");
+  EXPECT_EQ(OneLine("plain"), "plain");
+}
+
+struct Results {
+  testing::RecordingServices services;
+  testing::MemoryView view{kFilesWindow, FilesMP3Controls()};
+  FilesMP3Form form{view, services};
+
+  explicit Results(std::int32_t hitCount = 3) {
+    view.changed = [this](std::string_view control) { form.UserChanged(control); };
+    ResultsHandOver handOver;
+    handOver.caption = "MP3 album/track information (/music)";
+    handOver.saveTitle = "Save album/track information as";
+    handOver.lines = kLines;
+    handOver.paths = kPaths;
+    handOver.hitCount = hitCount;
+    form.ShowResultLines(std::move(handOver));
+  }
+};
+
+std::string ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+TEST(HandOver, FillsAndShowsTheWindow) {
+  Results r;
+  EXPECT_EQ(r.view.Caption("fFilesMP3"), "MP3 album/track information (/music)");
+  EXPECT_EQ(r.form.SaveTitle(), "Save album/track information as");
+  EXPECT_EQ(r.view.Items("memoFiles"), kLines);
+  EXPECT_EQ(r.form.HitCount(), 3);
+  EXPECT_TRUE(r.view.IsVisible("fFilesMP3"));
+}
+
+TEST(HandOver, ALineBreakInsideALineStaysOneLine) {
+  Results r;
+  ResultsHandOver handOver;
+  handOver.lines = {"two\nparts", "next"};
+  handOver.paths = {"/a/one.mp3", "/a/next.mp3"};
+  handOver.hitCount = 2;
+  r.form.ShowResultLines(std::move(handOver));
+  EXPECT_EQ(r.view.Items("memoFiles"), (V{"two parts", "next"}));
+}
+
+TEST(OpenDirectory, PassesTheDirectoryWithItsSeparator) {
+  Results r;
+  r.view.Highlight("memoFiles", kLines[1]);
+  r.view.Click("btBrowse");
+  EXPECT_EQ(r.services.opened, V{"/music/beatles/"});
+  EXPECT_TRUE(r.services.messages.empty());
+}
+
+TEST(PlayFile, OpensTheFileOfTheLine) {
+  Results r;
+  r.view.Highlight("memoFiles", kLines[2]);
+  r.view.Click("btPlay");
+  EXPECT_EQ(r.services.opened, V{"/music/queen/jazz.mp3"});
+}
+
+TEST(PlayFile, APartAlsoInAnEarlierLineOpensTheEarlierFile) {
+  Results r;
+  r.view.Highlight("memoFiles", "Queen");
+  r.view.Click("btPlay");
+  EXPECT_EQ(r.services.opened, V{"/music/abba/gold.mp3"});
+}
+
+class NoSelection : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(NoSelection, ShowsTheErrorAndOpensNothing) {
+  Results r;
+  r.view.Click(GetParam());
+  EXPECT_TRUE(r.services.opened.empty());
+  ASSERT_EQ(r.services.messages.size(), 1u);
+  EXPECT_EQ(r.services.messages[0].kind, DialogKind::Error);
+  EXPECT_EQ(r.services.messages[0].title, "Invalid selection");
+  EXPECT_EQ(r.services.messages[0].text, "You must select a file before using this button!");
+}
+
+INSTANTIATE_TEST_SUITE_P(ResultsWindow, NoSelection, ::testing::Values("btBrowse", "btPlay"));
+
+class Save : public ::testing::Test {
+ protected:
+  void SetUp() override { setHome(home_.Str()); }
+  static void setHome(const std::string& dir) {
+#ifdef _WIN32
+    _putenv_s("USERPROFILE", dir.c_str());
+#else
+    setenv("HOME", dir.c_str(), 1);
+#endif
+  }
+  testing::TempDir home_;
+  testing::TempDir dir_;
+};
+
+TEST_F(Save, WritesCrLfLinesAndAddsTxt) {
+  Results r;
+  r.services.saveAnswers.push_back(dir_.Str("hits"));
+  r.view.Click("btSave");
+  ASSERT_EQ(r.services.saveAsked.size(), 1u);
+  EXPECT_EQ(r.services.saveAsked[0].title, "Save album/track information as");
+  EXPECT_EQ(r.services.saveAsked[0].defaultSuffix, ".txt");
+  EXPECT_EQ(ReadAll(dir_.path() / "hits.txt"),
+            kLines[0] + "\r\n" + kLines[1] + "\r\n" + kLines[2] + "\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "hits"));
+  EXPECT_TRUE(r.services.messages.empty());
+}
+
+TEST_F(Save, ReplacesAFileWithoutAsking) {
+  dir_.WriteBytes("old.list", "a much longer text that was there before\r\n");
+  Results r;
+  r.services.saveAnswers.push_back(dir_.Str("old.list"));
+  r.view.Click("btSave");
+  EXPECT_EQ(ReadAll(dir_.path() / "old.list"),
+            kLines[0] + "\r\n" + kLines[1] + "\r\n" + kLines[2] + "\r\n");
+  EXPECT_TRUE(r.services.messages.empty());
+}
+
+TEST_F(Save, StartsInDocumentsWhenThereIsOne) {
+  {
+    Results r;
+    r.view.Click("btSave");
+    EXPECT_EQ(r.services.saveAsked.at(0).initialDir, "");
+  }
+  home_.MakeDir("Documents");
+  Results r;
+  r.view.Click("btSave");
+  EXPECT_EQ(r.services.saveAsked.at(0).initialDir,
+            HomeDirectory() + "Documents" + PrefixSeparator(NativePathStyle()));
+}
+
+TEST_F(Save, CancelledWritesNothing) {
+  Results r;
+  r.view.Click("btSave");
+  EXPECT_TRUE(r.services.messages.empty());
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
+}
+
+class SaveFailure : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SaveFailure, ReportsAndLeavesNoFile) {
+  const std::string target = GetParam();
+  testing::TempDir dir;
+  dir.WriteBytes("plain.txt", "x");
+  Results r;
+  r.services.saveAnswers.push_back(dir.Str(target));
+  r.view.Click("btSave");
+  ASSERT_EQ(r.services.messages.size(), 1u);
+  EXPECT_EQ(r.services.messages[0].kind, DialogKind::Error);
+  EXPECT_EQ(r.services.messages[0].title, "Save info");
+  EXPECT_NE(r.services.messages[0].text.find(dir.Str(target)), std::string::npos);
+  EXPECT_GT(r.services.messages[0].text.size(), dir.Str(target).size() + 30);
+  EXPECT_EQ(r.view.Items("memoFiles"), kLines);
+  V left;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, V{"plain.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(ResultsWindow, SaveFailure,
+                         ::testing::Values("missing/hits.txt", "plain.txt/hits.txt"));
+
+TEST(Close, HidesAndKeepsTheLines) {
+  Results r;
+  r.view.Click("btClose");
+  EXPECT_FALSE(r.view.IsVisible("fFilesMP3"));
+  EXPECT_EQ(r.view.Items("memoFiles"), kLines);
+  EXPECT_EQ(r.form.HitCount(), 3);
+}
+
+}  // namespace
+}  // namespace quavora

@@ -1,0 +1,147 @@
+#include "form/memoryview.h"
+
+#include <stdexcept>
+
+namespace quavora::testing {
+
+MemoryView::MemoryView(const WindowDef& window, std::span<const ControlDef> controls,
+                       std::span<const MenuItemDef> items,
+                       std::initializer_list<std::string_view> components) {
+  for (std::string_view name : components) controls_[std::string(name)];
+  Control& frame = controls_[std::string(window.name)];
+  frame.caption = window.caption;
+  for (const ControlDef& def : controls) {
+    Control& c = controls_[std::string(def.name)];
+    c.kind = def.kind;
+    c.checked = def.checked;
+    c.enabled = def.enabled;
+    c.visible = true;
+    if (def.kind == ControlKind::Memo || def.kind == ControlKind::HelpMemo)
+      c.text = def.caption;
+    else
+      c.caption = def.caption;
+    for (std::string_view item : def.items) c.items.emplace_back(item);
+    c.selected = def.selected;
+    if (c.selected >= 0) c.text = c.items[static_cast<std::size_t>(c.selected)];
+  }
+  for (const MenuItemDef& item : items) {
+    Control& c = controls_[std::string(item.name)];
+    c.caption = item.caption;
+    c.checked = item.checked;
+    c.kind = item.checkable ? ControlKind::CheckBox : ControlKind::Button;
+  }
+}
+
+MemoryView::Control& MemoryView::At(std::string_view name) {
+  const auto it = controls_.find(name);
+  if (it == controls_.end()) throw std::logic_error("no control " + std::string(name));
+  return it->second;
+}
+
+const MemoryView::Control& MemoryView::At(std::string_view name) const {
+  const auto it = controls_.find(name);
+  if (it == controls_.end()) throw std::logic_error("no control " + std::string(name));
+  return it->second;
+}
+
+void MemoryView::Report(std::string_view control) {
+  if (changed) changed(control);
+}
+
+void MemoryView::Type(std::string_view edit, const std::string& text) {
+  // An edit reports every key.
+  for (char key : text) {
+    At(edit).text.push_back(key);
+    Report(edit);
+  }
+}
+
+void MemoryView::Erase(std::string_view edit) {
+  while (!At(edit).text.empty()) {
+    At(edit).text.pop_back();
+    Report(edit);
+  }
+}
+
+void MemoryView::Pick(std::string_view box, int index) {
+  Control& c = At(box);
+  c.selected = index;
+  c.text = c.items.at(static_cast<std::size_t>(index));
+  Report(box);
+}
+
+void MemoryView::Click(std::string_view control) {
+  Control& c = At(control);
+  if (c.kind == ControlKind::RadioButton) {
+    // Selecting a radio button deselects the other one and reports nothing.
+    for (auto& [name, other] : controls_)
+      if (other.kind == ControlKind::RadioButton) other.checked = false;
+    c.checked = true;
+    return;
+  }
+  if (c.kind == ControlKind::CheckBox) c.checked = !c.checked;
+  Report(control);
+}
+
+void MemoryView::Highlight(std::string_view memo, const std::string& text) {
+  At(memo).selectedText = text;
+}
+
+void MemoryView::SetChecked(std::string_view control, bool checked) {
+  At(control).checked = checked;
+  log.push_back("checked " + std::string(control) + (checked ? " 1" : " 0"));
+}
+bool MemoryView::IsChecked(std::string_view control) const { return At(control).checked; }
+
+void MemoryView::SetEnabled(std::string_view control, bool enabled) {
+  At(control).enabled = enabled;
+  log.push_back("enabled " + std::string(control) + (enabled ? " 1" : " 0"));
+}
+bool MemoryView::IsEnabled(std::string_view control) const { return At(control).enabled; }
+
+void MemoryView::SetVisible(std::string_view control, bool visible) {
+  At(control).visible = visible;
+  log.push_back("visible " + std::string(control) + (visible ? " 1" : " 0"));
+}
+bool MemoryView::IsVisible(std::string_view control) const { return At(control).visible; }
+
+void MemoryView::SetText(std::string_view control, const std::string& text) {
+  At(control).text = text;
+  log.push_back("text " + std::string(control) + " " + text);
+}
+std::string MemoryView::Text(std::string_view control) const { return At(control).text; }
+
+void MemoryView::SetCaption(std::string_view control, const std::string& caption) {
+  At(control).caption = caption;
+  log.push_back("caption " + std::string(control) + " " + caption);
+}
+std::string MemoryView::Caption(std::string_view control) const { return At(control).caption; }
+
+void MemoryView::SetItems(std::string_view control, const std::vector<std::string>& items) {
+  Control& c = At(control);
+  c.items = items;
+  c.selected = kNoSelection;
+  log.push_back("items " + std::string(control) + " " + std::to_string(items.size()));
+}
+std::vector<std::string> MemoryView::Items(std::string_view control) const {
+  return At(control).items;
+}
+
+void MemoryView::SetSelectedIndex(std::string_view control, int index) {
+  Control& c = At(control);
+  c.selected = index;
+  c.text = index >= 0 ? c.items.at(static_cast<std::size_t>(index)) : std::string();
+  log.push_back("selected " + std::string(control) + " " + std::to_string(index));
+}
+int MemoryView::SelectedIndex(std::string_view control) const { return At(control).selected; }
+
+std::string MemoryView::SelectedText(std::string_view control) const {
+  return At(control).selectedText;
+}
+
+void MemoryView::SetBusy(bool isBusy) {
+  if (!isBusy) busyDuring.push_back(busy);
+  busy = isBusy;
+}
+
+}  // namespace quavora::testing

@@ -1,0 +1,316 @@
+// The main window's start-up, options, menus, directory choice, closing and Search, on a view
+// in memory.
+#include "ui/form/quavoraform.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "form/formfixture.h"
+#include "platform/filesystem.h"
+#include "support/tempdir.h"
+
+namespace quavora {
+namespace {
+
+using testing::FormPlace;
+using testing::MainForm;
+using V = std::vector<std::string>;
+
+// Collects what a search hands over.
+class HandOverSink final : public ResultsSink {
+ public:
+  void ShowResultLines(ResultsHandOver handOver) override { shown.push_back(std::move(handOver)); }
+  std::vector<ResultsHandOver> shown;
+};
+
+TEST(FormCreate, SetsTheDefaults) {
+  FormPlace place;
+  MainForm w;
+  EXPECT_TRUE(w.view.IsChecked("rbSearchFiles"));
+  EXPECT_FALSE(w.view.IsChecked("rbSearchTags"));
+  EXPECT_TRUE(w.view.IsChecked("cbSubDirs"));
+  const std::string home = HomeDirectory();
+  EXPECT_EQ(home, place.home.Str() + std::string(1, PrefixSeparator(NativePathStyle())));
+  EXPECT_EQ(w.form.SearchDirectory(), home + "Music");
+  EXPECT_EQ(w.form.ParentDirectory(), home);
+  EXPECT_EQ(w.view.Text("edDir"), home + "Music");
+  const SearchOptions& o = w.form.Options();
+  EXPECT_TRUE(o.includeSubdirs && o.titleOr && o.ignoreCase && o.showFullPath);
+  EXPECT_FALSE(o.useCreationDate || o.showFileInfo || o.excludeMainGenres ||
+               o.excludePersonalGenres);
+  EXPECT_TRUE(w.form.State().cache.needsRescan);
+  EXPECT_FALSE(w.form.State().cache.listedWithSubdirs);
+  EXPECT_EQ(w.form.State().hitCount, 0);
+  EXPECT_EQ(w.view.Items("cboGenres"), (V{"Rock", "Krautrock (M)", "My mix (-)", "Jazz"}));
+  EXPECT_EQ(w.view.SelectedIndex("cboGenres"), -1);
+  EXPECT_EQ(w.view.Text("cboGenres"), "");
+  EXPECT_FALSE(w.view.IsVisible(kAboutPopup));
+  EXPECT_TRUE(w.services.messages.empty());
+}
+
+TEST(FormCreate, WithoutMusicTakesTheHomeDirectory) {
+  FormPlace place;
+  testing::TempDir bareHome;
+  testing::SetHome(bareHome.Str());
+  MainForm w;
+  const std::string home = HomeDirectory();
+  EXPECT_EQ(w.form.SearchDirectory(), home);
+  EXPECT_EQ(w.view.Text("edDir"), home);
+  EXPECT_EQ(w.form.ParentDirectory(), FallbackParent(NativePathStyle()));
+}
+
+TEST(FormCreate, WithoutGenreFileGivesAnEmptyList) {
+  FormPlace place;
+  std::filesystem::remove(place.work.path() / "genres.txt");
+  MainForm w;
+  EXPECT_EQ(w.form.Genres().genreCount, 0);
+  EXPECT_EQ(w.view.Items("cboGenres"), V{});
+  EXPECT_TRUE(w.services.messages.empty());
+  EXPECT_TRUE(w.view.IsChecked("rbSearchFiles"));
+}
+
+struct OptionCase {
+  const char* item;
+  bool SearchOptions::*flag;
+};
+
+class OptionItems : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(OptionItems, FlipTheirFlagsAndNeverSearch) {
+  FormPlace place;
+  MainForm w;
+  const OptionCase& c = GetParam();
+  const bool before = w.view.IsChecked(c.item);
+  EXPECT_EQ(w.form.Options().*c.flag, before);
+  w.view.Click(c.item);
+  EXPECT_EQ(w.view.IsChecked(c.item), !before);
+  EXPECT_EQ(w.form.Options().*c.flag, !before);
+  w.view.Click(c.item);
+  EXPECT_EQ(w.form.Options().*c.flag, before);
+  EXPECT_TRUE(w.services.messages.empty());
+  EXPECT_EQ(w.form.State().hitCount, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menu, OptionItems,
+    ::testing::Values(OptionCase{"mOptionsTitleOR", &SearchOptions::titleOr},
+                      OptionCase{"mOptionsCase", &SearchOptions::ignoreCase},
+                      OptionCase{"mOptionsCreationDate", &SearchOptions::useCreationDate},
+                      OptionCase{"mOptionsFileInfo", &SearchOptions::showFileInfo},
+                      OptionCase{"mOptionsFullPath", &SearchOptions::showFullPath},
+                      OptionCase{"mOptionsExcludeMain", &SearchOptions::excludeMainGenres},
+                      OptionCase{"mOptionsExcludePers", &SearchOptions::excludePersonalGenres},
+                      OptionCase{"cbSubDirs", &SearchOptions::includeSubdirs}),
+    [](const ::testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.item); });
+
+TEST(CreationDate, SwapsTwoCaptionsAndBack) {
+  FormPlace place;
+  MainForm w;
+  w.view.Click("mOptionsCreationDate");
+  EXPECT_EQ(w.view.Caption("cbFileDate"), " File creation date");
+  EXPECT_EQ(w.view.Caption("cbFileTime"), " Time since file creation (days)");
+  w.view.Click("mOptionsCreationDate");
+  EXPECT_EQ(w.view.Caption("cbFileDate"), " File modification date");
+  EXPECT_EQ(w.view.Caption("cbFileTime"), " Time since file modification (days)");
+}
+
+TEST(Exclusions, RefillTheGenreListAndEmptyItsText) {
+  FormPlace place;
+  MainForm w;
+  w.view.Pick("cboGenres", 0);
+  EXPECT_TRUE(w.view.IsChecked("cbAlbumGenre"));
+  w.view.Click("mOptionsExcludeMain");
+  EXPECT_EQ(w.view.Items("cboGenres"), (V{"Rock", "My mix (-)", "Jazz"}));
+  EXPECT_EQ(w.view.Text("cboGenres"), "");
+  EXPECT_EQ(w.view.SelectedIndex("cboGenres"), -1);
+  // The emptied text unchecks the genre criterion.
+  EXPECT_FALSE(w.view.IsChecked("cbAlbumGenre"));
+  w.view.Click("mOptionsExcludePers");
+  EXPECT_EQ(w.view.Items("cboGenres"), (V{"Rock", "Jazz"}));
+  w.view.Type("cboGenres", "Blues");
+  w.view.Click("mOptionsExcludeMain");
+  EXPECT_EQ(w.view.Items("cboGenres"), (V{"Rock", "Krautrock (M)", "Jazz"}));
+  EXPECT_EQ(w.view.Text("cboGenres"), "");
+  EXPECT_FALSE(w.view.IsChecked("cbAlbumGenre"));
+}
+
+TEST(About, TogglesThePopupAndSetsItsTextEachTime) {
+  FormPlace place;
+  MainForm w;
+  w.view.Click("mHelpAbout");
+  EXPECT_TRUE(w.view.IsVisible(kAboutPopup));
+  EXPECT_EQ(w.view.Text(kAboutPopup),
+            "Search for MP3 files on local computer.\rSearch may be done based on the file "
+            "properties,\ras well as on the MP3 tags\r\r");
+  w.view.Click("mHelpAbout");
+  EXPECT_FALSE(w.view.IsVisible(kAboutPopup));
+  w.view.At(kAboutPopup).text = "stale";
+  w.view.Click("mHelpAbout");
+  EXPECT_EQ(w.view.Text(kAboutPopup), std::string(kAboutText));
+}
+
+TEST(Help, OpensTheHelpFileOfTheWorkingDirectory) {
+  FormPlace place;
+  MainForm w;
+  w.view.Click("mHelpHelp");
+  ASSERT_EQ(w.services.opened.size(), 1u);
+  EXPECT_EQ(std::filesystem::path(w.services.opened[0]),
+            std::filesystem::current_path() / "help.txt");
+  EXPECT_TRUE(w.services.messages.empty());
+}
+
+TEST(DirectoryDialog, StartsAtTheParentWithTheSearchDirectory) {
+  FormPlace place;
+  MainForm w;
+  testing::TempDir chosen;
+  chosen.MakeDir("Songs");
+  const std::string home = HomeDirectory();
+  w.services.directoryAnswers.push_back(chosen.Str("Songs"));
+  w.view.Click("imDir");
+  ASSERT_EQ(w.services.directoryAsked.size(), 1u);
+  EXPECT_EQ(w.services.directoryAsked[0].initialDir, home);
+  EXPECT_EQ(w.services.directoryAsked[0].current, home + "Music");
+  EXPECT_EQ(w.form.SearchDirectory(), chosen.Str("Songs"));
+  EXPECT_EQ(w.form.ParentDirectory(), chosen.Str());
+  EXPECT_EQ(w.view.Text("edDir"), chosen.Str("Songs"));
+
+  // Cancelled: nothing changes.
+  w.view.Click("imDir");
+  EXPECT_EQ(w.services.directoryAsked[1].initialDir, chosen.Str());
+  EXPECT_EQ(w.form.SearchDirectory(), chosen.Str("Songs"));
+}
+
+TEST(FormClose, DeletesTheListFileAndHidesThePopup) {
+  FormPlace place;
+  MainForm w;
+  place.work.WriteBytes("Quavora.temp", "/music/a.mp3\r\n");
+  w.view.Click("mHelpAbout");
+  w.form.FormClose();
+  EXPECT_FALSE(std::filesystem::exists(place.work.path() / "Quavora.temp"));
+  EXPECT_FALSE(w.view.IsVisible(kAboutPopup));
+  // Without a list file there is nothing to say either.
+  w.form.FormClose();
+  EXPECT_TRUE(w.services.messages.empty());
+}
+
+TEST(Exit, ClosesTheMainWindow) {
+  FormPlace place;
+  MainForm w;
+  w.view.At(kQuavoraWindow.name).visible = true;
+  w.view.Click("mFileExit");
+  EXPECT_FALSE(w.view.IsVisible(kQuavoraWindow.name));
+}
+
+TEST(Search, ReadsTheControls) {
+  FormPlace place;
+  MainForm w;
+  w.view.Click("cbSubDirs");
+  w.view.Click("mOptionsCase");
+  w.view.Type("edArtistName", "Abba");
+  w.view.Pick("cboArtistName", 0);
+  w.view.Pick("cboReleaseYear", 3);
+  w.view.Type("edReleaseYear1", "1990");
+  w.view.Type("edReleaseYear2", "1999");
+  w.view.Type("cboGenres", "Pop (M)");
+  w.view.Type("edFileName", "ignored");
+  w.view.Click("rbSearchTags");
+  const SearchRequest r = w.form.RequestFromControls();
+  EXPECT_EQ(r.directory, w.form.SearchDirectory());
+  EXPECT_EQ(r.group, SearchGroup::Tags);
+  EXPECT_TRUE(r.tags.artist.on);
+  EXPECT_EQ(r.tags.artist.mode, 0);
+  EXPECT_EQ(r.tags.artist.text, "Abba");
+  EXPECT_TRUE(r.tags.year.on);
+  EXPECT_EQ(r.tags.year.mode, 3);
+  EXPECT_EQ(r.tags.year.text1, "1990");
+  EXPECT_EQ(r.tags.year.text2, "1999");
+  EXPECT_TRUE(r.tags.genreOn);
+  EXPECT_EQ(r.tags.genre, "Pop (M)");
+  EXPECT_TRUE(r.file.name.on);
+  EXPECT_EQ(r.file.name.mode, 1);
+  EXPECT_FALSE(r.options.includeSubdirs);
+  EXPECT_FALSE(r.options.ignoreCase);
+}
+
+TEST(Search, WithHitsHandsOverWhileBusyAndShowsNoDialog) {
+  FormPlace place;
+  place.home.WriteSized("Music/Alpha.mp3", 10);
+  place.home.WriteSized("Music/Beta.mp3", 10);
+  MainForm w;
+  HandOverSink sink;
+  w.form.SetResultsSink(&sink);
+  w.view.Type("edFileName", "Alpha");
+  w.view.Click("btSearch");
+  ASSERT_EQ(sink.shown.size(), 1u);
+  EXPECT_EQ(sink.shown[0].hitCount, 1);
+  EXPECT_EQ(sink.shown[0].paths, V{place.home.Str("Music/Alpha.mp3")});
+  EXPECT_EQ(w.view.busyDuring, std::vector<bool>{true});
+  EXPECT_FALSE(w.view.busy);
+  EXPECT_TRUE(w.services.messages.empty());
+  EXPECT_TRUE(std::filesystem::exists(place.work.path() / "Quavora.temp"));
+}
+
+struct OutcomeCase {
+  const char* name;
+  V steps;  // "type control text" or "click control"
+  DialogKind kind;
+  std::string title;
+  std::string text;  // empty: any text
+};
+
+class SearchOutcomes : public ::testing::TestWithParam<OutcomeCase> {};
+
+TEST_P(SearchOutcomes, ShowTheirDialog) {
+  const OutcomeCase& c = GetParam();
+  FormPlace place;
+  place.home.WriteSized("Music/Alpha.mp3", 10);
+  MainForm w;
+  HandOverSink sink;
+  w.form.SetResultsSink(&sink);
+  for (const std::string& step : c.steps) {
+    const std::size_t space = step.find(' ', 5);
+    if (step.starts_with("click "))
+      w.view.Click(step.substr(6));
+    else
+      w.view.Type(step.substr(5, space - 5), step.substr(space + 1));
+  }
+  w.view.Click("btSearch");
+  ASSERT_EQ(w.services.messages.size(), 1u);
+  EXPECT_EQ(w.services.messages[0].kind, c.kind);
+  EXPECT_EQ(w.services.messages[0].title, c.title);
+  if (c.text.empty())
+    EXPECT_FALSE(w.services.messages[0].text.empty());
+  else
+    EXPECT_EQ(w.services.messages[0].text, c.text);
+  EXPECT_TRUE(sink.shown.empty());
+  EXPECT_FALSE(w.view.busy);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, SearchOutcomes,
+    ::testing::Values(OutcomeCase{"NoHitsInAPlainMessageBox",
+                                  {"type edFileName Gamma"},
+                                  DialogKind::Plain,
+                                  "Quavora",
+                                  "No MP3 files found whith selected search criteria!"},
+                      OutcomeCase{"InvalidCriteriaInTheirErrorDialog",
+                                  {"click cbFileSize"},
+                                  DialogKind::Error,
+                                  "Invalid input data",
+                                  ""}),
+    [](const ::testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
+
+TEST(Search, WithoutAResultsWindowDoesNothing) {
+  FormPlace place;
+  MainForm w;
+  w.view.Type("edFileName", "Alpha");
+  w.view.Click("btSearch");
+  EXPECT_TRUE(w.services.messages.empty());
+  EXPECT_TRUE(w.view.busyDuring.empty());
+}
+
+}  // namespace
+}  // namespace quavora

@@ -1,0 +1,115 @@
+#include "ui/form/filesmp3form.h"
+
+#include <utility>
+
+#include "base/paths.h"
+#include "platform/filesystem.h"
+#include "search/outcome.h"
+#include "ui/form/changerules.h"
+#include "ui/form/desktopservices.h"
+#include "ui/form/filesform.h"
+#include "ui/form/formview.h"
+#include "ui/form/savelines.h"
+
+namespace quavora {
+
+namespace {
+
+constexpr std::string_view kMemoFiles = "memoFiles";
+constexpr std::string_view kLineSeparator = "\xE2\x80\xA8";
+constexpr std::string_view kParagraphSeparator = "\xE2\x80\xA9";
+
+}  // namespace
+
+int FindSelectedLine(std::string_view selected, const std::vector<std::string>& lines,
+                     std::int32_t hitCount) {
+  if (selected.empty()) return -1;
+  for (std::int32_t number = 1; number <= hitCount; ++number) {
+    const auto index = static_cast<std::size_t>(number - 1);
+    if (index >= lines.size()) break;
+    if (lines[index].find(selected) != std::string::npos) return number;
+  }
+  return -1;
+}
+
+std::string OneLine(std::string line) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '\r' || line[i] == '\n') {
+      line[i] = ' ';
+    } else if (line.compare(i, 3, kLineSeparator) == 0 ||
+               line.compare(i, 3, kParagraphSeparator) == 0) {
+      line.replace(i, 3, " ");
+    }
+  }
+  return line;
+}
+
+FilesMP3Form::FilesMP3Form(FormView& view, DesktopServices& services)
+    : view_(view), services_(services) {}
+
+void FilesMP3Form::ShowResultLines(ResultsHandOver handOver) {
+  view_.SetCaption(kFilesWindow.name, handOver.caption);
+  saveTitle_ = std::move(handOver.saveTitle);
+  lines_.clear();
+  lines_.reserve(handOver.lines.size());
+  for (std::string& line : handOver.lines) lines_.push_back(OneLine(std::move(line)));
+  view_.SetItems(kMemoFiles, lines_);
+  paths_ = std::move(handOver.paths);
+  hitCount_ = handOver.hitCount;
+  view_.SetVisible(kFilesWindow.name, true);
+}
+
+int FilesMP3Form::FindSelectedLine(std::int32_t hitCount) const {
+  // The lines as the memo shows them, which is what the highlight was taken from.
+  return quavora::FindSelectedLine(view_.SelectedText(kMemoFiles), view_.Items(kMemoFiles),
+                                   hitCount);
+}
+
+std::string FilesMP3Form::SelectedPath() {
+  const int line = FindSelectedLine(hitCount_);
+  if (line == -1) {
+    services_.Message(DialogKind::Error, std::string(kInvalidSelection), std::string(kSelectFirst));
+    return {};
+  }
+  const auto index = static_cast<std::size_t>(line - 1);
+  return index < paths_.size() ? paths_[index] : std::string();
+}
+
+void FilesMP3Form::btBrowseClick() {
+  const std::string path = SelectedPath();
+  if (path.empty()) return;
+  const std::string_view directory = LineDirectory(path, NativePathStyle());
+  if (!directory.empty()) services_.OpenUrl(std::string(directory));
+}
+
+void FilesMP3Form::btPlayClick() {
+  const std::string path = SelectedPath();
+  if (!path.empty()) services_.OpenUrl(path);
+}
+
+void FilesMP3Form::btSaveClick() {
+  const PathStyle style = NativePathStyle();
+  const std::string documents = HomeDirectory() + "Documents";
+  const std::string initialDir =
+      DirectoryExists(documents) ? documents + PrefixSeparator(style) : std::string();
+  const std::string suffix(kSaveDefaultSuffix);
+  const std::optional<std::string> chosen =
+      services_.ChooseSaveFile(saveTitle_, initialDir, suffix);
+  if (!chosen || chosen->empty()) return;
+  const std::string path = WithDefaultSuffix(*chosen, suffix);
+  const std::string failure = SaveLines(path, lines_);
+  if (!failure.empty())
+    services_.Message(DialogKind::Error, "Save info",
+                      "The file \"" + path + "\" could not be saved: " + failure);
+}
+
+void FilesMP3Form::btCloseClick() { view_.SetVisible(kFilesWindow.name, false); }
+
+void FilesMP3Form::UserChanged(std::string_view control) {
+  if (control == "btSave") btSaveClick();
+  if (control == "btBrowse") btBrowseClick();
+  if (control == "btPlay") btPlayClick();
+  if (control == "btClose") btCloseClick();
+}
+
+}  // namespace quavora

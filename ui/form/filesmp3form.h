@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "search/resultssink.h"
+
+namespace quavora {
+
+class DesktopServices;
+class FormView;
+
+inline constexpr std::string_view kSelectFirst = "You must select a file before using this button!";
+
+// The number (1 to hitCount) of the first of the shown lines that contains the highlighted
+// text, byte by byte, or -1. An empty highlight is contained in no line.
+int FindSelectedLine(std::string_view selected, const std::vector<std::string>& lines,
+                     std::int32_t hitCount);
+
+// A line break inside a result line would split it on display and put the lines out of step
+// with their files; it is shown as a blank instead.
+std::string OneLine(std::string line);
+
+// The logic of the results window TfFilesMP3, on a view of its controls.
+class FilesMP3Form final : public ResultsSink {
+ public:
+  FilesMP3Form(FormView& view, DesktopServices& services);
+
+  // The hand-over of a search with hits: caption, dialog title and lines replace the old
+  // ones, and the window is shown and brought to the front without waiting for it.
+  void ShowResultLines(ResultsHandOver handOver) override;
+
+  int FindSelectedLine(std::int32_t hitCount) const;
+
+  void btSaveClick();
+  void btBrowseClick();
+  void btPlayClick();
+  void btCloseClick();
+
+  // The user clicked the named button.
+  void UserChanged(std::string_view control);
+
+  const std::string& SaveTitle() const { return saveTitle_; }
+  std::int32_t HitCount() const { return hitCount_; }
+
+ private:
+  // The full path of the file of the highlighted line, or empty after the error dialog.
+  std::string SelectedPath();
+
+  FormView& view_;
+  DesktopServices& services_;
+  std::string saveTitle_;
+  std::vector<std::string> lines_;
+  // The path of each line's file as the search handed it over, so that a line always opens
+  // its own file, also after a later search has changed the list file.
+  std::vector<std::string> paths_;
+  std::int32_t hitCount_ = 0;
+};
+
+}  // namespace quavora

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quavora {
+
+// A window as the rules see it: its controls by name (those of the window's table, the menu
+// items, and the window itself for its caption and visibility). A view reports to the rules
+// only what the user did; what the rules set here is never reported back, so the rules run
+// their own follow-on rules.
+class FormView {
+ public:
+  virtual ~FormView() = default;
+
+  // Check boxes, radio buttons (selecting one deselects the other) and checkable menu items.
+  virtual void SetChecked(std::string_view control, bool checked) = 0;
+  virtual bool IsChecked(std::string_view control) const = 0;
+
+  virtual void SetEnabled(std::string_view control, bool enabled) = 0;
+  virtual bool IsEnabled(std::string_view control) const = 0;
+
+  // Showing a window brings it to the front without waiting for it.
+  virtual void SetVisible(std::string_view control, bool visible) = 0;
+  virtual bool IsVisible(std::string_view control) const = 0;
+
+  // What an edit, a drop-down box, a memo or the popup holds.
+  virtual void SetText(std::string_view control, const std::string& text) = 0;
+  virtual std::string Text(std::string_view control) const = 0;
+
+  // The caption of a check box, a button, a window or the popup's title.
+  virtual void SetCaption(std::string_view control, const std::string& caption) = 0;
+  virtual std::string Caption(std::string_view control) const = 0;
+
+  // The items of a drop-down box, or the lines of a memo.
+  virtual void SetItems(std::string_view control, const std::vector<std::string>& items) = 0;
+  virtual std::vector<std::string> Items(std::string_view control) const = 0;
+
+  // The position of the item a drop-down box shows, counted from 0; -1 for none.
+  virtual void SetSelectedIndex(std::string_view control, int index) = 0;
+  virtual int SelectedIndex(std::string_view control) const = 0;
+
+  // The highlighted text of a memo; a highlight over a line break holds a character that no
+  // single line holds.
+  virtual std::string SelectedText(std::string_view control) const = 0;
+
+  // The busy cursor while a search runs.
+  virtual void SetBusy(bool busy) = 0;
+};
+
+}  // namespace quavora

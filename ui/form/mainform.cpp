@@ -1,0 +1,162 @@
+#include "ui/form/mainform.h"
+
+#include <array>
+
+namespace quavora {
+
+namespace {
+
+using K = ControlKind;
+
+constexpr std::array<std::string_view, 7> kTextModes{
+    "is equal to",          "contains the text",  "contains the word", "starts with the text",
+    "starts with the word", "ends with the text", "ends with the word"};
+constexpr std::array<std::string_view, 4> kDateModes{"equal to", "after", "before", "between"};
+constexpr std::array<std::string_view, 4> kDaysModes{"equal to", "less than", "more than",
+                                                     "between"};
+constexpr std::array<std::string_view, 4> kSizeModes{"equal to", "bigger than", "smaller than",
+                                                     "between"};
+constexpr std::array<std::string_view, 4> kPlayModes{"equal to", "longer than", "shorter than",
+                                                     "between"};
+
+constexpr FontDef kPlain{kControlFontPixels, false};
+constexpr FontDef kBold{kControlFontPixels, true};
+constexpr EditKind kText{};
+constexpr EditKind kDigits{true, true, kNoMaxLength};
+constexpr EditKind kYear{true, false, 4};
+
+constexpr ControlDef Heading(std::string_view name, std::string_view caption, Place place) {
+  return {.kind = K::StaticText, .name = name, .caption = caption, .place = place, .font = kBold};
+}
+constexpr ControlDef Box(K kind, std::string_view name, std::string_view caption, Place place,
+                         int tab, bool checked = false) {
+  return {.kind = kind,
+          .name = name,
+          .caption = caption,
+          .place = place,
+          .font = kPlain,
+          .tabOrder = tab,
+          .checked = checked};
+}
+constexpr ControlDef List(std::string_view name, std::span<const std::string_view> items,
+                          Place place, int tab, bool enabled = true) {
+  return {.kind = K::DropDownList,
+          .name = name,
+          .items = items,
+          .selected = 1,
+          .place = place,
+          .font = kPlain,
+          .tabOrder = tab,
+          .enabled = enabled};
+}
+constexpr ControlDef Edit(std::string_view name, EditKind edit, Place place, int tab,
+                          bool enabled = true) {
+  return {.kind = K::Edit,
+          .name = name,
+          .place = place,
+          .font = kPlain,
+          .tabOrder = tab,
+          .edit = edit,
+          .enabled = enabled};
+}
+
+constexpr ControlDef kPlayTimeBox{
+    .kind = K::CheckBox,
+    .name = "cbPlayTime",
+    .caption = " Play Time",
+    .place = {520, 480, 102, 27},
+    .font = kPlain,
+    .tabOrder = 29,
+    .tooltip = "Searching by album length is not implemented in Quavora v1.0.",
+    .enabled = false};
+
+constexpr std::array kControls{
+    Heading("stTitle", "MP3 search criteria:", {16, 16, 297, 21}),
+
+    Box(K::RadioButton, "rbSearchFiles", " Search file data", {16, 48, 146, 27}, 1, true),
+    Box(K::CheckBox, "cbFileName", " File name", {40, 80, 102, 27}, 2),
+    List("cboFileName", kTextModes, {64, 112, 184, 31}, 3),
+    Edit("edFileName", kText, {256, 112, 200, 31}, 4),
+    Box(K::CheckBox, "cbFileDate", " File modification date", {40, 152, 193, 27}, 5),
+    List("cboFileDate", kDateModes, {64, 184, 184, 31}, 6),
+    Edit("edFileDate1", kText, {256, 184, 96, 31}, 7),
+    Edit("edFileDate2", kText, {360, 184, 96, 31}, 8, false),
+    Box(K::CheckBox, "cbFileTime", " Time since file modification (days)", {520, 152, 285, 27}, 36),
+    List("cboFileTime", kDaysModes, {544, 184, 184, 31}, 37),
+    Edit("edFileTime1", kDigits, {736, 184, 96, 31}, 38),
+    Edit("edFileTime2", kDigits, {840, 184, 96, 31}, 39, false),
+    Box(K::CheckBox, "cbFileSize", " File size (MB)", {40, 224, 127, 27}, 9),
+    List("cboFileSize", kSizeModes, {64, 256, 184, 31}, 10),
+    Edit("edFileSize1", kDigits, {256, 256, 96, 31}, 11),
+    Edit("edFileSize2", kDigits, {360, 256, 96, 31}, 12, false),
+
+    Box(K::RadioButton, "rbSearchTags", " Search MP3 tags", {16, 304, 156, 27}, 13),
+    Box(K::CheckBox, "cbArtistName", " Artist name", {40, 336, 117, 27}, 14),
+    List("cboArtistName", kTextModes, {64, 368, 184, 31}, 15),
+    Edit("edArtistName", kText, {256, 368, 200, 31}, 16),
+    Box(K::CheckBox, "cbAlbumGenre", " Album genre", {520, 336, 128, 27}, 23),
+    ControlDef{.kind = K::EditableDropDown,
+               .name = "cboGenres",
+               .place = {544, 368, 200, 31},
+               .font = kPlain,
+               .tabOrder = 24},
+    Box(K::CheckBox, "cbAlbumName", " Album name", {40, 408, 127, 27}, 17),
+    List("cboAlbumName", kTextModes, {64, 440, 184, 31}, 18),
+    Edit("edAlbumName", kText, {256, 440, 200, 31}, 19),
+    Box(K::CheckBox, "cbTrackName", " Track name", {520, 408, 117, 27}, 20),
+    List("cboTrackName", kTextModes, {544, 440, 200, 31}, 21),
+    Edit("edTrackName", kText, {752, 440, 200, 31}, 22),
+    Box(K::CheckBox, "cbReleaseYear", " Release year", {40, 480, 123, 27}, 25),
+    List("cboReleaseYear", kDateModes, {64, 512, 184, 31}, 26),
+    Edit("edReleaseYear1", kYear, {256, 512, 96, 31}, 27),
+    Edit("edReleaseYear2", kYear, {360, 512, 96, 31}, 28, false),
+    kPlayTimeBox,
+    List("cboPlayTime", kPlayModes, {544, 512, 200, 31}, 30, false),
+    Edit("edPlayTime1", kText, {752, 512, 96, 31}, 31, false),
+    Edit("edPlayTime2", kText, {856, 512, 96, 31}, 32, false),
+
+    ControlDef{.kind = K::Label,
+               .name = "Label1",
+               .caption = "Search directory",
+               .place = {16, 573, 132, 23},
+               .font = kBold},
+    Edit("edDir", kText, {16, 602, 440, 31}, 34),
+    ControlDef{.kind = K::Picture, .name = "imDir", .place = {464, 599, 36, 36}, .font = kPlain},
+    Box(K::CheckBox, "cbSubDirs", " Include subdirectories", {544, 604, 196, 27}, 35, true),
+    ControlDef{.kind = K::HelpMemo,
+               .name = "memoHelp",
+               .caption = "Choose the directory where you want to search for the files, then "
+                          "select the MP3 file/tags  search criteria.",
+               .place = {16, 648, 440, 57},
+               .font = {15, false}},
+    Box(K::Button, "btSearch", "Search", {856, 674, 96, 31}, 33),
+};
+
+constexpr std::array<MenuDef, 3> kMenus{
+    {{"mFile", "File"}, {"mOptions", "Options"}, {"mHelp", "Help"}}};
+
+constexpr std::array<MenuItemDef, 12> kMenuItems{{
+    {"mFile", "mFileExit", "Exit"},
+    {"mOptions", "mOptionsTitleOR",
+     "Use OR instead of AND for simultaneous album/track title searches", true, true},
+    {"mOptions", "mOptionsCase", "Ignore upper/lower case when searching text fields", true, true},
+    {"mOptions", "mOptionsCreationDate", "Use file creation date instead of file modification date",
+     true, false},
+    {"mOptions", "MenuItem1", {}, false, false, true},
+    {"mOptions", "mOptionsFileInfo", "Display file information instead of MP3 tags", true, false},
+    {"mOptions", "mOptionsFullPath", "Display full path name of MP3 files found", true, true},
+    {"mOptions", "MenuItem2", {}, false, false, true},
+    {"mOptions", "mOptionsExcludeMain", "Exclude non-ID3 main genres from selection list", true,
+     false},
+    {"mOptions", "mOptionsExcludePers", "Exclude personal genres from selection list", true, false},
+    {"mHelp", "mHelpHelp", "Help"},
+    {"mHelp", "mHelpAbout", "About"},
+}};
+
+}  // namespace
+
+std::span<const ControlDef> QuavoraControls() { return kControls; }
+std::span<const MenuDef> QuavoraMenus() { return kMenus; }
+std::span<const MenuItemDef> QuavoraMenuItems() { return kMenuItems; }
+
+}  // namespace quavora

@@ -1,0 +1,218 @@
+#include "ui/form/quavoraform.h"
+
+#include <array>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "base/nativepath.h"
+#include "base/paths.h"
+#include "platform/filesystem.h"
+#include "ui/form/changerules.h"
+#include "ui/form/desktopservices.h"
+#include "ui/form/formview.h"
+#include "ui/form/mainform.h"
+
+namespace quavora {
+
+namespace {
+
+using Handler = void (QuavoraForm::*)();
+
+// The window's events other than the change rules of the criteria controls.
+constexpr std::array<std::pair<std::string_view, Handler>, 13> kHandlers{{
+    {"mFileExit", &QuavoraForm::mFileExitClick},
+    {"mOptionsTitleOR", &QuavoraForm::mOptionsTitleORClick},
+    {"mOptionsCase", &QuavoraForm::mOptionsCaseClick},
+    {"mOptionsCreationDate", &QuavoraForm::mOptionsCreationDateClick},
+    {"mOptionsFileInfo", &QuavoraForm::mOptionsFileInfoClick},
+    {"mOptionsFullPath", &QuavoraForm::mOptionsFullPathClick},
+    {"mOptionsExcludeMain", &QuavoraForm::mOptionsExcludeMainClick},
+    {"mOptionsExcludePers", &QuavoraForm::mOptionsExcludePersClick},
+    {"mHelpHelp", &QuavoraForm::mHelpHelpClick},
+    {"mHelpAbout", &QuavoraForm::mHelpAboutClick},
+    {"imDir", &QuavoraForm::imDirClick},
+    {"cbSubDirs", &QuavoraForm::cbSubDirsChange},
+    {"btSearch", &QuavoraForm::btSearchClick},
+}};
+
+TextCriterionInput TextInput(const FormView& view, const CriterionControls& c) {
+  return {view.IsChecked(c.box), view.SelectedIndex(c.mode), view.Text(c.first)};
+}
+
+RangeCriterionInput RangeInput(const FormView& view, const CriterionControls& c) {
+  return {view.IsChecked(c.box), view.SelectedIndex(c.mode), view.Text(c.first),
+          view.Text(c.second)};
+}
+
+const CriterionControls& Criterion(std::string_view box) { return *CriterionOf(box); }
+
+class BusyWhile {
+ public:
+  explicit BusyWhile(FormView& view) : view_(view) { view_.SetBusy(true); }
+  ~BusyWhile() { view_.SetBusy(false); }
+  BusyWhile(const BusyWhile&) = delete;
+  BusyWhile& operator=(const BusyWhile&) = delete;
+
+ private:
+  FormView& view_;
+};
+
+}  // namespace
+
+QuavoraForm::QuavoraForm(FormView& view, DesktopServices& services, RegionalSource regional)
+    : view_(view), services_(services), regional_(regional) {}
+
+void QuavoraForm::UserChanged(std::string_view control) {
+  for (const auto& [name, handler] : kHandlers) {
+    if (name == control) {
+      (this->*handler)();
+      return;
+    }
+  }
+  ApplyChangeRule(view_, services_, control);
+}
+
+void QuavoraForm::FormCreate() {
+  const PathStyle style = NativePathStyle();
+  const std::string home = HomeDirectory();
+  parentDir_ = home;
+  searchDir_ = home + "Music";
+  if (!DirectoryExists(searchDir_)) {
+    parentDir_ = FallbackParent(style);
+    searchDir_ = home;
+  }
+  view_.SetText("edDir", searchDir_);
+
+  options_ = SearchOptions{};
+  options_.includeSubdirs = view_.IsChecked("cbSubDirs");
+
+  genres_ = LoadGenres(kGenreFileName);
+  options_.excludeMainGenres = false;
+  options_.excludePersonalGenres = false;
+  view_.SetItems("cboGenres", GenreItems(genres_, false, false));
+  view_.SetSelectedIndex("cboGenres", kNoSelection);
+  view_.SetText("cboGenres", {});
+
+  options_.titleOr = true;
+  options_.ignoreCase = true;
+  options_.showFullPath = true;
+  options_.useCreationDate = false;
+  options_.showFileInfo = false;
+
+  state_.cache = FileListCache{};
+  state_.hitCount = 0;
+}
+
+void QuavoraForm::FormClose() {
+  view_.SetVisible(kAboutPopup, false);
+  // A missing list file, or one that cannot be deleted, does not keep the window open.
+  RemoveFile(kListFileName);
+}
+
+// Closing the window runs FormClose through the view.
+void QuavoraForm::mFileExitClick() { view_.SetVisible(kQuavoraWindow.name, false); }
+
+void QuavoraForm::mOptionsTitleORClick() { options_.titleOr = view_.IsChecked("mOptionsTitleOR"); }
+
+void QuavoraForm::mOptionsCaseClick() { options_.ignoreCase = view_.IsChecked("mOptionsCase"); }
+
+void QuavoraForm::mOptionsCreationDateClick() {
+  options_.useCreationDate = view_.IsChecked("mOptionsCreationDate");
+  if (options_.useCreationDate) {
+    view_.SetCaption("cbFileDate", " File creation date");
+    view_.SetCaption("cbFileTime", " Time since file creation (days)");
+  } else {
+    view_.SetCaption("cbFileDate", " File modification date");
+    view_.SetCaption("cbFileTime", " Time since file modification (days)");
+  }
+}
+
+void QuavoraForm::mOptionsFileInfoClick() {
+  options_.showFileInfo = view_.IsChecked("mOptionsFileInfo");
+}
+
+void QuavoraForm::mOptionsFullPathClick() {
+  options_.showFullPath = view_.IsChecked("mOptionsFullPath");
+}
+
+void QuavoraForm::mOptionsExcludeMainClick() {
+  options_.excludeMainGenres = view_.IsChecked("mOptionsExcludeMain");
+  RefillGenres();
+}
+
+void QuavoraForm::mOptionsExcludePersClick() {
+  options_.excludePersonalGenres = view_.IsChecked("mOptionsExcludePers");
+  RefillGenres();
+}
+
+void QuavoraForm::RefillGenres() {
+  view_.SetItems("cboGenres",
+                 GenreItems(genres_, options_.excludeMainGenres, options_.excludePersonalGenres));
+  view_.SetSelectedIndex("cboGenres", kNoSelection);
+  view_.SetText("cboGenres", {});
+  // The emptied text counts as a change, so a genre criterion left without text is unchecked.
+  ApplyChangeRule(view_, services_, "cboGenres");
+}
+
+void QuavoraForm::mHelpHelpClick() {
+  std::error_code ec;
+  const std::filesystem::path here = std::filesystem::current_path(ec);
+  services_.OpenUrl(Utf8FromPath((here / kHelpFileName).generic_u8string()));
+}
+
+void QuavoraForm::mHelpAboutClick() {
+  if (view_.IsVisible(kAboutPopup)) {
+    view_.SetVisible(kAboutPopup, false);
+    return;
+  }
+  view_.SetText(kAboutPopup, std::string(kAboutText));
+  view_.SetVisible(kAboutPopup, true);
+}
+
+void QuavoraForm::imDirClick() {
+  const std::optional<std::string> chosen = services_.ChooseDirectory(parentDir_, searchDir_);
+  if (!chosen) return;
+  const DirectoryChoice choice = ChangeSearchDirectory(*chosen, state_.cache, NativePathStyle());
+  searchDir_ = choice.searchDir;
+  parentDir_ = choice.parentDir;
+  view_.SetText("edDir", searchDir_);
+}
+
+void QuavoraForm::cbSubDirsChange() { options_.includeSubdirs = view_.IsChecked("cbSubDirs"); }
+
+SearchRequest QuavoraForm::RequestFromControls() const {
+  SearchRequest request;
+  request.directory = searchDir_;
+  request.group = view_.IsChecked(kFileGroup) ? SearchGroup::FileData : SearchGroup::Tags;
+  request.file.name = TextInput(view_, Criterion("cbFileName"));
+  request.file.date = RangeInput(view_, Criterion("cbFileDate"));
+  request.file.days = RangeInput(view_, Criterion("cbFileTime"));
+  request.file.size = RangeInput(view_, Criterion("cbFileSize"));
+  request.tags.artist = TextInput(view_, Criterion("cbArtistName"));
+  request.tags.album = TextInput(view_, Criterion("cbAlbumName"));
+  request.tags.title = TextInput(view_, Criterion("cbTrackName"));
+  request.tags.genreOn = view_.IsChecked("cbAlbumGenre");
+  request.tags.genre = view_.Text("cboGenres");
+  request.tags.year = RangeInput(view_, Criterion("cbReleaseYear"));
+  request.options = options_;
+  return request;
+}
+
+void QuavoraForm::btSearchClick() {
+  if (results_ == nullptr) return;
+  SearchEnvironment env;
+  env.listFilePath = kListFileName;
+  env.regional = regional_();
+  env.today = Today();
+  env.pathStyle = NativePathStyle();
+  SearchOutcome outcome;
+  {
+    const BusyWhile busy(view_);
+    outcome = SearchRun(RequestFromControls(), env, state_, *results_);
+  }
+  if (outcome.kind != OutcomeKind::Hits && outcome.dialog != DialogKind::None)
+    services_.Message(outcome.dialog, outcome.title, outcome.text);
+}
+
+}  // namespace quavora

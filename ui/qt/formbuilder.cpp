@@ -1,0 +1,226 @@
+#include "ui/qt/formbuilder.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ui/form/mainform.h"
+#include "ui/qt/folderpicture.h"
+#include "ui/qt/helpmemo.h"
+#include "ui/qt/qtformview.h"
+
+namespace quavora {
+
+namespace {
+
+QString Q(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+class ItemHeightDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(kDropDownItemHeight);
+    return size;
+  }
+};
+
+QComboBox* MakeList(QWidget& parent, const ControlDef& def) {
+  auto* box = new QComboBox(&parent);
+  if (def.kind == ControlKind::EditableDropDown) {
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    // What the user types is the criterion as it stands, not completed to a listed genre.
+    box->setCompleter(nullptr);
+  }
+  box->setItemDelegate(new ItemHeightDelegate(box));
+  for (std::string_view item : def.items) box->addItem(Q(item));
+  if (!def.items.empty()) box->setCurrentIndex(def.selected);
+  return box;
+}
+
+QLineEdit* MakeEdit(QWidget& parent, const EditKind& kind) {
+  auto* edit = new QLineEdit(&parent);
+  if (kind.digitsOnly) {
+    // The validator refuses any text with a non-digit, so a pasted "12a" is refused whole.
+    static const QRegularExpression digits(QStringLiteral("[0-9]*"));
+    edit->setValidator(new QRegularExpressionValidator(digits, edit));
+  }
+  if (kind.rightAligned) edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  if (kind.maxLength != kNoMaxLength) edit->setMaxLength(kind.maxLength);
+  return edit;
+}
+
+QPlainTextEdit* MakeLinesMemo(QWidget& parent) {
+  auto* memo = new QPlainTextEdit(&parent);
+  memo->setReadOnly(true);
+  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  memo->setFocusPolicy(Qt::ClickFocus);
+  // Keyboard selection works too, not only the mouse.
+  memo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  return memo;
+}
+
+QWidget* MakeControl(QWidget& parent, const ControlDef& def) {
+  switch (def.kind) {
+    case ControlKind::StaticText:
+    case ControlKind::Label:
+      return new QLabel(Q(def.caption), &parent);
+    case ControlKind::RadioButton:
+      return new QRadioButton(Q(def.caption), &parent);
+    case ControlKind::CheckBox:
+      return new QCheckBox(Q(def.caption), &parent);
+    case ControlKind::DropDownList:
+    case ControlKind::EditableDropDown:
+      return MakeList(parent, def);
+    case ControlKind::Edit:
+      return MakeEdit(parent, def.edit);
+    case ControlKind::Picture:
+      return new FolderPicture(&parent);
+    case ControlKind::Memo:
+      return MakeLinesMemo(parent);
+    case ControlKind::HelpMemo:
+      return MakeHelpMemo(&parent, Q(def.caption));
+    case ControlKind::Button:
+      return new QPushButton(Q(def.caption), &parent);
+  }
+  return nullptr;
+}
+
+// Only a font that differs from the inherited one is set, as a designer would leave it.
+void ApplyFont(QWidget& widget, const FontDef& def) {
+  QFont font = widget.font();
+  if (def.pixels != 0 && font.pixelSize() != def.pixels) font.setPixelSize(def.pixels);
+  if (font.bold() != def.bold) font.setBold(def.bold);
+  if (font != widget.font()) widget.setFont(font);
+}
+
+void SetFocusOrder(std::span<const ControlDef> controls, const QtFormView& view) {
+  std::vector<const ControlDef*> order;
+  for (const ControlDef& def : controls)
+    if (def.tabOrder != kNoTabStop) order.push_back(&def);
+  std::sort(order.begin(), order.end(),
+            [](const ControlDef* a, const ControlDef* b) { return a->tabOrder < b->tabOrder; });
+  for (std::size_t i = 1; i < order.size(); ++i)
+    QWidget::setTabOrder(qobject_cast<QWidget*>(view.Find(order[i - 1]->name)),
+                         qobject_cast<QWidget*>(view.Find(order[i]->name)));
+}
+
+}  // namespace
+
+Qt::WindowFlags WindowFlags(const WindowDef& window) {
+  Qt::WindowFlags flags =
+      Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+  if (window.minimizeButton) flags |= Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint;
+  return flags;
+}
+
+void BuildControls(QWidget& parent, std::span<const ControlDef> controls, QtFormView& view) {
+  for (const ControlDef& def : controls) {
+    QWidget* widget = MakeControl(parent, def);
+    widget->setObjectName(Q(def.name));
+    widget->setGeometry(def.place.left, def.place.top, def.place.width, def.place.height);
+    ApplyFont(*widget, def.font);
+    if (def.checked) {
+      if (auto* button = qobject_cast<QAbstractButton*>(widget)) button->setChecked(true);
+    }
+    if (!def.tooltip.empty()) widget->setToolTip(Q(def.tooltip));
+    view.Add(def.name, widget);
+  }
+  for (const ControlDef& def : controls)
+    if (!def.enabled) view.SetEnabled(def.name, false);
+  SetFocusOrder(controls, view);
+  // The places were laid out for a narrower face than many desktops give; a caption that
+  // would be cut grows to the right into free space, its place and height unchanged.
+  for (const ControlDef& def : controls) {
+    if (def.kind != ControlKind::CheckBox && def.kind != ControlKind::RadioButton &&
+        def.kind != ControlKind::StaticText && def.kind != ControlKind::Label)
+      continue;
+    auto* captioned = qobject_cast<QWidget*>(view.Find(def.name));
+    const int needed = captioned->sizeHint().width();
+    if (needed > captioned->width()) captioned->resize(needed, captioned->height());
+  }
+}
+
+void BuildMenus(QMenuBar& bar, std::span<const MenuDef> menus, std::span<const MenuItemDef> items,
+                QtFormView& view) {
+  for (const MenuDef& def : menus) {
+    QMenu* menu = bar.addMenu(Q(def.caption));
+    menu->setObjectName(Q(def.name));
+    menu->menuAction()->setObjectName(Q(def.name));
+    for (const MenuItemDef& item : items) {
+      if (item.menu != def.name) continue;
+      if (item.separator) {
+        menu->addSeparator()->setObjectName(Q(item.name));
+        continue;
+      }
+      QAction* action = menu->addAction(Q(item.caption));
+      action->setObjectName(Q(item.name));
+      action->setCheckable(item.checkable);
+      action->setChecked(item.checked);
+      view.Add(item.name, action);
+    }
+  }
+}
+
+void RouteUserChanges(std::span<const ControlDef> controls, std::span<const MenuItemDef> items,
+                      const QtFormView& view, const QObject& receiver,
+                      const std::function<void(std::string_view)>& changed) {
+  for (const ControlDef& def : controls) {
+    QObject* object = view.Find(def.name);
+    const std::string_view name = def.name;
+    auto report = [changed, name] { changed(name); };
+    switch (def.kind) {
+      case ControlKind::CheckBox:
+        QObject::connect(qobject_cast<QCheckBox*>(object), &QCheckBox::toggled, &receiver, report);
+        break;
+      case ControlKind::DropDownList:
+        QObject::connect(qobject_cast<QComboBox*>(object), &QComboBox::activated, &receiver,
+                         report);
+        break;
+      case ControlKind::EditableDropDown:
+        // Typing and picking both change the box's text.
+        QObject::connect(qobject_cast<QComboBox*>(object), &QComboBox::editTextChanged, &receiver,
+                         report);
+        break;
+      case ControlKind::Edit:
+        QObject::connect(qobject_cast<QLineEdit*>(object), &QLineEdit::textChanged, &receiver,
+                         report);
+        break;
+      case ControlKind::Button:
+        QObject::connect(qobject_cast<QPushButton*>(object), &QPushButton::clicked, &receiver,
+                         report);
+        break;
+      case ControlKind::Picture:
+        QObject::connect(qobject_cast<FolderPicture*>(object), &FolderPicture::clicked, &receiver,
+                         report);
+        break;
+      default:
+        break;
+    }
+  }
+  for (const MenuItemDef& item : items) {
+    if (item.separator) continue;
+    const std::string_view name = item.name;
+    QObject::connect(qobject_cast<QAction*>(view.Find(item.name)), &QAction::triggered, &receiver,
+                     [changed, name] { changed(name); });
+  }
+}
+
+}  // namespace quavora

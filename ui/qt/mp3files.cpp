@@ -1,0 +1,28 @@
+#include "ui/qt/mp3files.h"
+
+#include "ui/form/filesform.h"
+#include "ui/qt/formbuilder.h"
+
+namespace quavora {
+
+namespace {
+
+QString Q(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+TfFilesMP3::TfFilesMP3(DesktopServices& services, QWidget* parent)
+    : QWidget(parent, WindowFlags(kFilesWindow)), form_(view_, services) {
+  setObjectName(Q(kFilesWindow.name));
+  setWindowTitle(Q(kFilesWindow.caption));
+  view_.Add(kFilesWindow.name, this);
+  resize(kFilesWindow.clientWidth, kFilesWindow.clientHeight);
+  move(kFilesWindow.left, kFilesWindow.top);
+  BuildControls(*this, FilesMP3Controls(), view_);
+  RouteUserChanges(FilesMP3Controls(), {}, view_, *this,
+                   [this](std::string_view control) { form_.UserChanged(control); });
+}
+
+}  // namespace quavora

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+
+#include "search/resultssink.h"
+#include "ui/form/filesmp3form.h"
+#include "ui/qt/qtformview.h"
+
+namespace quavora {
+
+class DesktopServices;
+
+// The results window TfFilesMP3: the widgets of its table, its buttons routed to the logic of
+// FilesMP3Form.
+class TfFilesMP3 : public QWidget, public ResultsSink {
+  Q_OBJECT
+
+ public:
+  explicit TfFilesMP3(DesktopServices& services, QWidget* parent = nullptr);
+
+  void ShowResultLines(ResultsHandOver handOver) override {
+    form_.ShowResultLines(std::move(handOver));
+  }
+
+  // The number (1 to hitCount) of the first line that contains the highlighted text, or -1.
+  int FindSelectedLine(std::int32_t hitCount) const { return form_.FindSelectedLine(hitCount); }
+
+  QString SaveTitle() const { return QString::fromStdString(form_.SaveTitle()); }
+  std::int32_t HitCount() const { return form_.HitCount(); }
+
+ private:
+  QtFormView view_;
+  FilesMP3Form form_;
+};
+
+}  // namespace quavora

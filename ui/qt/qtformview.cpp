@@ -1,0 +1,194 @@
+#include "ui/qt/qtformview.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QWidget>
+#include <stdexcept>
+
+#include "ui/qt/aboutpopup.h"
+
+namespace quavora {
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+std::string Utf8(const QString& text) { return text.toStdString(); }
+
+}  // namespace
+
+void QtFormView::Add(std::string_view name, QObject* object) {
+  objects_[std::string(name)] = object;
+}
+
+QObject* QtFormView::Find(std::string_view name) const {
+  const auto it = objects_.find(name);
+  return it == objects_.end() ? nullptr : it->second.data();
+}
+
+QObject& QtFormView::Get(std::string_view name) const {
+  QObject* object = Find(name);
+  if (object == nullptr) throw std::logic_error("no control " + std::string(name));
+  return *object;
+}
+
+void QtFormView::SetChecked(std::string_view control, bool checked) {
+  QObject& object = Get(control);
+  const QSignalBlocker quiet(object);
+  if (auto* button = qobject_cast<QAbstractButton*>(&object)) button->setChecked(checked);
+  if (auto* action = qobject_cast<QAction*>(&object)) action->setChecked(checked);
+}
+
+bool QtFormView::IsChecked(std::string_view control) const {
+  QObject& object = Get(control);
+  if (auto* button = qobject_cast<QAbstractButton*>(&object)) return button->isChecked();
+  if (auto* action = qobject_cast<QAction*>(&object)) return action->isChecked();
+  return false;
+}
+
+void QtFormView::SetEnabled(std::string_view control, bool enabled) {
+  QObject& object = Get(control);
+  const QSignalBlocker quiet(object);
+  if (auto* widget = qobject_cast<QWidget*>(&object)) widget->setEnabled(enabled);
+  if (auto* action = qobject_cast<QAction*>(&object)) action->setEnabled(enabled);
+}
+
+bool QtFormView::IsEnabled(std::string_view control) const {
+  QObject& object = Get(control);
+  if (auto* widget = qobject_cast<QWidget*>(&object)) return widget->isEnabled();
+  if (auto* action = qobject_cast<QAction*>(&object)) return action->isEnabled();
+  return false;
+}
+
+void QtFormView::SetVisible(std::string_view control, bool visible) {
+  QObject& object = Get(control);
+  if (auto* popup = qobject_cast<AboutPopup*>(&object)) {
+    if (visible)
+      popup->ShowPopup();
+    else
+      popup->hide();
+    return;
+  }
+  auto* widget = qobject_cast<QWidget*>(&object);
+  if (widget == nullptr) return;
+  if (!widget->isWindow()) {
+    widget->setVisible(visible);
+  } else if (visible) {
+    widget->show();
+    widget->raise();
+    widget->activateWindow();
+  } else {
+    // A window closes as its close button would close it.
+    widget->close();
+  }
+}
+
+bool QtFormView::IsVisible(std::string_view control) const {
+  auto* widget = qobject_cast<QWidget*>(&Get(control));
+  return widget != nullptr && widget->isVisible();
+}
+
+void QtFormView::SetText(std::string_view control, const std::string& text) {
+  QObject& object = Get(control);
+  const QSignalBlocker quiet(object);
+  if (auto* edit = qobject_cast<QLineEdit*>(&object)) edit->setText(Q(text));
+  if (auto* box = qobject_cast<QComboBox*>(&object)) box->setEditText(Q(text));
+  if (auto* memo = qobject_cast<QPlainTextEdit*>(&object)) memo->setPlainText(Q(text));
+  if (auto* popup = qobject_cast<AboutPopup*>(&object)) popup->SetText(Q(text));
+}
+
+std::string QtFormView::Text(std::string_view control) const {
+  QObject& object = Get(control);
+  if (auto* edit = qobject_cast<QLineEdit*>(&object)) return Utf8(edit->text());
+  if (auto* box = qobject_cast<QComboBox*>(&object)) return Utf8(box->currentText());
+  if (auto* memo = qobject_cast<QPlainTextEdit*>(&object)) return Utf8(memo->toPlainText());
+  if (auto* popup = qobject_cast<AboutPopup*>(&object)) return Utf8(popup->Text());
+  return {};
+}
+
+void QtFormView::SetCaption(std::string_view control, const std::string& caption) {
+  QObject& object = Get(control);
+  const QSignalBlocker quiet(object);
+  if (auto* popup = qobject_cast<AboutPopup*>(&object)) {
+    popup->SetTitle(Q(caption));
+  } else if (auto* button = qobject_cast<QAbstractButton*>(&object)) {
+    button->setText(Q(caption));
+  } else if (auto* label = qobject_cast<QLabel*>(&object)) {
+    label->setText(Q(caption));
+  } else if (auto* action = qobject_cast<QAction*>(&object)) {
+    action->setText(Q(caption));
+  } else if (auto* widget = qobject_cast<QWidget*>(&object)) {
+    widget->setWindowTitle(Q(caption));
+  }
+}
+
+std::string QtFormView::Caption(std::string_view control) const {
+  QObject& object = Get(control);
+  if (auto* popup = qobject_cast<AboutPopup*>(&object)) return Utf8(popup->Title());
+  if (auto* button = qobject_cast<QAbstractButton*>(&object)) return Utf8(button->text());
+  if (auto* label = qobject_cast<QLabel*>(&object)) return Utf8(label->text());
+  if (auto* action = qobject_cast<QAction*>(&object)) return Utf8(action->text());
+  if (auto* widget = qobject_cast<QWidget*>(&object)) return Utf8(widget->windowTitle());
+  return {};
+}
+
+void QtFormView::SetItems(std::string_view control, const std::vector<std::string>& items) {
+  QObject& object = Get(control);
+  const QSignalBlocker quiet(object);
+  QStringList all;
+  all.reserve(static_cast<qsizetype>(items.size()));
+  for (const std::string& item : items) all.append(Q(item));
+  if (auto* box = qobject_cast<QComboBox*>(&object)) {
+    box->clear();
+    box->addItems(all);
+  }
+  if (auto* memo = qobject_cast<QPlainTextEdit*>(&object)) memo->setPlainText(all.join(u'\n'));
+}
+
+std::vector<std::string> QtFormView::Items(std::string_view control) const {
+  QObject& object = Get(control);
+  std::vector<std::string> items;
+  if (auto* box = qobject_cast<QComboBox*>(&object)) {
+    for (int i = 0; i < box->count(); ++i) items.push_back(Utf8(box->itemText(i)));
+  }
+  if (auto* memo = qobject_cast<QPlainTextEdit*>(&object)) {
+    for (QTextBlock b = memo->document()->firstBlock(); b.isValid(); b = b.next())
+      items.push_back(Utf8(b.text()));
+  }
+  return items;
+}
+
+void QtFormView::SetSelectedIndex(std::string_view control, int index) {
+  QObject& object = Get(control);
+  const QSignalBlocker quiet(object);
+  if (auto* box = qobject_cast<QComboBox*>(&object)) box->setCurrentIndex(index);
+}
+
+int QtFormView::SelectedIndex(std::string_view control) const {
+  if (auto* box = qobject_cast<QComboBox*>(&Get(control))) return box->currentIndex();
+  return -1;
+}
+
+std::string QtFormView::SelectedText(std::string_view control) const {
+  // A highlight over a line break holds U+2029, which no single line holds.
+  if (auto* memo = qobject_cast<QPlainTextEdit*>(&Get(control)))
+    return Utf8(memo->textCursor().selectedText());
+  return {};
+}
+
+void QtFormView::SetBusy(bool busy) {
+  if (busy)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
+}
+
+}  // namespace quavora
