@@ -7,7 +7,7 @@
 #include <string>
 
 #include "support/tagbuilder.h"
-#include "support/tempdir.h"
+#include "support/tagfile.h"
 #include "tags/id3v2walk.h"
 
 namespace quavora {
@@ -16,26 +16,12 @@ namespace {
 using testing::BigEndianBytes;
 using testing::DescribedData;
 using testing::EncodedData;
+using testing::kAudio;
 using testing::Latin1Data;
 using testing::TagBuilder;
-using testing::TempDir;
 using testing::Utf16Data;
 
-// Some bytes of "audio" behind the tag, so that a tag is never the whole file by accident.
-const std::string kAudio(64, '\xEE');
-
-class ReadTagTest : public ::testing::Test {
- protected:
-  // Writes `bytes` to a file of its own and reads its tag into `tag`.
-  bool Read(const std::string& bytes) {
-    const auto path = dir_.WriteBytes("file" + std::to_string(++files_) + ".mp3", bytes);
-    return tag.ReadTag(path.string());
-  }
-
-  TempDir dir_;
-  int files_ = 0;
-  TID3v2 tag;
-};
+class ReadTagTest : public testing::TagFileTest {};
 
 TEST_F(ReadTagTest, ReadsTheTextFieldsOfAVersion3Tag) {
   const std::string file = TagBuilder(3)
@@ -330,8 +316,8 @@ TEST_F(ReadTagTest, TheMarkerIsCaseSensitive) {
 TEST_F(ReadTagTest, AFileShorterThan10BytesOrMissingGivesFalse) {
   EXPECT_FALSE(Read("ID3\x03\0\0\0"));
   EXPECT_FALSE(Read(""));
-  EXPECT_FALSE(tag.ReadTag(dir_.Str("missing.mp3")));
-  EXPECT_FALSE(tag.ReadTag(dir_.MakeDir("folder.mp3").string()));
+  EXPECT_FALSE(tag.ReadTag(dir.Str("missing.mp3")));
+  EXPECT_FALSE(tag.ReadTag(dir.MakeDir("folder.mp3").string()));
 }
 
 TEST_F(ReadTagTest, ReadingAgainClearsTheFieldsFirst) {
@@ -342,7 +328,7 @@ TEST_F(ReadTagTest, ReadingAgainClearsTheFieldsFirst) {
   EXPECT_EQ(tag.Title, "");
   EXPECT_EQ(tag.Track, 0);
   EXPECT_EQ(tag.Artist, "New");
-  EXPECT_FALSE(tag.ReadTag(dir_.Str("missing.mp3")));
+  EXPECT_FALSE(tag.ReadTag(dir.Str("missing.mp3")));
   EXPECT_FALSE(tag.HasTag);
   EXPECT_EQ(tag.Artist, "");
 }
@@ -409,7 +395,7 @@ TEST_F(ReadTagTest, ReadingFromMemoryGivesTheFieldsOfTheFile) {
 }
 
 TEST_F(ReadTagTest, AFileOfMoreThan4GiBIsReadLikeAnyOther) {
-  const auto path = dir_.WriteBytes(
+  const auto path = dir.WriteBytes(
       "large.mp3", TagBuilder(3).Frame("TIT2", Latin1Data("Large")).Padding(100).Bytes());
   std::error_code ec;
   std::filesystem::resize_file(path, (std::uintmax_t{1} << 32) + 100, ec);
@@ -531,7 +517,7 @@ TEST(ReadTagFramesTest, TellsHowFarTheReadGot) {
     EXPECT_EQ(read, row.read);
     EXPECT_EQ(info.FrameTexts[kSlotTitle].empty(), read != TagRead::kWalked);
   }
-  TempDir dir;
+  testing::TempDir dir;
   TagInfo info;
   EXPECT_EQ(ReadTagFrames(dir.Str("missing.mp3"), info), TagRead::kUnreadable);
 }
