@@ -14,7 +14,7 @@ namespace quavora {
 inline constexpr std::size_t MaxFrameData = 500;
 inline constexpr int kFrameSlotCount = 16;
 
-// The kinds of frame that are kept, numbered from 1 as the frame-ID tables are.
+// The kinds of frame that are kept, numbered from 1 in the order of the frame-ID table.
 enum FrameSlot : int {
   kSlotTitle = 1,
   kSlotArtist,

@@ -154,4 +154,26 @@ void KeepFrame(std::string_view id, const FrameData& data, TagInfo& info) {
   }
 }
 
+TagRead ReadTagFrames(ByteSource& source, TagInfo& info) {
+  TagBytes bytes(source);
+  if (!LoadHeader(bytes, info)) return TagRead::kUnreadable;
+  if (!HasTagMarker(info)) return TagRead::kNotWalked;
+  const std::int32_t tagSize = TotalTagSize(info);
+  if (info.Version < 2 || info.Version > 4 || tagSize <= 0) return TagRead::kNotWalked;
+
+  bytes.LimitTo(tagSize);
+  if (info.Version > 2) {
+    WalkFramesV23(bytes, info);
+  } else {
+    WalkFramesV22(bytes, info);
+  }
+  return TagRead::kWalked;
+}
+
+TagRead ReadTagFrames(const std::string& path, TagInfo& info) {
+  FileByteSource source(path);
+  if (!source.IsOpen()) return TagRead::kUnreadable;
+  return ReadTagFrames(source, info);
+}
+
 }  // namespace quavora
