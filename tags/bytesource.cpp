@@ -6,14 +6,14 @@
 #ifdef _WIN32
 #include <cstdio>
 #include <filesystem>
+
+#include "base/nativepath.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-
-#include "base/nativepath.h"
 #endif
 
 namespace quavora {
