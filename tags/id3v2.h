@@ -13,9 +13,8 @@ namespace quavora {
 // The most bytes of one frame that are ever read; larger frames are passed over by position.
 inline constexpr std::size_t MaxFrameData = 500;
 inline constexpr int kFrameSlotCount = 16;
-inline constexpr std::int64_t kTagHeaderBytes = 10;
 
-// The kinds of frame that are kept, numbered from 1 as the frame-ID tables are.
+// The kinds of frame that are kept, numbered from 1 in the order of the frame-ID table.
 enum FrameSlot : int {
   kSlotTitle = 1,
   kSlotArtist,
@@ -34,14 +33,6 @@ enum FrameSlot : int {
   kSlotContentGroup,    // Title when the title slot gives nothing
   kSlotOriginalAlbum,   // Album when the album slot gives nothing
 };
-
-// Frame IDs by slot (entry slot - 1): FrameIds4 for tag versions 3 and 4, FrameIds3 for 2.
-inline constexpr std::array<std::string_view, kFrameSlotCount> FrameIds4{
-    "TIT2", "TPE1", "TALB", "TRCK", "TYER", "TCON", "COMM", "TCOM",
-    "TENC", "TCOP", "TLAN", "WXXX", "TDRC", "TOPE", "TIT1", "TOAL"};
-inline constexpr std::array<std::string_view, kFrameSlotCount> FrameIds3{
-    "TT2", "TP1", "TAL", "TRK", "TYE", "TCO", "COM", "TCM",
-    "TEN", "TCR", "TLA", "WXX", "TOR", "TOA", "TT1", "TOT"};
 
 using FrameData = std::array<char, MaxFrameData>;
 
@@ -76,32 +67,11 @@ struct TagInfo {
   StoredFrames FrameTexts;
 };
 
-// The bytes of one read, taken from the source through a window: the header and the frames
-// that follow it usually come in one read, and frames past the window cost one more read each
-// window, never one per frame.
-class TagBytes {
- public:
-  // The first read covers the header and the frames of a small tag.
-  static constexpr std::int64_t kFirstReadBytes = 4096;
-  static constexpr std::int64_t kWindowBytes = 16384;
-
-  explicit TagBytes(ByteSource& source) : source_(source) {}
-  TagBytes(const TagBytes&) = delete;
-  TagBytes& operator=(const TagBytes&) = delete;
-
-  std::int64_t Length() { return source_.Length(); }
-  // Copies up to `count` bytes from `offset` and returns how many came (fewer at the end).
-  std::int64_t Read(std::int64_t offset, char* out, std::int64_t count);
-  // Later windows stop at `end` (the tag's end) unless a read asks for more.
-  void LimitTo(std::int64_t end) { limit_ = end; }
-
- private:
-  ByteSource& source_;
-  std::array<char, kWindowBytes> window_;
-  std::int64_t windowStart_ = 0;
-  std::int64_t windowLength_ = 0;
-  bool windowReachesEnd_ = false;  // the last window ended where the source ends
-  std::int64_t limit_ = kFirstReadBytes;
+// How far one reading of a file's tag got.
+enum class TagRead {
+  kUnreadable,  // the file cannot be opened, or its first 10 bytes cannot be read
+  kNotWalked,   // the header was read: no tag, or one of another version or larger than the file
+  kWalked,      // the header was read and the tag's frames were walked
 };
 
 // The ID3v2 tag at the start of one file, as plain fields.
@@ -130,6 +100,7 @@ class TID3v2 {
   // False when the file cannot be opened or its first 10 bytes cannot be read; true otherwise,
   // whether or not they begin a tag. The file is opened once.
   bool ReadTag(const std::string& path);
+  // The same from any source of bytes.
   bool ReadTagFrom(ByteSource& source);
 
   bool HasTag = false;
@@ -153,36 +124,14 @@ class TID3v2 {
 
  private:
   // The fields from a read's header and kept frames (the derivations of the text fields).
-  void TakeFields(const TagInfo& info, bool walked);
+  void TakeFields(const TagInfo& info, TagRead read);
 };
 
 // ReadTag's reading without the derivation of the fields, for callers that derive only the
-// fields they need: the header and, for a tag of version 2, 3 or 4 whose size fits the file,
-// the kept frames go into `info`, and `walked` tells whether the frames were walked. The
-// result is ReadTagFrom's.
-bool ReadTagFrames(ByteSource& source, TagInfo& info, bool& walked);
-// The same from the file named by `path`, opened once; false also when it cannot be opened.
-bool ReadTagFrames(const std::string& path, TagInfo& info, bool& walked);
-
-// Whether the header read into `info` begins a tag ("ID3").
-bool HasTagMarker(const TagInfo& info);
-
-// Reads the 10-byte header and the file's length; false when fewer than 10 bytes came or the
-// length cannot be told.
-bool LoadHeader(TagBytes& bytes, TagInfo& info);
-
-// The header's size with each byte at its whole value (bit 7 not masked), plus 10 for the
-// header and 10 more when flag 0x10 announces a footer; 0 when that is more than the file.
-std::int32_t TotalTagSize(const TagInfo& info);
-
-// The frame walks from offset 10 to the tag's end; each stops quietly at the first frame that
-// cannot be read. Versions 3 and 4: 10-byte frame headers, sizes with 8 bits per byte.
-void WalkFramesV23(TagBytes& bytes, TagInfo& info);
-// Version 2: 6-byte frame headers.
-void WalkFramesV22(TagBytes& bytes, TagInfo& info);
-
-// Keeps `data` in the slot whose ID (for the tag's version) is `id`, when its encoding byte
-// is 0 or 1.
-void KeepFrame(std::string_view id, const FrameData& data, TagInfo& info);
+// fields they need: the header and, when the frames were walked, the kept frames go into
+// `info`.
+TagRead ReadTagFrames(ByteSource& source, TagInfo& info);
+// The same from the file named by `path`, opened once.
+TagRead ReadTagFrames(const std::string& path, TagInfo& info);
 
 }  // namespace quavora

@@ -76,7 +76,7 @@ std::string FoldTagText(std::string_view text) {
 
 LazyTagValues::LazyTagValues(const std::string& path) {
   // A file that cannot be read gives the values of a file without a tag.
-  ReadTagFrames(path, info_, walked_);
+  walked_ = ReadTagFrames(path, info_) == TagRead::kWalked;
 }
 
 LazyTagValues::LazyTagValues(TagValues values) : values_(std::move(values)) {

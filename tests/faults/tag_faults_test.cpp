@@ -11,7 +11,7 @@
 
 #include "platform/permissions_apply.h"
 #include "support/tagbuilder.h"
-#include "support/tempdir.h"
+#include "support/tagfile.h"
 #include "tags/id3v2.h"
 #include "tags/searchtags.h"
 
@@ -20,12 +20,10 @@ namespace {
 
 using testing::BigEndianBytes;
 using testing::EncodedData;
+using testing::kAudio;
 using testing::Latin1Data;
 using testing::TagBuilder;
-using testing::TempDir;
 using testing::Utf16Data;
-
-const std::string kAudio(64, '\xEE');
 
 bool IsUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
@@ -43,17 +41,7 @@ bool IsUtf8(std::string_view text) {
   return true;
 }
 
-class TagFaults : public ::testing::Test {
- protected:
-  std::string Write(const std::string& bytes) {
-    return dir.WriteBytes("file" + std::to_string(++files) + ".mp3", bytes).string();
-  }
-  bool Read(const std::string& bytes) { return tag.ReadTag(Write(bytes)); }
-
-  TempDir dir;
-  int files = 0;
-  TID3v2 tag;
-};
+class TagFaults : public testing::TagFileTest {};
 
 struct FrameSizeCase {
   const char* name;

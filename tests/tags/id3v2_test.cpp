@@ -7,7 +7,8 @@
 #include <string>
 
 #include "support/tagbuilder.h"
-#include "support/tempdir.h"
+#include "support/tagfile.h"
+#include "tags/id3v2walk.h"
 
 namespace quavora {
 namespace {
@@ -15,26 +16,12 @@ namespace {
 using testing::BigEndianBytes;
 using testing::DescribedData;
 using testing::EncodedData;
+using testing::kAudio;
 using testing::Latin1Data;
 using testing::TagBuilder;
-using testing::TempDir;
 using testing::Utf16Data;
 
-// Some bytes of "audio" behind the tag, so that a tag is never the whole file by accident.
-const std::string kAudio(64, '\xEE');
-
-class ReadTagTest : public ::testing::Test {
- protected:
-  // Writes `bytes` to a file of its own and reads its tag into `tag`.
-  bool Read(const std::string& bytes) {
-    const auto path = dir_.WriteBytes("file" + std::to_string(++files_) + ".mp3", bytes);
-    return tag.ReadTag(path.string());
-  }
-
-  TempDir dir_;
-  int files_ = 0;
-  TID3v2 tag;
-};
+class ReadTagTest : public testing::TagFileTest {};
 
 TEST_F(ReadTagTest, ReadsTheTextFieldsOfAVersion3Tag) {
   const std::string file = TagBuilder(3)
@@ -329,8 +316,8 @@ TEST_F(ReadTagTest, TheMarkerIsCaseSensitive) {
 TEST_F(ReadTagTest, AFileShorterThan10BytesOrMissingGivesFalse) {
   EXPECT_FALSE(Read("ID3\x03\0\0\0"));
   EXPECT_FALSE(Read(""));
-  EXPECT_FALSE(tag.ReadTag(dir_.Str("missing.mp3")));
-  EXPECT_FALSE(tag.ReadTag(dir_.MakeDir("folder.mp3").string()));
+  EXPECT_FALSE(tag.ReadTag(dir.Str("missing.mp3")));
+  EXPECT_FALSE(tag.ReadTag(dir.MakeDir("folder.mp3").string()));
 }
 
 TEST_F(ReadTagTest, ReadingAgainClearsTheFieldsFirst) {
@@ -341,7 +328,7 @@ TEST_F(ReadTagTest, ReadingAgainClearsTheFieldsFirst) {
   EXPECT_EQ(tag.Title, "");
   EXPECT_EQ(tag.Track, 0);
   EXPECT_EQ(tag.Artist, "New");
-  EXPECT_FALSE(tag.ReadTag(dir_.Str("missing.mp3")));
+  EXPECT_FALSE(tag.ReadTag(dir.Str("missing.mp3")));
   EXPECT_FALSE(tag.HasTag);
   EXPECT_EQ(tag.Artist, "");
 }
@@ -408,7 +395,7 @@ TEST_F(ReadTagTest, ReadingFromMemoryGivesTheFieldsOfTheFile) {
 }
 
 TEST_F(ReadTagTest, AFileOfMoreThan4GiBIsReadLikeAnyOther) {
-  const auto path = dir_.WriteBytes(
+  const auto path = dir.WriteBytes(
       "large.mp3", TagBuilder(3).Frame("TIT2", Latin1Data("Large")).Padding(100).Bytes());
   std::error_code ec;
   std::filesystem::resize_file(path, (std::uintmax_t{1} << 32) + 100, ec);
@@ -462,6 +449,77 @@ TEST(KeepFrameTest, KeepsTableIdsOfTheTagsVersionInEncoding0Or1) {
   KeepFrame("TIT1", latin1, info);
   EXPECT_EQ(info.FrameTexts[kSlotContentGroup].size(), MaxFrameData);
   EXPECT_TRUE(info.FrameTexts[kSlotTitle].empty());
+}
+
+// Each slot's frame is found by its ID of the tag's version, and lands in that slot alone.
+TEST(FrameIdsTest, OneRowPerSlotWithTheIdsOfBothHeaderLayouts) {
+  struct Row {
+    FrameSlot slot;
+    const char* idV34;
+    const char* idV2;
+  };
+  const Row rows[] = {
+      {kSlotTitle, "TIT2", "TT2"},        {kSlotArtist, "TPE1", "TP1"},
+      {kSlotAlbum, "TALB", "TAL"},        {kSlotTrack, "TRCK", "TRK"},
+      {kSlotYear, "TYER", "TYE"},         {kSlotGenre, "TCON", "TCO"},
+      {kSlotComment, "COMM", "COM"},      {kSlotComposer, "TCOM", "TCM"},
+      {kSlotEncodedBy, "TENC", "TEN"},    {kSlotRightsNotice, "TCOP", "TCR"},
+      {kSlotLanguages, "TLAN", "TLA"},    {kSlotUserUrl, "WXXX", "WXX"},
+      {kSlotDate, "TDRC", "TOR"},         {kSlotOriginalArtist, "TOPE", "TOA"},
+      {kSlotContentGroup, "TIT1", "TT1"}, {kSlotOriginalAlbum, "TOAL", "TOT"},
+  };
+  ASSERT_EQ(std::size(rows), FrameIds.size());
+  const FrameData data{};
+  for (std::size_t k = 0; k < FrameIds.size(); ++k) {
+    const Row& row = rows[k];
+    SCOPED_TRACE(row.idV34);
+    EXPECT_EQ(FrameIds[k].slot, row.slot);
+    EXPECT_EQ(FrameIds[k].idV34, row.idV34);
+    EXPECT_EQ(FrameIds[k].idV2, row.idV2);
+    for (const std::uint8_t version : {2, 3, 4}) {
+      TagInfo info;
+      info.Version = version;
+      KeepFrame(version == 2 ? row.idV2 : row.idV34, data, info);
+      for (int slot = 1; slot <= kFrameSlotCount; ++slot) {
+        EXPECT_EQ(info.FrameTexts[static_cast<FrameSlot>(slot)].empty(), slot != row.slot)
+            << "version " << int{version} << ", slot " << slot;
+      }
+    }
+  }
+}
+
+TEST(ReadTagFramesTest, TellsHowFarTheReadGot) {
+  struct Row {
+    const char* name;
+    std::string bytes;
+    TagRead read;
+  };
+  const std::string title = Latin1Data("Hi");
+  const Row rows[] = {
+      {"9 bytes are unreadable", std::string("ID3\x03\0\0\0\0\0", 9), TagRead::kUnreadable},
+      {"no marker is not walked", "MP3 audio, no tag at all" + kAudio, TagRead::kNotWalked},
+      {"version 5 is not walked", TagBuilder(5).Frame("TIT2", title).Bytes() + kAudio,
+       TagRead::kNotWalked},
+      {"a tag larger than the file is not walked",
+       TagBuilder(3).SizeBytes(BigEndianBytes(1000, 4)).Frame("TIT2", title).Bytes(),
+       TagRead::kNotWalked},
+      {"version 2 is walked", TagBuilder(2).Frame("TT2", title).Bytes() + kAudio, TagRead::kWalked},
+      {"version 3 is walked", TagBuilder(3).Frame("TIT2", title).Bytes() + kAudio,
+       TagRead::kWalked},
+      {"version 4 is walked", TagBuilder(4).Frame("TIT2", title).Bytes() + kAudio,
+       TagRead::kWalked},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    MemoryByteSource source(row.bytes);
+    TagInfo info;
+    const TagRead read = ReadTagFrames(source, info);
+    EXPECT_EQ(read, row.read);
+    EXPECT_EQ(info.FrameTexts[kSlotTitle].empty(), read != TagRead::kWalked);
+  }
+  testing::TempDir dir;
+  TagInfo info;
+  EXPECT_EQ(ReadTagFrames(dir.Str("missing.mp3"), info), TagRead::kUnreadable);
 }
 
 }  // namespace
