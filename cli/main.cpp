@@ -11,6 +11,11 @@
 #include <system_error>
 #include <vector>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include "base/nativepath.h"
 #include "cli/arguments.h"
 #include "cli/options.h"
@@ -18,6 +23,7 @@
 #include "cli/regionalsource.h"
 #include "platform/filesystem.h"
 #include "search/outcome.h"
+#include "search/playlist.h"
 #include "search/resultssink.h"
 #include "search/searchrun.h"
 #include "search/searchstate.h"
@@ -39,10 +45,13 @@ constexpr const char* kMusicDirName = "Music";
 // Keeps the hand-over; the lines are printed only once the run has ended with hits.
 class CollectingSink : public ResultsSink {
  public:
+  explicit CollectingSink(bool takesTags) : takesTags_(takesTags) {}
   void ShowResultLines(ResultsHandOver handOver) override { handOver_ = std::move(handOver); }
+  bool TakesTagValues() const override { return takesTags_; }
   const std::optional<ResultsHandOver>& handOver() const { return handOver_; }
 
  private:
+  bool takesTags_;
   std::optional<ResultsHandOver> handOver_;
 };
 
@@ -97,6 +106,20 @@ bool PrintLines(const std::vector<std::string>& texts) {
   return std::fflush(stdout) == 0;
 }
 
+// Writes the playlist of the hits with the system's line ends; false with errno set when
+// standard output fails. Windows' standard output in text mode would turn each "\n" into
+// CR LF by itself, so it is switched to binary and the line ends are written as they are.
+bool PrintPlaylist(const ResultsHandOver& handOver) {
+#ifdef _WIN32
+  if (_setmode(_fileno(stdout), _O_BINARY) == -1) return false;
+#endif
+  const std::string text = JoinLines(HitsPlaylist(handOver.paths, handOver.tags, handOver.hitCount,
+                                                  WorkingDirectory(), NativePathStyle()),
+                                     NativeLineEnd());
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) return false;
+  return std::fflush(stdout) == 0;
+}
+
 // Only a date criterion (read in the regional date order) and file-information lines (the
 // short date form and the decimal separator) use the regional settings.
 bool NeedsRegionalSettings(const SearchRequest& request) {
@@ -140,7 +163,7 @@ int Search(Command& command) {
   env.today = Today();
 
   auto state = std::make_unique<SearchState>();
-  CollectingSink sink;
+  CollectingSink sink(command.printPlaylist);
   const SearchOutcome outcome = SearchRun(command.request, env, *state, sink);
   if (outcome.kind != OutcomeKind::Hits) {
     PrintError(outcome.text);
@@ -151,7 +174,10 @@ int Search(Command& command) {
     return kExitUnusable;
   }
   const ResultsHandOver& handOver = *sink.handOver();
-  if (!PrintLines(command.printPaths ? handOver.paths : handOver.lines)) {
+  const bool printed = command.printPlaylist
+                           ? PrintPlaylist(handOver)
+                           : PrintLines(command.printPaths ? handOver.paths : handOver.lines);
+  if (!printed) {
     // A reader that stopped early (a pipe into head) is no failure worth a message.
     if (errno != EPIPE) PrintError(std::string("standard output: ") + std::strerror(errno));
     return kExitUnusable;

@@ -174,6 +174,8 @@ bool ApplyFlag(std::string_view name, Command& c) {
     o.showFullPath = false;
   } else if (name == "paths") {
     c.printPaths = true;
+  } else if (name == "m3u8") {
+    c.printPlaylist = true;
   } else {
     return false;
   }
@@ -264,6 +266,11 @@ Command ParseArguments(const std::vector<std::string>& args) {
         "--date and --days options can't be used together (file date and file "
         "time can't be checked both)");
   }
+  if (command.printPaths && command.printPlaylist) {
+    return UsageError("--paths and --m3u8 can't be used together (both choose what is printed)");
+  }
+  // A playlist follows the order of the album/track lines, whatever lines were asked for.
+  if (command.printPlaylist) command.request.options.showFileInfo = false;
   command.request.group = tagGroup ? SearchGroup::Tags : SearchGroup::FileData;
   return command;
 }
@@ -306,6 +313,8 @@ Options:
   --file-info       print file information instead of album/track information
   --names-only      file information with bare file names instead of full paths
   --paths           print each hit's full path instead of its result line
+  --m3u8            print the hits as an M3U8 playlist in result-line order (UTF-8,
+                    absolute paths; --file-info is ignored)
   --locale NAME     regional settings of the locale NAME (such as de_DE)
   --help            print this help and exit
   --version         print the version and exit

@@ -18,8 +18,9 @@ struct Command {
   SearchRequest request;
   bool directoryGiven = false;
   bool printPaths = false;
-  std::string localeName;  // empty: the system's regional settings
-  std::string problem;     // for a usage error: what is wrong
+  bool printPlaylist = false;  // the hits as an M3U8 playlist instead of result lines
+  std::string localeName;      // empty: the system's regional settings
+  std::string problem;         // for a usage error: what is wrong
 };
 
 // Reads the arguments (without the program name). Never throws; a problem gives a usage error.

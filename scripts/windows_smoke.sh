@@ -92,5 +92,34 @@ expect "days since the file date" 0 "$dir\\Jazz\\Fresh.mp3" -- \
 expect "no subdirectories, no hits" 1 "No MP3 files found whith selected search criteria!" -- \
   --no-subdirs "$dir"
 
+# expect_bytes NAME EXPECTED_FILE -- ARGUMENTS...: the exact bytes of standard output, CR
+# included, from a run in the tree's directory.
+expect_bytes() {
+  local name=$1 expected=$2 out rc=0
+  shift 3
+  out=$(mktemp)
+  (cd "$tree" && wine "$exe" "$@" >"$out" 2>/dev/null) || rc=$?
+  if [ "$rc" -eq 0 ] && cmp -s "$expected" "$out"; then
+    echo "windows smoke: $name: ok"
+    passes=$((passes + 1))
+  else
+    echo "windows smoke: $name: FAILED (exit $rc)" >&2
+    diff <(od -c "$expected") <(od -c "$out") >&2 || true
+    failures=$((failures + 1))
+  fi
+  rm -f "$out"
+}
+
+# A playlist ends its lines with CR LF on Windows, written as they are: a text-mode standard
+# output would make them CR CR LF.
+playlist=$(mktemp)
+printf '#EXTM3U\r\n#EXTINF:-1,The Band - Track One\r\n%s\r\n#EXTINF:-1,The Band - Blue\r\n%s\r\n' \
+  "$dir\\Rock\\Track One.mp3" "$dir\\Jazz\\Blue $(printf '\316\251').mp3" >"$playlist"
+expect_bytes "playlist, CR LF line ends" "$playlist" -- \
+  --artist "The Band" --artist-mode equal --m3u8 "$dir"
+expect_bytes "playlist, relative directory made absolute" "$playlist" -- \
+  --artist "The Band" --artist-mode equal --file-info --m3u8 .
+rm -f "$playlist"
+
 echo "smoke: $passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -147,14 +147,18 @@ bool ReadToLine(ListFileHandle& handle, std::int32_t target, std::int32_t& lines
 }
 
 // The line of result k: its file information, or its tag values as the evaluation pass kept
-// them (read again when the pass kept none).
+// them (read again when the pass kept none, and then also given to `read` when it is set).
 std::string ResultLine(const std::string& path, std::int32_t k, const SearchOptions& options,
-                       const SearchEnvironment& env, const SearchState& state, bool tagsKept) {
+                       const SearchEnvironment& env, const SearchState& state, bool tagsKept,
+                       std::vector<TagValues>* read) {
   std::string line;
   if (options.showFileInfo) {
     line = FileInfoLine(path, options, env);
   } else if (tagsKept) {
     line = TagInfoLine(state.keptTags[static_cast<std::size_t>(k - 1)]);
+  } else if (read != nullptr) {
+    read->push_back(SearchTags(path));
+    line = TagInfoLine(read->back());
   } else {
     line = TagInfoLine(SearchTags(path));
   }
@@ -162,14 +166,35 @@ std::string ResultLine(const std::string& path, std::int32_t k, const SearchOpti
   return line;
 }
 
+// The tag values of the results moved into the lines' final order: entry k of resultToFile
+// names the list line of line k, and fileToResult still gives that line's result number from
+// the evaluation pass. Empty when the values do not cover every line.
+std::vector<TagValues> InLineOrder(std::vector<TagValues>& byResult, const SearchState& state,
+                                   std::int32_t hitCount) {
+  const auto count = static_cast<std::size_t>(hitCount);
+  if (byResult.size() != count) return {};
+  std::vector<std::size_t> from(count);
+  for (std::size_t k = 1; k <= count; ++k) {
+    const std::int32_t line = state.resultToFile[k];
+    if (line < 1 || line > kMaxListedFiles) return {};
+    const std::int32_t result = state.fileToResult[static_cast<std::size_t>(line)];
+    if (result < 1 || result > hitCount) return {};
+    from[k - 1] = static_cast<std::size_t>(result - 1);
+  }
+  std::vector<TagValues> ordered;
+  ordered.reserve(count);
+  for (const std::size_t index : from) ordered.push_back(std::move(byResult[index]));
+  return ordered;
+}
+
 // The second pass: the hits were numbered in increasing line order, so entry k of
 // resultToFile is the line number of result k and the lines are reached in one forward pass.
 // Returns the failure's text when the list file cannot be opened or read, or has lost lines.
 std::optional<std::string> BuildResultLines(const SearchOptions& options,
                                             const SearchEnvironment& env, const SearchState& state,
-                                            std::int32_t hitCount, ResultsHandOver& handOver) {
-  const bool tagsKept =
-      !options.showFileInfo && state.keptTags.size() == static_cast<std::size_t>(hitCount);
+                                            std::int32_t hitCount, bool tagsKept,
+                                            std::vector<TagValues>* read,
+                                            ResultsHandOver& handOver) {
   handOver.lines.reserve(static_cast<std::size_t>(hitCount));
   handOver.paths.reserve(static_cast<std::size_t>(hitCount));
   ListFileHandle handle;
@@ -184,7 +209,7 @@ std::optional<std::string> BuildResultLines(const SearchOptions& options,
       CloseListFile(handle);
       return text;
     }
-    handOver.lines.push_back(ResultLine(path, k, options, env, state, tagsKept));
+    handOver.lines.push_back(ResultLine(path, k, options, env, state, tagsKept, read));
     handOver.paths.push_back(path);
   }
   CloseListFile(handle);
@@ -224,13 +249,25 @@ bool ShowResults(const std::string& searchDir, const SearchOptions& options,
   // resultToFile holds no more than kMaxHits entries; the run never hands over more.
   const std::int32_t hitCount = std::clamp(state.hitCount, 0, kMaxHits);
   ResultsHandOver handOver = Captioned(searchDir, options);
+  const bool tagsKept =
+      !options.showFileInfo && state.keptTags.size() == static_cast<std::size_t>(hitCount);
+  // File-information lines read no tag, so they have no values to give.
+  const bool givesTags = sink.TakesTagValues() && !options.showFileInfo;
+  std::vector<TagValues> read;
+  if (givesTags && !tagsKept) read.reserve(static_cast<std::size_t>(hitCount));
   if (std::optional<std::string> readFailure =
-          BuildResultLines(options, env, state, hitCount, handOver)) {
+          BuildResultLines(options, env, state, hitCount, tagsKept,
+                           givesTags && !tagsKept ? &read : nullptr, handOver)) {
     failure = ListFileFailure(std::move(*readFailure));
     return false;
   }
   if (SortsLines(options)) {
     SortResultLines(handOver.lines, state.resultToFile, handOver.paths, hitCount);
+  }
+  if (givesTags) {
+    // The kept values have served their lines; the sink takes them over.
+    handOver.tags = InLineOrder(tagsKept ? state.keptTags : read, state, hitCount);
+    if (tagsKept) state.keptTags.clear();
   }
   handOver.hitCount = hitCount;
   sink.ShowResultLines(std::move(handOver));

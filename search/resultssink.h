@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tags/searchtags.h"
+
 namespace quavora {
 
 // Everything the results window is given at the end of a run with hits.
@@ -14,6 +16,10 @@ struct ResultsHandOver {
   // paths[k - 1] is the full path of the file of line k, the file that entry k of the run's
   // resultToFile names: the window opens these, so it needs neither the array nor the list file.
   std::vector<std::string> paths;
+  // tags[k - 1] holds the tag values of the file of line k, for a sink that takes them (a
+  // playlist names each file by its artist and title). Empty otherwise, and after
+  // file-information lines, whose tags were never read: a playlist reads them itself.
+  std::vector<TagValues> tags;
   std::int32_t hitCount = 0;
 };
 
@@ -22,6 +28,9 @@ class ResultsSink {
  public:
   virtual ~ResultsSink() = default;
   virtual void ShowResultLines(ResultsHandOver handOver) = 0;
+  // Whether the hand-over is to carry the tag values of the lines; a sink that never writes
+  // a playlist leaves the run without that work.
+  virtual bool TakesTagValues() const { return false; }
 };
 
 }  // namespace quavora

@@ -47,7 +47,7 @@ struct SearchState {
   ResultToFile resultToFile{};
   // keptTags[k - 1] holds the tag values of result k as a tag search read them, so the
   // album/track lines need no second read of each tag. Emptied at every reset; left empty
-  // by a file-data search.
+  // by a file-data search; handed over, in the lines' order, to a sink that takes them.
   std::vector<TagValues> keptTags;
 };
 

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,7 @@ class CliTest : public ::testing::Test {
       const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       if (out < 0 || err < 0) _exit(127);
+      if (!workDir_.empty() && chdir(workDir_.c_str()) != 0) _exit(127);
       dup2(out, STDOUT_FILENO);
       dup2(err, STDERR_FILENO);
       execve(argv[0], argv.data(), envp.data());
@@ -95,6 +98,7 @@ class CliTest : public ::testing::Test {
   std::filesystem::path home_;
   std::filesystem::path tmp_;
   std::map<std::string, std::string> env_;
+  std::filesystem::path workDir_;  // the program's working directory; empty: the test's own
 };
 
 TEST_F(CliTest, FileInformationLineUnderTheCLocale) {
@@ -233,10 +237,88 @@ TEST_F(CliTest, WithoutMusicTheHomeDirectoryIsSearched) {
   EXPECT_EQ(Run({"--paths"}).exitCode, 1);
 }
 
+// The tests' own reading of an M3U8 playlist: UTF-8 without a byte order mark, "#EXTM3U"
+// first, then pairs of "#EXTINF:-1,TEXT" and an absolute path, every line ended by LF alone.
+struct PlaylistEntry {
+  std::string text;
+  std::string path;
+  bool operator==(const PlaylistEntry&) const = default;
+  bool operator<(const PlaylistEntry& other) const { return path < other.path; }
+};
+
+void PrintTo(const PlaylistEntry& entry, std::ostream* os) {
+  *os << "{" << entry.text << ", " << entry.path << "}";
+}
+
+std::optional<std::vector<PlaylistEntry>> ReadPlaylist(const std::string& bytes) {
+  if (bytes.find('\r') != std::string::npos || bytes.empty() || bytes.back() != '\n')
+    return std::nullopt;
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < bytes.size();) {
+    const std::size_t end = bytes.find('\n', start);
+    lines.push_back(bytes.substr(start, end - start));
+    start = end + 1;
+  }
+  if (lines.empty() || lines[0] != "#EXTM3U" || lines.size() % 2 != 1) return std::nullopt;
+  std::vector<PlaylistEntry> entries;
+  for (std::size_t i = 1; i < lines.size(); i += 2) {
+    const std::string info = "#EXTINF:-1,";
+    if (!lines[i].starts_with(info) || !lines[i + 1].starts_with('/')) return std::nullopt;
+    entries.push_back({lines[i].substr(info.size()), lines[i + 1]});
+  }
+  return entries;
+}
+
+TEST_F(CliTest, PlaylistOfATagSearchFromARelativeDirectory) {
+  const auto what = tree_.WriteBytes("home/Music/Jazz/So What.mp3",
+                                     Id3v23({{"TPE1", "Miles Davis"}, {"TIT2", "So What"}}));
+  const auto sessions = tree_.WriteBytes("home/Music/Jazz/Sessions.mp3",
+                                         Id3v23({{"TPE1", "Miles Davis"}, {"TALB", "Sessions"}}));
+  tree_.WriteBytes("home/Music/Rock/1.mp3", Id3v23({{"TPE1", "Beatles"}, {"TIT2", "Something"}}));
+  workDir_ = home_;
+  const Result r = Run({"--artist", "Davis", "--m3u8", "Music"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_FALSE(r.out.starts_with("\xEF\xBB\xBF"));
+  const auto entries = ReadPlaylist(r.out);
+  ASSERT_TRUE(entries) << r.out;
+  // In the order of the album/track lines: 'Miles Davis, "" ...' before 'Miles Davis, "Sessions"'.
+  EXPECT_EQ(*entries, (std::vector<PlaylistEntry>{{"Miles Davis - So What", what.string()},
+                                                  {"Miles Davis", sessions.string()}}));
+}
+
+TEST_F(CliTest, PlaylistOfAFileSearchReadsTheTagsAndIgnoresFileInformation) {
+  const auto tagged = tree_.WriteBytes("home/Music/b.mp3", Id3v23({{"TIT2", "Only Title"}}));
+  const auto bare = tree_.WriteSized("home/Music/a song.mp3", 10);
+  const auto odd = tree_.WriteSized("home/Music/caf\xE9.mp3", 10);
+  const Result r = Run(
+      {"--file-info", "--names-only", "--size", "1", "--size-mode", "smaller", "--m3u8", Music()});
+  EXPECT_EQ(r.exitCode, 0);
+  auto entries = ReadPlaylist(r.out);
+  ASSERT_TRUE(entries) << r.out;
+  // The album/track lines of the three are alike, so their order is the sort's: compared by
+  // path. A path that is not UTF-8 keeps its bytes, the only name a player can open.
+  std::sort(entries->begin(), entries->end());
+  std::vector<PlaylistEntry> expected{
+      {"a song", bare.string()}, {"caf\xE9", odd.string()}, {"Only Title", tagged.string()}};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(*entries, expected);
+}
+
+TEST_F(CliTest, PlaylistWithoutHitsPrintsNothing) {
+  tree_.WriteSized("home/Music/Song.mp3", 100);
+  const Result r = Run({"--m3u8", "--name", "Other"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, kNoHits);
+  EXPECT_EQ(Run({"--m3u8", "--paths"}).exitCode, 2);
+}
+
 TEST_F(CliTest, HelpAndVersion) {
   const Result help = Run({"--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_TRUE(help.out.starts_with("Usage: quavora-search [OPTIONS] [DIRECTORY]\n"));
+  EXPECT_NE(help.out.find("  --m3u8 "), std::string::npos);
   const Result version = Run({"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out, "quavora-search " QUAVORA_VERSION "\n");

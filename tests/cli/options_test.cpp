@@ -58,6 +58,7 @@ TEST(ParseArguments, NoArgumentsIsAFileSearchWithTheWindowDefaults) {
   EXPECT_EQ(c.kind, CommandKind::Search);
   EXPECT_FALSE(c.directoryGiven);
   EXPECT_FALSE(c.printPaths);
+  EXPECT_FALSE(c.printPlaylist);
   EXPECT_EQ(c.request.group, SearchGroup::FileData);
   EXPECT_FALSE(c.request.file.name.on);
   EXPECT_FALSE(c.request.file.size.on);
@@ -111,6 +112,16 @@ TEST(ParseArguments, FlagsAndTheEndOfOptions) {
   EXPECT_EQ(c.request.directory, "--odd dir");
 }
 
+TEST(ParseArguments, PlaylistIgnoresFileInformation) {
+  const Command c = ParseArguments({"--file-info", "--artist", "Davis", "--m3u8", "Music"});
+  ASSERT_EQ(c.kind, CommandKind::Search) << c.problem;
+  EXPECT_TRUE(c.printPlaylist);
+  EXPECT_FALSE(c.printPaths);
+  EXPECT_FALSE(c.request.options.showFileInfo);
+  EXPECT_EQ(c.request.group, SearchGroup::Tags);
+  EXPECT_EQ(c.request.directory, "Music");
+}
+
 TEST(ParseArguments, HelpAndVersionWinOverWhatFollows) {
   EXPECT_EQ(ParseArguments({"--name", "x", "--help", "--bogus"}).kind, CommandKind::Help);
   EXPECT_EQ(ParseArguments({"--version"}).kind, CommandKind::Version);
@@ -125,6 +136,8 @@ TEST(ParseArguments, ProblemsAreUsageErrors) {
       {{"--title", "x", "--size", "1"}, "both groups"},
       {{"-x"}, "unknown option '-x'"},
       {{"--paths=yes"}, "--paths takes no value"},
+      {{"--m3u8=yes"}, "--m3u8 takes no value"},
+      {{"--m3u8", "--paths"}, "--paths and --m3u8 can't be used together"},
       {{"--album"}, "--album needs a value"},
       {{"--size-mode", "huge"}, "unknown comparison 'huge' for --size-mode"},
       {{"a", "b"}, "more than one directory given ('a' and 'b')"},

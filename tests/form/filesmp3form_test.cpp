@@ -14,6 +14,7 @@
 #include "form/memoryview.h"
 #include "form/recordingservices.h"
 #include "platform/filesystem.h"
+#include "support/tagbuilder.h"
 #include "support/tempdir.h"
 #include "ui/form/filesform.h"
 
@@ -226,6 +227,94 @@ TEST_P(SaveFailure, ReportsAndLeavesNoFile) {
 
 INSTANTIATE_TEST_SUITE_P(ResultsWindow, SaveFailure,
                          ::testing::Values("missing/hits.txt", "plain.txt/hits.txt"));
+
+struct KindCase {
+  const char* name;
+  std::string path;
+  std::size_t fileType;
+  SaveKind kind;
+  std::string target;
+};
+
+class SaveKindRule : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(SaveKindRule, ByTheChosenTypeOrTheNamesExtension) {
+  const KindCase& c = GetParam();
+  EXPECT_EQ(ChosenSaveKind(c.path, c.fileType), c.kind);
+  EXPECT_EQ(SaveTarget(c.path, c.kind), c.target);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SaveInfo, SaveKindRule,
+    ::testing::Values(
+        KindCase{"TextBareNameGetsTxt", "/u/hits", 0, SaveKind::Text, "/u/hits.txt"},
+        KindCase{"TextOwnExtensionKept", "/u/hits.list", 0, SaveKind::Text, "/u/hits.list"},
+        KindCase{"TypedM3u8IsAPlaylist", "/u/hits.m3u8", 0, SaveKind::Playlist, "/u/hits.m3u8"},
+        KindCase{"TypedM3u8InCapitals", "/u/HITS.M3U8", 0, SaveKind::Playlist, "/u/HITS.M3U8"},
+        KindCase{"PlaylistBareNameGetsM3u8", "/u/hits", kPlaylistFileType, SaveKind::Playlist,
+                 "/u/hits.m3u8"},
+        KindCase{"PlaylistDotInTheDirectoryOnly", "/u.v/hits", kPlaylistFileType,
+                 SaveKind::Playlist, "/u.v/hits.m3u8"},
+        KindCase{"PlaylistTypeWithOtherExtension", "/u/hits.txt", kPlaylistFileType,
+                 SaveKind::Playlist, "/u/hits.txt"},
+        KindCase{"M3uAloneIsText", "/u/hits.m3u", 0, SaveKind::Text, "/u/hits.m3u"}),
+    [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
+
+#ifdef _WIN32
+constexpr const char* kEnd = "\r\n";
+#else
+constexpr const char* kEnd = "\n";
+#endif
+
+TEST_F(Save, OffersTextAndPlaylistTypesTextFirst) {
+  Results r;
+  r.view.Click("btSave");
+  ASSERT_EQ(r.services.saveAsked.size(), 1u);
+  EXPECT_EQ(r.services.saveAsked[0].fileTypes, (V{"Text files (*.txt)", "Playlists (*.m3u8)"}));
+}
+
+TEST_F(Save, PlaylistTypeWritesThePlaylistReadingTagsTheSearchDidNotKeep) {
+  const std::string tagged =
+      dir_.WriteBytes("Jazz/so what.mp3",
+                      testing::Id3v23({{"TPE1", "Miles Davis"}, {"TIT2", "So What"}}))
+          .string();
+  const std::string bare = dir_.WriteSized("Jazz/Untitled.mp3", 100).string();
+  testing::RecordingServices services;
+  testing::MemoryView view{kFilesWindow, FilesMP3Controls()};
+  FilesMP3Form form{view, services};
+  view.changed = [&](std::string_view control) { form.UserChanged(control); };
+  EXPECT_TRUE(form.TakesTagValues());
+  ResultsHandOver handOver;
+  handOver.lines = {bare + " (0 MB, last modified 01.01.2020)",
+                    tagged + " (0 MB, last modified 01.01.2020)"};
+  handOver.paths = {bare, tagged};
+  handOver.hitCount = 2;
+  form.ShowResultLines(std::move(handOver));
+  services.saveAnswers.push_back(dir_.Str("mix"));
+  services.saveFileTypeAnswers.push_back(kPlaylistFileType);
+  view.Click("btSave");
+  EXPECT_TRUE(services.messages.empty());
+  const std::string end = kEnd;
+  EXPECT_EQ(ReadAll(dir_.path() / "mix.m3u8"), "#EXTM3U" + end + "#EXTINF:-1,Untitled" + end +
+                                                   bare + end + "#EXTINF:-1,Miles Davis - So What" +
+                                                   end + tagged + end);
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "mix.txt"));
+}
+
+TEST_F(Save, FailedPlaylistKeepsTheOldFile) {
+  const std::string old = "#EXTM3U\n#EXTINF:-1,Old\n/old.mp3\n";
+  dir_.WriteBytes("hits.m3u8", old);
+  // The temporary file beside the target cannot be made where a directory has its name.
+  dir_.MakeDir("hits.m3u8.save~");
+  Results r;
+  r.services.saveAnswers.push_back(dir_.Str("hits.m3u8"));
+  r.view.Click("btSave");
+  ASSERT_EQ(r.services.messages.size(), 1u);
+  EXPECT_EQ(r.services.messages[0].kind, DialogKind::Error);
+  EXPECT_EQ(r.services.messages[0].title, "Save info");
+  EXPECT_NE(r.services.messages[0].text.find(dir_.Str("hits.m3u8")), std::string::npos);
+  EXPECT_EQ(ReadAll(dir_.path() / "hits.m3u8"), old);
+}
 
 TEST(Close, HidesAndKeepsTheLines) {
   Results r;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@ class RecordingServices final : public DesktopServices {
     std::string title;
     std::string initialDir;
     std::string defaultSuffix;
+    std::vector<std::string> fileTypes;  // as the dialog lists them
   };
 
   void Message(DialogKind kind, const std::string& title, const std::string& text) override {
@@ -36,10 +39,20 @@ class RecordingServices final : public DesktopServices {
     directoryAsked.push_back({initialDir, current});
     return Next(directoryAnswers);
   }
-  std::optional<std::string> ChooseSaveFile(const std::string& title, const std::string& initialDir,
-                                            const std::string& defaultSuffix) override {
-    saveAsked.push_back({title, initialDir, defaultSuffix});
-    return Next(saveAnswers);
+  std::optional<SaveChoice> ChooseSaveFile(const std::string& title, const std::string& initialDir,
+                                           std::span<const FileType> types) override {
+    SaveAsked asked{title, initialDir, {}, {}};
+    if (!types.empty()) asked.defaultSuffix = types.front().suffix;
+    for (const FileType& type : types) asked.fileTypes.push_back(FilterText(type));
+    saveAsked.push_back(std::move(asked));
+    std::optional<std::string> path = Next(saveAnswers);
+    if (!path) return std::nullopt;
+    std::size_t fileType = 0;
+    if (!saveFileTypeAnswers.empty()) {
+      fileType = saveFileTypeAnswers.front();
+      saveFileTypeAnswers.pop_front();
+    }
+    return SaveChoice{*path, fileType};
   }
   void OpenUrl(const std::string& localPath) override { opened.push_back(localPath); }
 
@@ -49,6 +62,8 @@ class RecordingServices final : public DesktopServices {
   std::vector<std::string> opened;
   std::deque<std::string> directoryAnswers;
   std::deque<std::string> saveAnswers;
+  // The file type chosen with each save answer, by number; the first type when none is queued.
+  std::deque<std::size_t> saveFileTypeAnswers;
 
  private:
   static std::optional<std::string> Next(std::deque<std::string>& answers) {

@@ -198,6 +198,50 @@ TEST(ShowResults, TagValuesKeptByTheSearchAreUsedWithoutReadingTheTagAgain) {
   EXPECT_EQ(run.sink.Last().lines[0], "Kept  Artist, \"Two Lines\" (Jazz , 1960) : 12. T");
 }
 
+// The artist of each handed-over tag value, in the lines' order.
+std::vector<std::string> Artists(const ResultsHandOver& handOver) {
+  std::vector<std::string> artists;
+  for (const TagValues& tags : handOver.tags) artists.push_back(tags.artist);
+  return artists;
+}
+
+TEST(ShowResults, KeptTagValuesFollowTheSortedLinesToASinkThatTakesThem) {
+  HitRun run;
+  run.sink.takesTagValues = true;
+  for (const char* name : {"1.mp3", "2.mp3", "3.mp3"}) run.AddFile(name, 10);
+  for (const char* artist : {"Queen", "Abba", "Moby"}) {
+    TagValues kept;
+    kept.artist = artist;
+    run.state.keptTags.push_back(kept);
+  }
+  ASSERT_TRUE(run.ShowAll());
+  const ResultsHandOver& handOver = run.sink.Last();
+  ASSERT_EQ(handOver.lines.size(), 3u);
+  EXPECT_EQ(Artists(handOver), (std::vector<std::string>{"Abba", "Moby", "Queen"}));
+  EXPECT_EQ(handOver.paths, (std::vector<std::string>{run.paths[1], run.paths[2], run.paths[0]}));
+}
+
+TEST(ShowResults, TagsReadForAlbumTrackLinesAreGivenOnlyToASinkThatTakesThem) {
+  HitRun run;
+  run.AddBytes("1.mp3", Id3v23({{"TPE1", "Zappa"}, {"TIT2", "Peaches"}}));
+  run.AddBytes("2.mp3", Id3v23({{"TPE1", "Byrds"}}));
+  ASSERT_TRUE(run.ShowAll());
+  EXPECT_TRUE(run.sink.Last().tags.empty());
+  run.sink.takesTagValues = true;
+  ASSERT_TRUE(run.ShowAll());
+  EXPECT_EQ(Artists(run.sink.Last()), (std::vector<std::string>{"Byrds", "Zappa"}));
+  EXPECT_EQ(run.sink.Last().tags[1].title, "Peaches");
+}
+
+TEST(ShowResults, FileInformationLinesReadNoTagsForTheSink) {
+  HitRun run;
+  run.sink.takesTagValues = true;
+  run.options.showFileInfo = true;
+  run.AddBytes("1.mp3", Id3v23({{"TPE1", "Zappa"}}));
+  ASSERT_TRUE(run.ShowAll());
+  EXPECT_TRUE(run.sink.Last().tags.empty());
+}
+
 TEST(ShowResults, OnlyTheHitLinesOfTheListAreBuilt) {
   HitRun run;
   run.options.showFileInfo = true;

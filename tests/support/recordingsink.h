@@ -15,6 +15,8 @@ class RecordingSink : public ResultsSink {
     handOvers.push_back(std::move(handOver));
   }
 
+  bool TakesTagValues() const override { return takesTagValues; }
+
   std::size_t Calls() const { return handOvers.size(); }
   // The last hand-over; an empty one when there was none.
   const ResultsHandOver& Last() const {
@@ -23,6 +25,7 @@ class RecordingSink : public ResultsSink {
   }
 
   std::vector<ResultsHandOver> handOvers;
+  bool takesTagValues = false;  // as a results window does, for its playlists
 };
 
 }  // namespace quavora::testing

@@ -12,6 +12,7 @@
 
 #include "form/recordingservices.h"
 #include "support/tempdir.h"
+#include "ui/form/filesform.h"
 #include "windowtesting.h"
 
 using quavora::DialogKind;
@@ -195,6 +196,36 @@ class Mp3FilesTest : public QObject {
              kLines[0] + "\r\n" + kLines[1] + "\r\n" + kLines[2] + "\r\n");
     QVERIFY(!std::filesystem::exists(dir.path() / "hits"));
     QVERIFY(r.services.messages.empty());
+  }
+
+  void savePlaylistTypeWritesThePlaylistOfTheLines() {
+    quavora::testing::TempDir dir;
+    RecordingServices services;
+    TfFilesMP3 window(services);
+    quavora::ResultsHandOver handOver;
+    handOver.lines = kLines;
+    handOver.paths = kPaths;
+    for (const auto& [artist, title] :
+         {std::pair{"Abba", "Dancing Queen"}, {"Beatles", ""}, {"", "Fat Bottomed\nGirls"}}) {
+      quavora::TagValues tags;
+      tags.artist = artist;
+      tags.title = title;
+      handOver.tags.push_back(tags);
+    }
+    handOver.hitCount = 3;
+    window.ShowResultLines(std::move(handOver));
+    services.saveAnswers.push_back(dir.Str("hits"));
+    services.saveFileTypeAnswers.push_back(quavora::kPlaylistFileType);
+    Control<QPushButton>(window, "btSave")->click();
+    QCOMPARE(services.saveAsked.size(), std::size_t{1});
+    QCOMPARE(services.saveAsked[0].fileTypes,
+             (std::vector<std::string>{"Text files (*.txt)", "Playlists (*.m3u8)"}));
+    QCOMPARE(ReadAll(dir.path() / "hits.m3u8"),
+             std::string("#EXTM3U\n#EXTINF:-1,Abba - Dancing Queen\n/music/abba/gold.mp3\n"
+                         "#EXTINF:-1,Beatles\n/music/beatles/road.mp3\n"
+                         "#EXTINF:-1,Fat Bottomed Girls\n/music/queen/jazz.mp3\n"));
+    QVERIFY(!std::filesystem::exists(dir.path() / "hits.txt"));
+    QVERIFY(services.messages.empty());
   }
 
   void closeHidesAndKeepsTheLines() {

@@ -10,6 +10,8 @@
 #include <QTextCursor>
 #include <QtTest>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "base/regional.h"
@@ -17,6 +19,7 @@
 #include "platform/regional_system.h"
 #include "support/tagbuilder.h"
 #include "support/tempdir.h"
+#include "ui/form/filesform.h"
 #include "ui/qt/mainwindow.h"
 #include "ui/qt/mp3files.h"
 #include "windowtesting.h"
@@ -102,6 +105,11 @@ class CursorWatchingSink : public quavora::ResultsSink {
   quavora::ResultsSink& next_;
 };
 
+std::string ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 QString FileInfoLine(const char* name, const char* size, const quavora::CivilDate& date) {
   const quavora::RegionalSettings regional = quavora::SystemRegionalSettings();
   QString number = size;
@@ -156,6 +164,25 @@ class SearchWindowsTest : public QObject {
     QCOMPARE(p.results.SaveTitle(), QString("Save album/track information as"));
     QCOMPARE(p.Lines(), (QStringList{"Abba, \"Gold\" (Pop , 1992) : 1. Dancing Queen",
                                      "Queen, \"Jazz\" (Rock , 1978) : 2. Fat Bottomed Girls"}));
+  }
+
+  // The playlist names the hits by the tag values the search kept: a tag changed on disk
+  // since then does not change it.
+  void savePlaylistOfATagSearch() {
+    Program p;
+    QTest::keyClicks(p.Main<QLineEdit>("edTrackName"), "queen");
+    QTest::keyClicks(p.Main<QLineEdit>("edAlbumName"), "Jazz");
+    p.Search();
+    QCOMPARE(p.Lines().size(), 2);
+    p.tree.WriteSized("music/tags/queen.mp3", 100);
+    p.services.saveAnswers.push_back(p.tree.Str("queen"));
+    p.services.saveFileTypeAnswers.push_back(quavora::kPlaylistFileType);
+    Control<QPushButton>(p.results, "btSave")->click();
+    QVERIFY(p.services.messages.empty());
+    QCOMPARE(ReadAll(p.tree.path() / "queen.m3u8"),
+             "#EXTM3U\n#EXTINF:-1,Abba - Dancing Queen\n" + p.tree.Str("music/tags/abba.mp3") +
+                 "\n#EXTINF:-1,Queen - Fat Bottomed Girls\n" + p.tree.Str("music/tags/queen.mp3") +
+                 "\n");
   }
 
   void noHitSearchLeavesTheOpenWindowAsItWas() {

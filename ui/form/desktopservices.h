@@ -1,11 +1,31 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "search/outcome.h"
 
 namespace quavora {
+
+// A file type the save dialog offers: its name and the suffix of its files (".txt").
+struct FileType {
+  std::string_view name;
+  std::string_view suffix;
+};
+
+// The type as a dialog lists it: "Text files (*.txt)".
+inline std::string FilterText(const FileType& type) {
+  return std::string(type.name) + " (*" + std::string(type.suffix) + ")";
+}
+
+// A confirmed save dialog: the file name and the number (from 0) of the file type chosen.
+struct SaveChoice {
+  std::string path;
+  std::size_t fileType = 0;
+};
 
 // What the windows ask of the desktop beyond their own controls: message dialogs, the two
 // file dialogs and opening a file or directory with the application the system associates
@@ -23,11 +43,12 @@ class DesktopServices {
   virtual std::optional<std::string> ChooseDirectory(const std::string& initialDir,
                                                      const std::string& current) = 0;
 
-  // The save-file dialog with its title and initial directory (empty: the dialog's own
-  // choice); the confirmed file name, or none when the user cancels. No overwrite question.
-  virtual std::optional<std::string> ChooseSaveFile(const std::string& title,
-                                                    const std::string& initialDir,
-                                                    const std::string& defaultSuffix) = 0;
+  // The save-file dialog with its title, initial directory (empty: the dialog's own choice)
+  // and file types, the first chosen at the start and its suffix added to a bare name; the
+  // confirmed choice, or none when the user cancels. No overwrite question.
+  virtual std::optional<SaveChoice> ChooseSaveFile(const std::string& title,
+                                                   const std::string& initialDir,
+                                                   std::span<const FileType> types) = 0;
 
   // Opens the local file or directory with its associated application; the outcome is unused.
   virtual void OpenUrl(const std::string& localPath) = 0;

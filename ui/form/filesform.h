@@ -1,9 +1,13 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <span>
 #include <string_view>
 
+#include "search/playlist.h"
 #include "ui/form/controls.h"
+#include "ui/form/desktopservices.h"
 
 namespace quavora {
 
@@ -15,5 +19,11 @@ inline constexpr WindowDef kFilesWindow{"fFilesMP3", "MP3 file information", 204
 std::span<const ControlDef> FilesMP3Controls();
 
 inline constexpr std::string_view kSaveDefaultSuffix = ".txt";
+
+// The file types of Save info's dialog: the result lines as text, the default, or the hits as
+// a playlist.
+inline constexpr std::array<FileType, 2> kSaveFileTypes{FileType{"Text files", kSaveDefaultSuffix},
+                                                        FileType{"Playlists", kPlaylistSuffix}};
+inline constexpr std::size_t kPlaylistFileType = 1;
 
 }  // namespace quavora

@@ -2,9 +2,11 @@
 
 #include <utility>
 
+#include "base/asciifold.h"
 #include "base/paths.h"
 #include "platform/filesystem.h"
 #include "search/outcome.h"
+#include "search/playlist.h"
 #include "ui/form/changerules.h"
 #include "ui/form/desktopservices.h"
 #include "ui/form/filesform.h"
@@ -44,6 +46,18 @@ std::string OneLine(std::string line) {
   return line;
 }
 
+SaveKind ChosenSaveKind(std::string_view path, std::size_t fileType) {
+  if (fileType == kPlaylistFileType) return SaveKind::Playlist;
+  const bool namedPlaylist =
+      path.size() >= kPlaylistSuffix.size() &&
+      EqualIgnoringAsciiCase(path.substr(path.size() - kPlaylistSuffix.size()), kPlaylistSuffix);
+  return namedPlaylist ? SaveKind::Playlist : SaveKind::Text;
+}
+
+std::string SaveTarget(const std::string& path, SaveKind kind) {
+  return WithDefaultSuffix(path, kind == SaveKind::Playlist ? kPlaylistSuffix : kSaveDefaultSuffix);
+}
+
 FilesMP3Form::FilesMP3Form(FormView& view, DesktopServices& services)
     : view_(view), services_(services) {}
 
@@ -55,6 +69,7 @@ void FilesMP3Form::ShowResultLines(ResultsHandOver handOver) {
   for (std::string& line : handOver.lines) lines_.push_back(OneLine(std::move(line)));
   view_.SetItems(kMemoFiles, lines_);
   paths_ = std::move(handOver.paths);
+  tags_ = std::move(handOver.tags);
   hitCount_ = handOver.hitCount;
   view_.SetVisible(kFilesWindow.name, true);
 }
@@ -92,12 +107,16 @@ void FilesMP3Form::btSaveClick() {
   const std::string documents = HomeDirectory() + "Documents";
   const std::string initialDir =
       DirectoryExists(documents) ? documents + PrefixSeparator(style) : std::string();
-  const std::string suffix(kSaveDefaultSuffix);
-  const std::optional<std::string> chosen =
-      services_.ChooseSaveFile(saveTitle_, initialDir, suffix);
-  if (!chosen || chosen->empty()) return;
-  const std::string path = WithDefaultSuffix(*chosen, suffix);
-  const std::string failure = SaveLines(path, lines_);
+  const std::optional<SaveChoice> chosen =
+      services_.ChooseSaveFile(saveTitle_, initialDir, kSaveFileTypes);
+  if (!chosen || chosen->path.empty()) return;
+  const SaveKind kind = ChosenSaveKind(chosen->path, chosen->fileType);
+  const std::string path = SaveTarget(chosen->path, kind);
+  const std::string failure =
+      kind == SaveKind::Playlist
+          ? SaveLines(path, HitsPlaylist(paths_, tags_, hitCount_, WorkingDirectory(), style),
+                      NativeLineEnd())
+          : SaveLines(path, lines_);
   if (!failure.empty())
     services_.Message(DialogKind::Error, "Save info",
                       "The file \"" + path + "\" could not be saved: " + failure);

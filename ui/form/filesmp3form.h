@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,6 +24,15 @@ int FindSelectedLine(std::string_view selected, const std::vector<std::string>& 
 // with their files; it is shown as a blank instead.
 std::string OneLine(std::string line);
 
+enum class SaveKind { Text, Playlist };
+
+// What a confirmed Save info writes: a playlist when its file type was chosen or the name
+// ends in ".m3u8" (in any case), the result lines as text otherwise.
+SaveKind ChosenSaveKind(std::string_view path, std::size_t fileType);
+
+// The file the save writes: the suffix of its kind added to a name without extension.
+std::string SaveTarget(const std::string& path, SaveKind kind);
+
 // The logic of the results window TfFilesMP3, on a view of its controls.
 class FilesMP3Form final : public ResultsSink {
  public:
@@ -31,6 +41,8 @@ class FilesMP3Form final : public ResultsSink {
   // The hand-over of a search with hits: caption, dialog title and lines replace the old
   // ones, and the window is shown and brought to the front without waiting for it.
   void ShowResultLines(ResultsHandOver handOver) override;
+  // Save info can write a playlist at any time, which names the files by their tags.
+  bool TakesTagValues() const override { return true; }
 
   int FindSelectedLine(std::int32_t hitCount) const;
 
@@ -56,6 +68,8 @@ class FilesMP3Form final : public ResultsSink {
   // The path of each line's file as the search handed it over, so that a line always opens
   // its own file, also after a later search has changed the list file.
   std::vector<std::string> paths_;
+  // The tag values of each line's file when the search handed them over, for a playlist.
+  std::vector<TagValues> tags_;
   std::int32_t hitCount_ = 0;
 };
 

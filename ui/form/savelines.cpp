@@ -26,7 +26,8 @@ std::string WithDefaultSuffix(const std::string& path, std::string_view suffix) 
   return path + std::string(suffix);
 }
 
-std::string SaveLines(const std::string& path, const std::vector<std::string>& lines) {
+std::string SaveLines(const std::string& path, const std::vector<std::string>& lines,
+                      std::string_view lineEnd) {
   const std::filesystem::path target = PathFromUtf8(path);
   const std::filesystem::path temporary = PathFromUtf8(path + std::string(kTemporarySuffix));
   errno = 0;
@@ -34,7 +35,7 @@ std::string SaveLines(const std::string& path, const std::vector<std::string>& l
   if (!out) return Reason(errno);
   for (const std::string& line : lines) {
     out.write(line.data(), static_cast<std::streamsize>(line.size()));
-    out.write("\r\n", 2);
+    out.write(lineEnd.data(), static_cast<std::streamsize>(lineEnd.size()));
   }
   out.close();
   std::error_code ec;

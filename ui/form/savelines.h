@@ -9,9 +9,14 @@ namespace quavora {
 // The file name with the default suffix (".txt") added when its name has no extension.
 std::string WithDefaultSuffix(const std::string& path, std::string_view suffix);
 
-// Writes the lines, each followed by CR LF, to a temporary file beside `path` that replaces
-// `path` only once it is complete. Returns the system's description of a failure, empty on
-// success; a failure leaves no file behind.
-std::string SaveLines(const std::string& path, const std::vector<std::string>& lines);
+// Saved result lists end every line with CR LF on every system.
+inline constexpr std::string_view kTextLineEnd = "\r\n";
+
+// Writes the lines, each followed by `lineEnd`, to a temporary file beside `path` that
+// replaces `path` only once it is complete. Returns the system's description of a failure,
+// empty on success; a failure leaves no file behind and the old file as it was. The text save
+// and the playlist save both write through here.
+std::string SaveLines(const std::string& path, const std::vector<std::string>& lines,
+                      std::string_view lineEnd = kTextLineEnd);
 
 }  // namespace quavora

@@ -23,6 +23,7 @@ class TfFilesMP3 : public QWidget, public ResultsSink {
   void ShowResultLines(ResultsHandOver handOver) override {
     form_.ShowResultLines(std::move(handOver));
   }
+  bool TakesTagValues() const override { return form_.TakesTagValues(); }
 
   // The number (1 to hitCount) of the first line that contains the highlighted text, or -1.
   int FindSelectedLine(std::int32_t hitCount) const { return form_.FindSelectedLine(hitCount); }

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QStringList>
 #include <QUrl>
 
 namespace quavora {
@@ -38,19 +39,36 @@ std::optional<std::string> QtDesktopServices::ChooseDirectory(const std::string&
   return QDir::toNativeSeparators(dialog.selectedFiles().constFirst()).toStdString();
 }
 
-std::optional<std::string> QtDesktopServices::ChooseSaveFile(const std::string& title,
-                                                             const std::string& initialDir,
-                                                             const std::string& defaultSuffix) {
+std::optional<SaveChoice> QtDesktopServices::ChooseSaveFile(const std::string& title,
+                                                            const std::string& initialDir,
+                                                            std::span<const FileType> types) {
   QFileDialog dialog(QApplication::activeWindow(), Q(title));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  QString suffix = Q(defaultSuffix);
-  if (suffix.startsWith(u'.')) suffix.remove(0, 1);
-  dialog.setDefaultSuffix(suffix);
+  QStringList filters;
+  QStringList suffixes;
+  for (const FileType& type : types) {
+    filters.append(Q(FilterText(type)));
+    QString suffix = Q(std::string(type.suffix));
+    if (suffix.startsWith(u'.')) suffix.remove(0, 1);
+    suffixes.append(suffix);
+  }
+  if (!filters.isEmpty()) {
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.constFirst());
+    dialog.setDefaultSuffix(suffixes.constFirst());
+  }
+  // A bare name receives the suffix of the type chosen at the moment of confirming.
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
+    const qsizetype index = filters.indexOf(filter);
+    if (index >= 0) dialog.setDefaultSuffix(suffixes.at(index));
+  });
   if (!initialDir.empty()) dialog.setDirectory(Q(initialDir));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().constFirst().toStdString();
+  const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
+  return SaveChoice{dialog.selectedFiles().constFirst().toStdString(),
+                    chosen < 0 ? std::size_t{0} : static_cast<std::size_t>(chosen)};
 }
 
 void QtDesktopServices::OpenUrl(const std::string& localPath) {

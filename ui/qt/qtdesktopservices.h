@@ -11,8 +11,8 @@ class QtDesktopServices final : public DesktopServices {
   void Message(DialogKind kind, const std::string& title, const std::string& text) override;
   std::optional<std::string> ChooseDirectory(const std::string& initialDir,
                                              const std::string& current) override;
-  std::optional<std::string> ChooseSaveFile(const std::string& title, const std::string& initialDir,
-                                            const std::string& defaultSuffix) override;
+  std::optional<SaveChoice> ChooseSaveFile(const std::string& title, const std::string& initialDir,
+                                           std::span<const FileType> types) override;
   void OpenUrl(const std::string& localPath) override;
 };
 

@@ -1,0 +1,154 @@
+#include "search/playlist.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "base/asciifold.h"
+#include "base/nativepath.h"
+
+namespace quavora {
+namespace {
+
+constexpr std::string_view kArtistTitleSeparator = " - ";
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool EndsWithMp3(std::string_view name) {
+  return name.size() >= kMp3Extension.size() &&
+         EqualIgnoringAsciiCase(name.substr(name.size() - kMp3Extension.size()), kMp3Extension);
+}
+
+// The number of bytes of a line break or control character at `i`: C0 and DEL, the C1
+// controls (NEL among them) and the line and paragraph separators; 0 for anything else.
+std::size_t ControlLength(std::string_view text, std::size_t i) {
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+  const unsigned char c = byte(i);
+  if (c < 0x20 || c == 0x7F) return 1;
+  if (c == 0xC2 && i + 1 < text.size() && byte(i + 1) >= 0x80 && byte(i + 1) <= 0x9F) return 2;
+  if (c == 0xE2 && i + 2 < text.size() && byte(i + 1) == 0x80 &&
+      (byte(i + 2) == 0xA8 || byte(i + 2) == 0xA9))
+    return 3;
+  return 0;
+}
+
+std::string Blanked(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    if (const std::size_t length = ControlLength(text, i); length > 0) {
+      out += ' ';
+      i += length;
+    } else {
+      out += text[i];
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::string_view WithoutLeadingDot(std::string_view path, char separator) {
+  while (path.size() >= 2 && path[0] == '.' && path[1] == separator) path.remove_prefix(2);
+  return path;
+}
+
+std::string WindowsForm(std::string_view path) {
+  std::string out(path);
+  std::replace(out.begin(), out.end(), '/', '\\');
+  return out;
+}
+
+bool HasDrive(std::string_view path) {
+  return path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':';
+}
+
+std::string WindowsAbsolute(std::string_view given, std::string_view workingDir) {
+  const std::string path = WindowsForm(given);
+  const std::string dir = WindowsForm(workingDir);
+  if (path.starts_with("\\\\") || (HasDrive(path) && path.size() >= 3 && path[2] == '\\'))
+    return path;
+  if (dir.empty()) return path;
+  if (path.starts_with('\\')) return HasDrive(dir) ? dir.substr(0, 2) + path : path;
+  if (HasDrive(path)) {
+    // "C:name" is relative to the working directory of its drive, known only for the
+    // working directory's own drive.
+    if (!HasDrive(dir) || AsciiLower(path[0]) != AsciiLower(dir[0])) return path;
+    return DirectoryPrefix(dir, PathStyle::Windows) +
+           std::string(WithoutLeadingDot(std::string_view(path).substr(2), '\\'));
+  }
+  return DirectoryPrefix(dir, PathStyle::Windows) + std::string(WithoutLeadingDot(path, '\\'));
+}
+
+}  // namespace
+
+std::string PlaylistText(std::string_view artist, std::string_view title, std::string_view path,
+                         PathStyle style) {
+  if (!artist.empty() && !title.empty()) {
+    std::string text(artist);
+    text += kArtistTitleSeparator;
+    text += title;
+    return Blanked(text);
+  }
+  if (!artist.empty()) return Blanked(artist);
+  if (!title.empty()) return Blanked(title);
+  std::string_view name = FileNamePart(path, style);
+  if (EndsWithMp3(name)) name.remove_suffix(kMp3Extension.size());
+  return Blanked(name);
+}
+
+std::string AbsolutePath(std::string_view path, std::string_view workingDir, PathStyle style) {
+  if (style == PathStyle::Windows) return WindowsAbsolute(path, workingDir);
+  if (path.starts_with('/') || workingDir.empty()) return std::string(path);
+  return DirectoryPrefix(workingDir, style) + std::string(WithoutLeadingDot(path, '/'));
+}
+
+std::vector<std::string> PlaylistLines(const std::vector<PlaylistEntry>& entries) {
+  std::vector<std::string> lines;
+  lines.reserve(1 + 2 * entries.size());
+  lines.emplace_back(kPlaylistHeader);
+  for (const PlaylistEntry& entry : entries) {
+    lines.push_back(std::string(kPlaylistEntryPrefix) + entry.text);
+    lines.push_back(entry.path);
+  }
+  return lines;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines, std::string_view lineEnd) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += lineEnd;
+  }
+  return text;
+}
+
+std::string WorkingDirectory() {
+  std::error_code ec;
+  const std::filesystem::path dir = std::filesystem::current_path(ec);
+  if (ec) return {};
+  return Utf8FromPath(dir);
+}
+
+std::vector<std::string> HitsPlaylist(const std::vector<std::string>& paths,
+                                      const std::vector<TagValues>& tags, std::int32_t hitCount,
+                                      std::string_view workingDir, PathStyle style) {
+  const std::size_t count = std::min(static_cast<std::size_t>(std::max(hitCount, 0)), paths.size());
+  const bool tagsCarried = tags.size() >= count;
+  std::vector<PlaylistEntry> entries;
+  entries.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string& path = paths[i];
+    PlaylistEntry entry;
+    if (tagsCarried) {
+      entry.text = PlaylistText(tags[i].artist, tags[i].title, path, style);
+    } else {
+      const TagValues read = SearchTags(path);
+      entry.text = PlaylistText(read.artist, read.title, path, style);
+    }
+    entry.path = AbsolutePath(path, workingDir, style);
+    entries.push_back(std::move(entry));
+  }
+  return PlaylistLines(entries);
+}
+
+}  // namespace quavora
