@@ -156,7 +156,8 @@ std::string ResultLine(const std::string& path, std::int32_t k, const SearchOpti
   } else if (tagsKept) {
     line = TagInfoLine(state.keptTags[static_cast<std::size_t>(k - 1)]);
   } else {
-    line = TagInfoLine(SearchTags(path));
+    line = TagInfoLine(
+        SearchTags(path, options.standardTags ? TagReading::kStandard : TagReading::kClassic));
   }
   ReplaceLineBreaks(line);
   return line;

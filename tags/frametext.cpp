@@ -18,6 +18,12 @@ constexpr char32_t kReplacementCharacter = 0xFFFD;
 
 bool IsUtf16(std::string_view stored) { return !stored.empty() && stored[0] == kUtf16Encoding; }
 
+// Decoded text is trimmed like 8-bit text (its marker is one of the bytes trimmed away) but is
+// UTF-8 already.
+bool IsUtf8(std::string_view stored) {
+  return IsUtf16(stored) || (!stored.empty() && stored[0] == kDecodedText);
+}
+
 void SetUtf8(bool* utf8, bool value) {
   if (utf8 != nullptr) *utf8 = value;
 }
@@ -99,7 +105,7 @@ std::string DecodeUtf16(std::string_view stored) { return DecodeUtf16Units(store
 }  // namespace
 
 std::string FrameText(std::string_view stored, bool* utf8) {
-  SetUtf8(utf8, IsUtf16(stored));
+  SetUtf8(utf8, IsUtf8(stored));
   if (IsUtf16(stored)) return DecodeUtf16(stored);
   return std::string(Trimmed(stored));
 }
@@ -136,7 +142,7 @@ std::string GenreText(std::string_view stored, bool* utf8) {
 }
 
 std::string DescribedText(std::string_view stored, bool withLanguage, bool* utf8) {
-  SetUtf8(utf8, IsUtf16(stored));
+  SetUtf8(utf8, IsUtf8(stored));
   if (stored.empty()) return {};
   const char encoding = stored[0];
   std::string_view rest = stored.substr(std::min<std::size_t>(withLanguage ? 4 : 1, stored.size()));

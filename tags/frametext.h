@@ -6,9 +6,15 @@
 
 namespace quavora {
 
+// The first byte of a stored text that holds UTF-8 (the number of the UTF-8 encoding, which
+// this program's own reading never stores).
+inline constexpr char kDecodedText = 3;
+
 // The rules that turn a stored frame text into a field. A stored text is empty (no frame of
 // its kind was kept) or the frame's first bytes, beginning with its encoding byte (0 for
 // ISO-8859-1, 1 for UTF-16), zero-filled to 500 bytes.
+//
+// The standard reading stores text decoded already: the marker kDecodedText, then UTF-8.
 //
 // Every rule that yields text can also say whether that text is UTF-8 already (it came from a
 // 16-bit frame or the genre table) rather than the bytes of an 8-bit frame.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tags/id3v2standard.h"
+
 namespace quavora {
 
 namespace {
@@ -154,9 +156,10 @@ void KeepFrame(std::string_view id, const FrameData& data, TagInfo& info) {
   }
 }
 
-TagRead ReadTagFrames(ByteSource& source, TagInfo& info) {
+TagRead ReadTagFrames(ByteSource& source, TagInfo& info, TagReading reading) {
   TagBytes bytes(source);
   if (!LoadHeader(bytes, info)) return TagRead::kUnreadable;
+  if (reading == TagReading::kStandard) return ReadStandardFrames(bytes, info);
   if (!HasTagMarker(info)) return TagRead::kNotWalked;
   const std::int32_t tagSize = TotalTagSize(info);
   if (info.Version < 2 || info.Version > 4 || tagSize <= 0) return TagRead::kNotWalked;
@@ -170,10 +173,10 @@ TagRead ReadTagFrames(ByteSource& source, TagInfo& info) {
   return TagRead::kWalked;
 }
 
-TagRead ReadTagFrames(const std::string& path, TagInfo& info) {
+TagRead ReadTagFrames(const std::string& path, TagInfo& info, TagReading reading) {
   FileByteSource source(path);
   if (!source.IsOpen()) return TagRead::kUnreadable;
-  return ReadTagFrames(source, info);
+  return ReadTagFrames(source, info, reading);
 }
 
 }  // namespace quavora
