@@ -174,6 +174,8 @@ bool ApplyFlag(std::string_view name, Command& c) {
     o.showFullPath = false;
   } else if (name == "paths") {
     c.printPaths = true;
+  } else if (name == "standard-tags") {
+    o.standardTags = true;
   } else {
     return false;
   }
@@ -306,6 +308,7 @@ Options:
   --file-info       print file information instead of album/track information
   --names-only      file information with bare file names instead of full paths
   --paths           print each hit's full path instead of its result line
+  --standard-tags   read tags as the ID3v2 standards write them (UTF-8, ID3v1)
   --locale NAME     regional settings of the locale NAME (such as de_DE)
   --help            print this help and exit
   --version         print the version and exit
