@@ -135,8 +135,7 @@ bool IsHit(const std::string& line, const ValidCriteria& criteria, const SearchO
   if (criteria.group == SearchGroup::FileData) {
     return IsFileDataHit(line, criteria.file, options, style);
   }
-  LazyTagValues tags(line,
-                     options.standardTags ? TagReading::kStandard : TagReading::kClassic);
+  LazyTagValues tags(line, options.standardTags ? TagReading::kStandard : TagReading::kClassic);
   if (!MatchTagCriteria(tags, criteria.tags, options.titleOr, options.ignoreCase)) return false;
   kept = tags.TakeAll();
   return true;

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "tags/bytesource.h"
@@ -151,8 +151,7 @@ class TID3v2 {
 // ReadTag's reading without the derivation of the fields, for callers that derive only the
 // fields they need: the header and, when the frames were walked, the kept frames go into
 // `info`.
-TagRead ReadTagFrames(ByteSource& source, TagInfo& info,
-                      TagReading reading = TagReading::kClassic);
+TagRead ReadTagFrames(ByteSource& source, TagInfo& info, TagReading reading = TagReading::kClassic);
 // The same from the file named by `path`, opened once.
 TagRead ReadTagFrames(const std::string& path, TagInfo& info,
                       TagReading reading = TagReading::kClassic);

@@ -14,9 +14,9 @@ namespace quavora {
 namespace {
 
 constexpr std::uint8_t kUnsynchronisationFlag = 0x80;
-constexpr std::uint8_t kExtendedHeaderFlag = 0x40;   // versions 3 and 4
-constexpr std::uint8_t kTagCompressionFlag = 0x40;   // version 2: no known way to read it
-constexpr std::uint8_t kFooterFlag = 0x10;           // version 4
+constexpr std::uint8_t kExtendedHeaderFlag = 0x40;  // versions 3 and 4
+constexpr std::uint8_t kTagCompressionFlag = 0x40;  // version 2: no known way to read it
+constexpr std::uint8_t kFooterFlag = 0x10;          // version 4
 constexpr std::int64_t kFooterBytes = 10;
 constexpr std::int64_t kExtendedSizeBytes = 4;
 constexpr std::int64_t kMinExtendedHeaderV4 = 6;  // its size, flag count and one flag byte
@@ -78,8 +78,8 @@ int SlotOf(std::string_view id, std::uint8_t version) {
 void KeepStandardFrame(TagBytes& bytes, TagInfo& info, const unsigned char* header,
                        std::int64_t dataStart, std::int64_t size) {
   const std::size_t idBytes = info.Version > 2 ? 4 : 3;
-  const int slot = SlotOf(std::string_view(reinterpret_cast<const char*>(header), idBytes),
-                          info.Version);
+  const int slot =
+      SlotOf(std::string_view(reinterpret_cast<const char*>(header), idBytes), info.Version);
   if (slot == 0) return;
   bool unsynchronised = false;
   if (info.Version == 3) {
@@ -91,8 +91,7 @@ void KeepStandardFrame(TagBytes& bytes, TagInfo& info, const unsigned char* head
     if ((flags & (kV4Compressed | kV4Encrypted)) != 0) return;
     if ((flags & kV4Grouped) != 0) dataStart += kGroupBytes, size -= kGroupBytes;
     if ((flags & kV4DataLength) != 0) dataStart += kDataLengthBytes, size -= kDataLengthBytes;
-    unsynchronised = (flags & kV4Unsynchronised) != 0 ||
-                     (info.Flags & kUnsynchronisationFlag) != 0;
+    unsynchronised = (flags & kV4Unsynchronised) != 0 || (info.Flags & kUnsynchronisationFlag) != 0;
   }
   if (size < 0) return;
   const std::int64_t wanted =
@@ -131,7 +130,7 @@ void WalkStandardFrames(TagBytes& bytes, TagInfo& info, std::int64_t tagEnd) {
   while (position + headerBytes <= tagEnd) {
     if (bytes.Read(position, reinterpret_cast<char*>(header), headerBytes) < headerBytes) return;
     if (header[0] < 'A' || header[0] > 'Z') return;  // the padding
-    const std::int64_t size = v2                   ? Plain(header + 3, 3)
+    const std::int64_t size = v2                  ? Plain(header + 3, 3)
                               : info.Version == 3 ? Plain(header + 4, 4)
                                                   : Synchsafe(header + 4);
     const std::int64_t dataStart = position + headerBytes;

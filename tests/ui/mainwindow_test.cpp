@@ -483,9 +483,8 @@ class MainWindowTest : public QObject {
     Window w;
     auto flagOf = [&w, flag] {
       const quavora::SearchOptions& o = w.window.Options();
-      const bool flags[] = {o.titleOr,           o.ignoreCase,
-                            o.showFileInfo,      o.showFullPath,
-                            o.excludeMainGenres, o.excludePersonalGenres,
+      const bool flags[] = {o.titleOr,      o.ignoreCase,        o.showFileInfo,
+                            o.showFullPath, o.excludeMainGenres, o.excludePersonalGenres,
                             o.standardTags};
       return flags[flag];
     };
