@@ -38,7 +38,7 @@ std::string Unsynchronised(std::string_view bytes);
 // The 128 bytes of an ID3v1 tag, each text zero-filled to its field's length; a track above 0
 // gives an ID3v1.1 tag (a 28-byte comment, a zero byte and the track byte).
 struct Id3v1Fields {
-  std::string_view title, artist, album, year, comment;
+  std::string_view title{}, artist{}, album{}, year{}, comment{};
   std::uint8_t track = 0;
   std::uint8_t genre = 255;
 };
