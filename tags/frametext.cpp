@@ -8,6 +8,7 @@
 
 #include "base/intread.h"
 #include "tags/genretable.h"
+#include "tags/standardtext.h"
 
 namespace quavora {
 
@@ -18,10 +19,18 @@ constexpr char32_t kReplacementCharacter = 0xFFFD;
 
 bool IsUtf16(std::string_view stored) { return !stored.empty() && stored[0] == kUtf16Encoding; }
 
-// Decoded text is trimmed like 8-bit text (its marker is one of the bytes trimmed away) but is
-// UTF-8 already.
-bool IsUtf8(std::string_view stored) {
-  return IsUtf16(stored) || (!stored.empty() && stored[0] == kDecodedText);
+constexpr unsigned char kMarkerMask = 0xF8;
+constexpr unsigned char kEncodingMask = 0x03;
+constexpr std::size_t kLanguageBytes = 3;
+
+bool IsStandard(std::string_view stored) {
+  return !stored.empty() && (static_cast<unsigned char>(stored[0]) & kMarkerMask) == kStandardText;
+}
+
+bool IsUtf8(std::string_view stored) { return IsUtf16(stored) || IsStandard(stored); }
+
+std::uint8_t EncodingOf(std::string_view stored) {
+  return static_cast<unsigned char>(stored[0]) & kEncodingMask;
 }
 
 void SetUtf8(bool* utf8, bool value) {
@@ -106,6 +115,10 @@ std::string DecodeUtf16(std::string_view stored) { return DecodeUtf16Units(store
 
 std::string FrameText(std::string_view stored, bool* utf8) {
   SetUtf8(utf8, IsUtf8(stored));
+  if (IsStandard(stored)) {
+    const bool all = (static_cast<unsigned char>(stored[0]) & kAllValues) != 0;
+    return std::string(Trimmed(DecodeStandardText(EncodingOf(stored), stored.substr(1), all)));
+  }
   if (IsUtf16(stored)) return DecodeUtf16(stored);
   return std::string(Trimmed(stored));
 }
@@ -144,6 +157,15 @@ std::string GenreText(std::string_view stored, bool* utf8) {
 std::string DescribedText(std::string_view stored, bool withLanguage, bool* utf8) {
   SetUtf8(utf8, IsUtf8(stored));
   if (stored.empty()) return {};
+  if (IsStandard(stored)) {
+    const std::uint8_t encoding = EncodingOf(stored);
+    std::string_view rest = stored.substr(1);
+    if (withLanguage) rest.remove_prefix(std::min(kLanguageBytes, rest.size()));
+    const std::optional<std::string_view> text = AfterDescription(encoding, rest);
+    if (!text) return {};
+    return std::string(
+        Trimmed(DecodeStandardText(withLanguage ? encoding : kLatin1Encoding, *text, false)));
+  }
   const char encoding = stored[0];
   std::string_view rest = stored.substr(std::min<std::size_t>(withLanguage ? 4 : 1, stored.size()));
   std::size_t end = std::string_view::npos;  // the description's terminator, included

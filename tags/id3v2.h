@@ -14,9 +14,6 @@ namespace quavora {
 // The most bytes of one frame that are ever read; larger frames are passed over by position.
 inline constexpr std::size_t MaxFrameData = 500;
 inline constexpr int kFrameSlotCount = 16;
-// The most bytes of a slot's text as the standard reading keeps it: the UTF-8 form of
-// MaxFrameData bytes of data, at most three bytes for each.
-inline constexpr std::size_t kMaxStoredText = 3 * MaxFrameData;
 
 // How a file's tag is read. kClassic is this program's own reading, with its known departures
 // from the ID3v2 standards; kStandard reads the tag as the standards write it (every text
@@ -46,12 +43,13 @@ enum FrameSlot : int {
 
 using FrameData = std::array<char, MaxFrameData>;
 
-// The data of the last kept frame of each slot: its first MaxFrameData bytes, zero-filled, or
-// (standard reading) its text decoded to UTF-8 behind the marker byte kDecodedText.
+// The data of the last kept frame of each slot: its first MaxFrameData bytes, zero-filled. The
+// standard reading keeps them as they came, not zero-filled, with a marker of its own in place
+// of the encoding byte (tags/frametext.h).
 class StoredFrames {
  public:
-  // Empty when no frame of the slot was kept, else exactly MaxFrameData bytes of frame data or
-  // a decoded text.
+  // Empty when no frame of the slot was kept, else exactly MaxFrameData bytes of frame data or,
+  // from the standard reading, at most so many.
   std::string_view operator[](FrameSlot slot) const {
     const auto k = static_cast<std::size_t>(slot - 1);
     return std::string_view(data_[k].data(), length_[k]);
@@ -61,16 +59,16 @@ class StoredFrames {
     std::memcpy(data_[k].data(), data.data(), MaxFrameData);
     length_[k] = MaxFrameData;
   }
-  // Keeps a decoded text, cut to kMaxStoredText bytes; an empty text keeps nothing.
+  // Keeps the data of the standard reading, cut to MaxFrameData bytes.
   void StoreText(FrameSlot slot, std::string_view text) {
     const auto k = static_cast<std::size_t>(slot - 1);
-    const std::size_t n = text.size() < kMaxStoredText ? text.size() : kMaxStoredText;
+    const std::size_t n = text.size() < MaxFrameData ? text.size() : MaxFrameData;
     if (n > 0) std::memcpy(data_[k].data(), text.data(), n);
     length_[k] = static_cast<std::uint16_t>(n);
   }
 
  private:
-  std::array<std::array<char, kMaxStoredText>, kFrameSlotCount> data_;
+  std::array<FrameData, kFrameSlotCount> data_;
   std::array<std::uint16_t, kFrameSlotCount> length_{};
 };
 

@@ -101,10 +101,13 @@ void KeepStandardFrame(TagBytes& bytes, TagInfo& info, const unsigned char* head
   std::size_t length = static_cast<std::size_t>(wanted);
   if (unsynchronised) length = UndoUnsynchronisation(data.data(), length);
   length = std::min(length, MaxFrameData);
-  const auto frameSlot = static_cast<FrameSlot>(slot);
-  const std::string text =
-      StandardStoredText(frameSlot, std::string_view(data.data(), length), info.Version == 4);
-  if (!text.empty()) info.FrameTexts.StoreText(frameSlot, text);
+  // A frame without data is an empty text, as in the program's own reading.
+  const auto encoding = length == 0 ? kLatin1Encoding : static_cast<std::uint8_t>(data[0]);
+  if (encoding > kUtf8Encoding) return;
+  const bool allValues = info.Version == 4 && slot != kSlotComment && slot != kSlotUserUrl;
+  data[0] = static_cast<char>(kStandardText | encoding | (allValues ? kAllValues : 0));
+  info.FrameTexts.StoreText(static_cast<FrameSlot>(slot),
+                            std::string_view(data.data(), std::max<std::size_t>(length, 1)));
 }
 
 // The frames from offset 10 to `tagEnd`; a size that reaches beyond the tag ends the walk.
@@ -148,24 +151,24 @@ bool ReadId3v1(TagBytes& bytes, TagInfo& info) {
   }
   const std::string_view all(tag.data(), tag.size());
   if (all.substr(0, 3) != "TAG") return false;
-  std::string text;
+  // Each field goes into the slot with the marker of Latin-1 text in front of it.
+  std::array<char, 1 + 30> text;
+  auto store = [&](FrameSlot slot, std::uint8_t encoding, std::string_view value) {
+    text[0] = static_cast<char>(kStandardText | encoding);
+    std::memcpy(text.data() + 1, value.data(), value.size());
+    info.FrameTexts.StoreText(slot, std::string_view(text.data(), 1 + value.size()));
+  };
   for (const Id3v1Field& field : kId3v1Texts) {
     std::string_view value = all.substr(field.offset, field.length);
     while (!value.empty() && (value.back() == '\0' || value.back() == ' ')) value.remove_suffix(1);
-    if (value.empty()) continue;
-    text.assign(1, kDecodedText);
-    text += Latin1ToUtf8(value);
-    info.FrameTexts.StoreText(field.slot, text);
+    if (!value.empty()) store(field.slot, kLatin1Encoding, value);
   }
   if (all[kId3v1TrackMarker] == '\0' && all[kId3v1Track] != '\0') {
-    text.assign(1, kDecodedText);
-    text += std::to_string(static_cast<unsigned char>(all[kId3v1Track]));
-    info.FrameTexts.StoreText(kSlotTrack, text);
+    store(kSlotTrack, kLatin1Encoding,
+          std::to_string(static_cast<unsigned char>(all[kId3v1Track])));
   }
   if (const auto genre = static_cast<unsigned char>(all[kId3v1Genre]); genre < kGenreCount) {
-    text.assign(1, kDecodedText);
-    text += GenreTable[genre];
-    info.FrameTexts.StoreText(kSlotGenre, text);
+    store(kSlotGenre, kUtf8Encoding, GenreTable[genre]);
   }
   return true;
 }
@@ -176,36 +179,6 @@ std::int32_t StandardTagSize(const TagInfo& info) {
   std::int64_t size = Synchsafe(info.SizeBytes.data()) + kTagHeaderBytes;
   if (info.Version == 4 && (info.Flags & kFooterFlag) != 0) size += kFooterBytes;
   return static_cast<std::int32_t>(std::min(size, info.FileLength));
-}
-
-std::string StandardStoredText(FrameSlot slot, std::string_view data, bool allValues) {
-  std::string text(1, kDecodedText);
-  if (data.empty()) return text;
-  const auto encoding = static_cast<std::uint8_t>(data[0]);
-  if (encoding > kUtf8Encoding) return {};
-  std::string_view rest = data.substr(1);
-  if (slot == kSlotComment) {
-    // The language stays for DescribedText to pass over; the description goes.
-    std::string language(rest.substr(0, kLanguageBytes));
-    language.resize(kLanguageBytes, ' ');
-    rest.remove_prefix(std::min<std::size_t>(kLanguageBytes, rest.size()));
-    text += language;
-    text += '\0';
-    if (const auto after = AfterDescription(encoding, rest)) {
-      text += DecodeStandardText(encoding, *after, false);
-    }
-    return text;
-  }
-  if (slot == kSlotUserUrl) {
-    // The link itself is always ISO-8859-1.
-    text += '\0';
-    if (const auto after = AfterDescription(encoding, rest)) {
-      text += DecodeStandardText(kLatin1Encoding, *after, false);
-    }
-    return text;
-  }
-  text += DecodeStandardText(encoding, rest, allValues);
-  return text;
 }
 
 TagRead ReadStandardFrames(TagBytes& bytes, TagInfo& info) {

@@ -4,8 +4,6 @@
 // TagReading::kStandard through tags/id3v2.h.
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 #include "tags/id3v2.h"
 #include "tags/id3v2walk.h"
@@ -21,14 +19,9 @@ inline constexpr std::int64_t kId3v1Bytes = 128;
 std::int32_t StandardTagSize(const TagInfo& info);
 
 // After LoadHeader: walks an ID3v2 tag of version 2, 3 or 4 as the standards write it, or
-// reads the ID3v1 tag at the end of a file that has no ID3v2 tag. Each kept frame is stored
-// decoded, as the marker kDecodedText followed by its UTF-8 text; a COMM frame keeps its
-// language and an empty description in front of its text, a WXXX frame an empty description.
+// reads the ID3v1 tag at the end of a file that has no ID3v2 tag. Each kept frame's data is
+// stored as it came, resynchronised and without the bytes its flags add, with the marker of
+// the standard reading (tags/frametext.h) in place of its encoding byte.
 TagRead ReadStandardFrames(TagBytes& bytes, TagInfo& info);
-
-// The decoded form that ReadStandardFrames stores for the data of a frame of `slot` (its
-// encoding byte first), or nothing when the encoding is not one of the four. `allValues`:
-// text frames of version 4, whose values are joined.
-std::string StandardStoredText(FrameSlot slot, std::string_view data, bool allValues);
 
 }  // namespace quavora

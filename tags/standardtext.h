@@ -11,12 +11,11 @@
 
 namespace quavora {
 
-enum TextEncoding : std::uint8_t {
-  kLatin1Encoding = 0,
-  kUtf16BomEncoding = 1,
-  kUtf16BigEndianEncoding = 2,
-  kUtf8Encoding = 3,
-};
+// The text encodings of a frame's first data byte.
+inline constexpr std::uint8_t kLatin1Encoding = 0;
+inline constexpr std::uint8_t kUtf16BomEncoding = 1;
+inline constexpr std::uint8_t kUtf16BigEndianEncoding = 2;
+inline constexpr std::uint8_t kUtf8Encoding = 3;
 
 // ISO-8859-1 to UTF-8, every character.
 std::string Latin1ToUtf8(std::string_view bytes);
