@@ -65,6 +65,13 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
+// The text trimmed in place: decoded text seldom has anything to trim.
+std::string TrimmedText(std::string text) {
+  const std::string_view kept = Trimmed(text);
+  if (kept.size() == text.size()) return text;
+  return std::string(kept);
+}
+
 // Writes the UTF-8 form of a character of the Basic Multilingual Plane; returns its length.
 std::size_t AppendUtf8(char* out, char32_t code) {
   if (code < 0x80) {
@@ -117,7 +124,7 @@ std::string FrameText(std::string_view stored, bool* utf8) {
   SetUtf8(utf8, IsUtf8(stored));
   if (IsStandard(stored)) {
     const bool all = (static_cast<unsigned char>(stored[0]) & kAllValues) != 0;
-    return std::string(Trimmed(DecodeStandardText(EncodingOf(stored), stored.substr(1), all)));
+    return TrimmedText(DecodeStandardText(EncodingOf(stored), stored.substr(1), all));
   }
   if (IsUtf16(stored)) return DecodeUtf16(stored);
   return std::string(Trimmed(stored));
@@ -163,8 +170,7 @@ std::string DescribedText(std::string_view stored, bool withLanguage, bool* utf8
     if (withLanguage) rest.remove_prefix(std::min(kLanguageBytes, rest.size()));
     const std::optional<std::string_view> text = AfterDescription(encoding, rest);
     if (!text) return {};
-    return std::string(
-        Trimmed(DecodeStandardText(withLanguage ? encoding : kLatin1Encoding, *text, false)));
+    return TrimmedText(DecodeStandardText(withLanguage ? encoding : kLatin1Encoding, *text, false));
   }
   const char encoding = stored[0];
   std::string_view rest = stored.substr(std::min<std::size_t>(withLanguage ? 4 : 1, stored.size()));

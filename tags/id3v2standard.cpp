@@ -66,20 +66,12 @@ std::int64_t Plain(const unsigned char* b, std::size_t count) {
   return value;
 }
 
-// The slot whose ID for the tag's version is `id`; 0 when none.
-int SlotOf(std::string_view id, std::uint8_t version) {
-  for (const FrameIdRow& row : FrameIds) {
-    if ((version > 2 ? row.idV34 : row.idV2) == id) return row.slot;
-  }
-  return 0;
-}
-
 // The data of one frame as its flags lay it out, read, cut to MaxFrameData and stored.
 void KeepStandardFrame(TagBytes& bytes, TagInfo& info, const unsigned char* header,
                        std::int64_t dataStart, std::int64_t size) {
   const std::size_t idBytes = info.Version > 2 ? 4 : 3;
   const int slot =
-      SlotOf(std::string_view(reinterpret_cast<const char*>(header), idBytes), info.Version);
+      FrameSlotOf(std::string_view(reinterpret_cast<const char*>(header), idBytes), info.Version);
   if (slot == 0) return;
   bool unsynchronised = false;
   if (info.Version == 3) {

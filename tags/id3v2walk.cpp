@@ -144,6 +144,17 @@ void WalkFramesV23(TagBytes& bytes, TagInfo& info) { WalkFrames(bytes, info, kLa
 
 void WalkFramesV22(TagBytes& bytes, TagInfo& info) { WalkFrames(bytes, info, kLayoutV22); }
 
+int FrameSlotOf(std::string_view id, std::uint8_t version) {
+  const bool fourCharacters = version > 2;
+  if (id.size() != (fourCharacters ? 4u : 3u)) return 0;
+  const auto& ids = fourCharacters ? kPackedIdsV34 : kPackedIdsV2;
+  const std::uint32_t packed = PackedId(id);
+  for (std::size_t k = 0; k < ids.size(); ++k) {
+    if (ids[k] == packed) return FrameIds[k].slot;
+  }
+  return 0;
+}
+
 void KeepFrame(std::string_view id, const FrameData& data, TagInfo& info) {
   if (data[0] != 0 && data[0] != 1) return;
   const bool fourCharacters = info.Version > 2;

@@ -122,20 +122,21 @@ std::string DecodeStandardText(std::uint8_t encoding, std::string_view bytes, bo
   if (encoding > kUtf8Encoding) return {};
   const bool sixteenBits = encoding == kUtf16BomEncoding || encoding == kUtf16BigEndianEncoding;
   bool bigEndian = encoding == kUtf16BigEndianEncoding;
+  // Each value is decoded straight into the text, behind its join; an empty value takes its
+  // join away again.
   std::string text;
-  std::string value;
   std::size_t i = 0;
   while (i < bytes.size()) {
-    value.clear();
+    const std::size_t before = text.size();
+    if (before > 0) text += kValueJoin;
+    const std::size_t start = text.size();
     if (sixteenBits) {
-      SixteenBitValue(bytes, i, bigEndian, value);
+      SixteenBitValue(bytes, i, bigEndian, text);
     } else {
-      EightBitValue(encoding, bytes, i, value);
+      EightBitValue(encoding, bytes, i, text);
     }
-    if (!allValues) return value;
-    if (value.empty()) continue;
-    if (!text.empty()) text += kValueJoin;
-    text += value;
+    if (!allValues) break;
+    if (text.size() == start) text.resize(before);
   }
   return text;
 }
