@@ -109,14 +109,17 @@ declare -A median peak cpu
 for n in "${sizes[@]}"; do
   dir=$(corpus_dir "$n")
   check_count "artist search" "$(expected "$dir" artist)" "$qs" --artist "$artist_text" --paths "$dir"
+  check_count "standard artist search" "$(expected "$dir" artist)" "$qs" --standard-tags \
+    --artist "$artist_text" --paths "$dir"
   check_count "name search" "$(expected "$dir" name)" "$qs" --name "$name_text" --paths "$dir"
   check_count "album search" "$(expected "$dir" album)" "$qs" --album "$album_text" "$dir"
 
-  names=(floor find artist name album start)
+  names=(floor find artist standard name album start)
   commands=(
     "'$floor' '$dir'"
     "find '$dir' -iname '*.mp3'"
     "'$qs' --artist '$artist_text' --paths '$dir'"
+    "'$qs' --standard-tags --artist '$artist_text' --paths '$dir'"
     "'$qs' --name '$name_text' --paths '$dir'"
     "'$qs' --album '$album_text' '$dir'"
     "'$qs' --version"
@@ -140,12 +143,15 @@ for n in "${sizes[@]}"; do
   peak[$n,floor]=$(peak_mb "$floor" "$dir")
   peak[$n,find]=$(peak_mb find "$dir" -iname '*.mp3')
   peak[$n,artist]=$(peak_mb "$qs" --artist "$artist_text" --paths "$dir")
+  peak[$n,standard]=$(peak_mb "$qs" --standard-tags --artist "$artist_text" --paths "$dir")
   peak[$n,name]=$(peak_mb "$qs" --name "$name_text" --paths "$dir")
   peak[$n,album]=$(peak_mb "$qs" --album "$album_text" "$dir")
   peak[$n,start]=$(peak_mb "$qs" --version)
 
   labels=("floor (walk, open, read tag region, close)" "find -iname '*.mp3'"
-    "quavora-search --artist (tag search, --paths)" "quavora-search --name (--paths)"
+    "quavora-search --artist (tag search, --paths)"
+    "quavora-search --standard-tags --artist (the same, standard reading)"
+    "quavora-search --name (--paths)"
     "quavora-search --album ($(expected "$dir" album) hits, sorted lines)"
     "quavora-search --version (start-up alone)")
   for k in "${!names[@]}"; do
@@ -170,13 +176,15 @@ big=7500 small=1000
 r() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 verdict "tag search ≤ 1.3 × floor ($(r "${median[$big,artist]}" "${median[$big,floor]}"))" \
   "${median[$big,artist]} <= 1.3 * ${median[$big,floor]}"
+verdict "standard tag reading ≤ 1.1 × tag search ($(r "${median[$big,standard]}" "${median[$big,artist]}"))" \
+  "${median[$big,standard]} <= 1.1 * ${median[$big,artist]}"
 verdict "name search ≤ 1.5 × find ($(r "${median[$big,name]}" "${median[$big,find]}"))" \
   "${median[$big,name]} <= 1.5 * ${median[$big,find]}"
 verdict "album/track search ≤ 1.5 × floor ($(r "${median[$big,album]}" "${median[$big,floor]}"))" \
   "${median[$big,album]} <= 1.5 * ${median[$big,floor]}"
 maxpeak=0
 for key in "${!peak[@]}"; do
-  case "$key" in *,artist | *,name | *,album) maxpeak=$(awk -v a="$maxpeak" -v b="${peak[$key]}" \
+  case "$key" in *,artist | *,standard | *,name | *,album) maxpeak=$(awk -v a="$maxpeak" -v b="${peak[$key]}" \
     'BEGIN { print (b > a ? b : a) }') ;; esac
 done
 verdict "peak memory ≤ 20 MB (highest ${maxpeak} MB)" "$maxpeak <= 20"

@@ -113,9 +113,10 @@ bool PrintPlaylist(const ResultsHandOver& handOver) {
 #ifdef _WIN32
   if (_setmode(_fileno(stdout), _O_BINARY) == -1) return false;
 #endif
-  const std::string text = JoinLines(HitsPlaylist(handOver.paths, handOver.tags, handOver.hitCount,
-                                                  WorkingDirectory(), NativePathStyle()),
-                                     NativeLineEnd());
+  const std::string text =
+      JoinLines(HitsPlaylist(handOver.paths, handOver.tags, handOver.hitCount, WorkingDirectory(),
+                             NativePathStyle(), handOver.tagReading),
+                NativeLineEnd());
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) return false;
   return std::fflush(stdout) == 0;
 }

@@ -176,6 +176,8 @@ bool ApplyFlag(std::string_view name, Command& c) {
     c.printPaths = true;
   } else if (name == "m3u8") {
     c.printPlaylist = true;
+  } else if (name == "standard-tags") {
+    o.standardTags = true;
   } else {
     return false;
   }
@@ -315,6 +317,7 @@ Options:
   --paths           print each hit's full path instead of its result line
   --m3u8            print the hits as an M3U8 playlist in result-line order (UTF-8,
                     absolute paths; --file-info is ignored)
+  --standard-tags   read tags as the ID3v2 standards write them (UTF-8, ID3v1)
   --locale NAME     regional settings of the locale NAME (such as de_DE)
   --help            print this help and exit
   --version         print the version and exit

@@ -1,8 +1,9 @@
-// The ID3v2 reader on an arbitrary file body, through its in-memory byte source and through
-// a real file: no crash, no read out of bounds, and both roads give the same fields. Then a tag
-// search decides the file with criteria cut from its own search values (chosen by the input's
-// last bytes): the lazy decision, which derives only the values its criteria ask for, must be
-// the one a plain reading of the rules gives from all six values.
+// The ID3v2 reader on an arbitrary file body, in each of its two readings, through its
+// in-memory byte source and through a real file: no crash, no read out of bounds, and both
+// roads give the same fields. Then a tag search decides the file with criteria cut from its
+// own search values (chosen by the input's last bytes): the lazy decision, which derives only
+// the values its criteria ask for, must be the one a plain reading of the rules gives from all
+// six values.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,8 +22,9 @@
 
 namespace {
 
-// Each field comes from at most one stored frame of MaxFrameData bytes: 249 units of at most
-// three UTF-8 bytes, or a genre name with its number around it.
+// Each field comes from at most one stored frame of MaxFrameData bytes: at most three UTF-8
+// bytes for each stored byte (a Latin-1 or a replaced byte, a value separator, half a 16-bit
+// unit), or a genre name with its number around it.
 constexpr std::size_t kMaxFieldBytes = 3 * quavora::MaxFrameData;
 
 std::string Fields(const quavora::TID3v2& tag) {
@@ -101,7 +103,8 @@ bool Decide(const quavora::TagValues& v, const quavora::TagCriteria& c, bool tit
   return match;
 }
 
-void CheckTagSearch(const std::string& path, const quavora::TagValues& all, Control control) {
+void CheckTagSearch(const std::string& path, quavora::TagReading reading,
+                    const quavora::TagValues& all, Control control) {
   quavora::TagCriteria criteria;
   criteria.artist = Criterion(all.artist, control);
   criteria.album = Criterion(all.album, control);
@@ -123,41 +126,53 @@ void CheckTagSearch(const std::string& path, const quavora::TagValues& all, Cont
   const bool titleOr = (flags & 1) != 0;
   const bool ignoreCase = (flags & 2) != 0;
 
-  quavora::LazyTagValues tags(path);
+  quavora::LazyTagValues tags(path, reading);
   const bool hit = quavora::MatchTagCriteria(tags, criteria, titleOr, ignoreCase);
   QUAVORA_FUZZ_CHECK(hit == Decide(all, criteria, titleOr, ignoreCase));
+}
+
+// One reading of the input, from memory and from the file at `path`.
+void CheckReading(std::string_view body, const std::string& path, quavora::TagReading reading,
+                  const std::uint8_t* data) {
+  const std::size_t size = body.size();
+  const bool standard = reading == quavora::TagReading::kStandard;
+  quavora::MemoryByteSource memory(body);
+  quavora::TID3v2 fromMemory;
+  const bool readMemory = fromMemory.ReadTagFrom(memory, reading);
+  QUAVORA_FUZZ_CHECK(readMemory == (size >= 10));
+  QUAVORA_FUZZ_CHECK(fromMemory.HasTag == (size >= 10 && body.substr(0, 3) == "ID3"));
+  QUAVORA_FUZZ_CHECK(fromMemory.TagSize >= 0);
+  QUAVORA_FUZZ_CHECK(static_cast<std::size_t>(fromMemory.TagSize) <= size);
+  // Without an ID3v2 tag only the standard reading's ID3v1 tag at the end gives fields.
+  const bool id3v1 = standard && size >= 128 && body.substr(size - 128, 3) == "TAG";
+  if (!fromMemory.HasTag && !id3v1) {
+    QUAVORA_FUZZ_CHECK(Fields(fromMemory) == Fields(quavora::TID3v2()));
+  }
+  const std::string memoryFields = Fields(fromMemory);
+
+  // Reading again into the same object clears what the first read left.
+  QUAVORA_FUZZ_CHECK(fromMemory.ReadTagFrom(memory, reading) == readMemory);
+  QUAVORA_FUZZ_CHECK(Fields(fromMemory) == memoryFields);
+
+  quavora::TID3v2 fromFile;
+  QUAVORA_FUZZ_CHECK(fromFile.ReadTag(path, reading) == readMemory);
+  QUAVORA_FUZZ_CHECK(Fields(fromFile) == memoryFields);
+
+  const quavora::TagValues values = quavora::SearchTags(path, reading);
+  QUAVORA_FUZZ_CHECK(!values.track.empty());
+  if (!fromMemory.HasTag && !id3v1) {
+    QUAVORA_FUZZ_CHECK(values.artist.empty() && values.album.empty() && values.title.empty());
+    QUAVORA_FUZZ_CHECK(values.track == "0");
+  }
+  CheckTagSearch(path, reading, values, Control(data, size));
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view body(reinterpret_cast<const char*>(data), size);
-
-  quavora::MemoryByteSource memory(body);
-  quavora::TID3v2 fromMemory;
-  const bool readMemory = fromMemory.ReadTagFrom(memory);
-  QUAVORA_FUZZ_CHECK(readMemory == (size >= 10));
-  QUAVORA_FUZZ_CHECK(fromMemory.HasTag == (size >= 10 && body.substr(0, 3) == "ID3"));
-  QUAVORA_FUZZ_CHECK(fromMemory.TagSize >= 0);
-  QUAVORA_FUZZ_CHECK(static_cast<std::size_t>(fromMemory.TagSize) <= size);
-  if (!fromMemory.HasTag) QUAVORA_FUZZ_CHECK(Fields(fromMemory) == Fields(quavora::TID3v2()));
-  const std::string memoryFields = Fields(fromMemory);
-
-  // Reading again into the same object clears what the first read left.
-  QUAVORA_FUZZ_CHECK(fromMemory.ReadTagFrom(memory) == readMemory);
-  QUAVORA_FUZZ_CHECK(Fields(fromMemory) == memoryFields);
-
   const std::string path = quavora::fuzzing::WriteFuzzFile("fuzz.mp3", body);
-  quavora::TID3v2 fromFile;
-  QUAVORA_FUZZ_CHECK(fromFile.ReadTag(path) == readMemory);
-  QUAVORA_FUZZ_CHECK(Fields(fromFile) == memoryFields);
-
-  const quavora::TagValues values = quavora::SearchTags(path);
-  QUAVORA_FUZZ_CHECK(!values.track.empty());
-  if (!fromMemory.HasTag) {
-    QUAVORA_FUZZ_CHECK(values.artist.empty() && values.album.empty() && values.title.empty());
-    QUAVORA_FUZZ_CHECK(values.track == "0");
-  }
-  CheckTagSearch(path, values, Control(data, size));
+  CheckReading(body, path, quavora::TagReading::kClassic, data);
+  CheckReading(body, path, quavora::TagReading::kStandard, data);
   return 0;
 }

@@ -52,6 +52,22 @@ def tag(version, frames, flags=0, padding=64, footer=False):
     return head + body + foot + MP3_FRAME
 
 
+def unsynchronised(data):
+    out = bytearray()
+    for i, b in enumerate(data):
+        out.append(b)
+        if b == 0xFF and (i + 1 == len(data) or data[i + 1] == 0 or data[i + 1] >= 0xE0):
+            out.append(0)
+    return bytes(out)
+
+
+def id3v1(title, artist, album, year, track, genre):
+    def field(text, n):
+        return text.encode("latin-1")[:n].ljust(n, b"\x00")
+    return (b"TAG" + field(title, 30) + field(artist, 30) + field(album, 30) + field(year, 4)
+            + field("comment", 28) + bytes([0, track, genre]))
+
+
 def tag_files():
     t = {}
     t["v22-latin1"] = tag(2, [
@@ -97,6 +113,22 @@ def tag_files():
         frame24("TIT2", utf16("Songs (Love)")), frame24("TALB", utf16("A" * 300)),
         frame24("TCON", utf16("(255)")),
     ])
+    # Seeds of the standard reading: every encoding and frame flag, unsynchronisation, extended
+    # headers and a file with only an ID3v1.1 tag.
+    t["v24-utf8-values-flags"] = tag(4, [
+        bytes([0, 0, 0, 6, 1, 0]),
+        frame24("TPE1", b"\x03Bj\xc3\xb6rk\x00Sugarcubes\x00"),
+        frame24("TIT2", b"\x02\x00H\x00i\xd8\x34\xdd\x1e"),
+        frame24("TALB", b"\x07" + latin1("grouped"), b"\x00\x40"),
+        frame24("TRCK", synchsafe(3) + latin1("04"), b"\x00\x01"),
+        frame24("TCON", unsynchronised(utf16("\u00ff17")), b"\x00\x02"),
+        frame24("TYER", synchsafe(9) + b"\x78\x9c", b"\x00\x09"),
+        frame24("COMM", comment(b"\x03caf\xc3\xa9")),
+    ], flags=0x40)
+    body23 = b"".join([frame23("TIT2", utf16("\u00ff\u00e9")), frame23("TPE1", latin1("\xff\xe9"))])
+    t["v23-unsynchronised"] = (b"ID3\x03\x00\x80" + synchsafe(len(unsynchronised(body23)))
+                               + unsynchronised(body23) + MP3_FRAME)
+    t["id3v11-only"] = MP3_FRAME * 3 + id3v1("Hyperballad", "Bj\xf6rk", "Post", "1995", 3, 13)
     t["version5"] = b"ID3\x05\x00\x00" + synchsafe(20) + frame23("TIT2", latin1("x"))
     t["header-only"] = b"ID3\x03\x00\x00\x00\x00\x00\x00"
     t["no-tag"] = MP3_FRAME * 2

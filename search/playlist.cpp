@@ -131,7 +131,8 @@ std::string WorkingDirectory() {
 
 std::vector<std::string> HitsPlaylist(const std::vector<std::string>& paths,
                                       const std::vector<TagValues>& tags, std::int32_t hitCount,
-                                      std::string_view workingDir, PathStyle style) {
+                                      std::string_view workingDir, PathStyle style,
+                                      TagReading reading) {
   const std::size_t count = std::min(static_cast<std::size_t>(std::max(hitCount, 0)), paths.size());
   const bool tagsCarried = tags.size() >= count;
   std::vector<PlaylistEntry> entries;
@@ -142,7 +143,7 @@ std::vector<std::string> HitsPlaylist(const std::vector<std::string>& paths,
     if (tagsCarried) {
       entry.text = PlaylistText(tags[i].artist, tags[i].title, path, style);
     } else {
-      const TagValues read = SearchTags(path);
+      const TagValues read = SearchTags(path, reading);
       entry.text = PlaylistText(read.artist, read.title, path, style);
     }
     entry.path = AbsolutePath(path, workingDir, style);

@@ -49,9 +49,10 @@ std::string WorkingDirectory();
 
 // The playlist of the hits as a search handed them over: paths[k - 1] is the file of result
 // line k and tags[k - 1] its tag values when the hand-over carries them; without them each
-// hit's tag is read here, once.
+// hit's tag is read here, once, in the given reading.
 std::vector<std::string> HitsPlaylist(const std::vector<std::string>& paths,
                                       const std::vector<TagValues>& tags, std::int32_t hitCount,
-                                      std::string_view workingDir, PathStyle style);
+                                      std::string_view workingDir, PathStyle style,
+                                      TagReading reading = TagReading::kClassic);
 
 }  // namespace quavora

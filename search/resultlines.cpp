@@ -126,6 +126,7 @@ ResultsHandOver Captioned(const std::string& searchDir, const SearchOptions& opt
   ResultsHandOver handOver;
   handOver.caption = (options.showFileInfo ? kFileInfoCaption : kTagInfoCaption) + searchDir + ")";
   handOver.saveTitle = options.showFileInfo ? kFileInfoSaveTitle : kTagInfoSaveTitle;
+  handOver.tagReading = TagReadingOf(options);
   return handOver;
 }
 
@@ -157,10 +158,10 @@ std::string ResultLine(const std::string& path, std::int32_t k, const SearchOpti
   } else if (tagsKept) {
     line = TagInfoLine(state.keptTags[static_cast<std::size_t>(k - 1)]);
   } else if (read != nullptr) {
-    read->push_back(SearchTags(path));
+    read->push_back(SearchTags(path, TagReadingOf(options)));
     line = TagInfoLine(read->back());
   } else {
-    line = TagInfoLine(SearchTags(path));
+    line = TagInfoLine(SearchTags(path, TagReadingOf(options)));
   }
   ReplaceLineBreaks(line);
   return line;

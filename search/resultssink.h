@@ -20,6 +20,8 @@ struct ResultsHandOver {
   // playlist names each file by its artist and title). Empty otherwise, and after
   // file-information lines, whose tags were never read: a playlist reads them itself.
   std::vector<TagValues> tags;
+  // How the search read the tags, so that a playlist reads those it was not given alike.
+  TagReading tagReading = TagReading::kClassic;
   std::int32_t hitCount = 0;
 };
 

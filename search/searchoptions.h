@@ -1,8 +1,10 @@
 #pragma once
 
+#include "tags/id3v2.h"
+
 namespace quavora {
 
-// The eight flags of the Options menu and the subdirectories check box, with their defaults.
+// The flags of the Options menu and the subdirectories check box, with their defaults.
 struct SearchOptions {
   bool includeSubdirs = true;
   bool titleOr = true;  // OR instead of AND between album-title and track-title criteria
@@ -12,6 +14,12 @@ struct SearchOptions {
   bool showFullPath = true;
   bool excludeMainGenres = false;
   bool excludePersonalGenres = false;
+  // Tags read as the ID3v2 standards write them, with ID3v1 for files without an ID3v2 tag.
+  bool standardTags = false;
 };
+
+constexpr TagReading TagReadingOf(const SearchOptions& options) {
+  return options.standardTags ? TagReading::kStandard : TagReading::kClassic;
+}
 
 }  // namespace quavora

@@ -135,7 +135,7 @@ bool IsHit(const std::string& line, const ValidCriteria& criteria, const SearchO
   if (criteria.group == SearchGroup::FileData) {
     return IsFileDataHit(line, criteria.file, options, style);
   }
-  LazyTagValues tags(line);
+  LazyTagValues tags(line, TagReadingOf(options));
   if (!MatchTagCriteria(tags, criteria.tags, options.titleOr, options.ignoreCase)) return false;
   kept = tags.TakeAll();
   return true;

@@ -8,6 +8,7 @@
 
 #include "base/intread.h"
 #include "tags/genretable.h"
+#include "tags/standardtext.h"
 
 namespace quavora {
 
@@ -17,6 +18,20 @@ constexpr char kUtf16Encoding = 1;
 constexpr char32_t kReplacementCharacter = 0xFFFD;
 
 bool IsUtf16(std::string_view stored) { return !stored.empty() && stored[0] == kUtf16Encoding; }
+
+constexpr unsigned char kMarkerMask = 0xF8;
+constexpr unsigned char kEncodingMask = 0x03;
+constexpr std::size_t kLanguageBytes = 3;
+
+bool IsStandard(std::string_view stored) {
+  return !stored.empty() && (static_cast<unsigned char>(stored[0]) & kMarkerMask) == kStandardText;
+}
+
+bool IsUtf8(std::string_view stored) { return IsUtf16(stored) || IsStandard(stored); }
+
+std::uint8_t EncodingOf(std::string_view stored) {
+  return static_cast<unsigned char>(stored[0]) & kEncodingMask;
+}
 
 void SetUtf8(bool* utf8, bool value) {
   if (utf8 != nullptr) *utf8 = value;
@@ -48,6 +63,13 @@ std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && blank(text.front())) text.remove_prefix(1);
   while (!text.empty() && blank(text.back())) text.remove_suffix(1);
   return text;
+}
+
+// The text trimmed in place: decoded text seldom has anything to trim.
+std::string TrimmedText(std::string text) {
+  const std::string_view kept = Trimmed(text);
+  if (kept.size() == text.size()) return text;
+  return std::string(kept);
 }
 
 // Writes the UTF-8 form of a character of the Basic Multilingual Plane; returns its length.
@@ -99,7 +121,11 @@ std::string DecodeUtf16(std::string_view stored) { return DecodeUtf16Units(store
 }  // namespace
 
 std::string FrameText(std::string_view stored, bool* utf8) {
-  SetUtf8(utf8, IsUtf16(stored));
+  SetUtf8(utf8, IsUtf8(stored));
+  if (IsStandard(stored)) {
+    const bool all = (static_cast<unsigned char>(stored[0]) & kAllValues) != 0;
+    return TrimmedText(DecodeStandardText(EncodingOf(stored), stored.substr(1), all));
+  }
   if (IsUtf16(stored)) return DecodeUtf16(stored);
   return std::string(Trimmed(stored));
 }
@@ -136,8 +162,16 @@ std::string GenreText(std::string_view stored, bool* utf8) {
 }
 
 std::string DescribedText(std::string_view stored, bool withLanguage, bool* utf8) {
-  SetUtf8(utf8, IsUtf16(stored));
+  SetUtf8(utf8, IsUtf8(stored));
   if (stored.empty()) return {};
+  if (IsStandard(stored)) {
+    const std::uint8_t encoding = EncodingOf(stored);
+    std::string_view rest = stored.substr(1);
+    if (withLanguage) rest.remove_prefix(std::min(kLanguageBytes, rest.size()));
+    const std::optional<std::string_view> text = AfterDescription(encoding, rest);
+    if (!text) return {};
+    return TrimmedText(DecodeStandardText(withLanguage ? encoding : kLatin1Encoding, *text, false));
+  }
   const char encoding = stored[0];
   std::string_view rest = stored.substr(std::min<std::size_t>(withLanguage ? 4 : 1, stored.size()));
   std::size_t end = std::string_view::npos;  // the description's terminator, included

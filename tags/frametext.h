@@ -6,9 +6,16 @@
 
 namespace quavora {
 
+inline constexpr unsigned char kStandardText = 0x10;
+inline constexpr unsigned char kAllValues = 0x04;
+
 // The rules that turn a stored frame text into a field. A stored text is empty (no frame of
 // its kind was kept) or the frame's first bytes, beginning with its encoding byte (0 for
 // ISO-8859-1, 1 for UTF-16), zero-filled to 500 bytes.
+//
+// The standard reading stores a frame's data with a marker in place of its encoding byte:
+// kStandardText plus the encoding, plus kAllValues for a version-4 text frame, whose values
+// are all taken. Its text is decoded by the rules of tags/standardtext.h, and is UTF-8.
 //
 // Every rule that yields text can also say whether that text is UTF-8 already (it came from a
 // 16-bit frame or the genre table) rather than the bytes of an 8-bit frame.
@@ -35,6 +42,8 @@ std::string ReleaseYear(std::string_view year, std::string_view date, bool* utf8
 std::string GenreText(std::string_view stored, bool* utf8 = nullptr);
 
 // The text of a frame laid out as encoding, [3-byte language,] description, terminator, text.
+// In the standard reading the text of a frame without language (the link of WXXX) is always
+// ISO-8859-1, and a description without terminator leaves no text.
 std::string DescribedText(std::string_view stored, bool withLanguage, bool* utf8 = nullptr);
 
 }  // namespace quavora

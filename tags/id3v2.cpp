@@ -1,6 +1,7 @@
 #include "tags/id3v2.h"
 
 #include "tags/frametext.h"
+#include "tags/id3v2standard.h"
 #include "tags/id3v2walk.h"
 
 namespace quavora {
@@ -26,26 +27,27 @@ void TID3v2::Clear() {
 }
 
 // A file that cannot be opened reads no bytes, so ReadTagFrom reports it as unreadable.
-bool TID3v2::ReadTag(const std::string& path) {
+bool TID3v2::ReadTag(const std::string& path, TagReading reading) {
   FileByteSource source(path);
-  return ReadTagFrom(source);
+  return ReadTagFrom(source, reading);
 }
 
-bool TID3v2::ReadTagFrom(ByteSource& source) {
+bool TID3v2::ReadTagFrom(ByteSource& source, TagReading reading) {
   Clear();
   TagInfo info;
-  const TagRead read = ReadTagFrames(source, info);
+  const TagRead read = ReadTagFrames(source, info, reading);
   if (read == TagRead::kUnreadable) return false;
-  TakeFields(info, read);
+  TakeFields(info, read, reading);
   return true;
 }
 
-void TID3v2::TakeFields(const TagInfo& info, TagRead read) {
-  if (!HasTagMarker(info)) return;
-  HasTag = true;
-  TagVersion = info.Version;
-  TagSize = TotalTagSize(info);
-  if (read != TagRead::kWalked) return;
+void TID3v2::TakeFields(const TagInfo& info, TagRead read, TagReading reading) {
+  if (HasTagMarker(info)) {
+    HasTag = true;
+    TagVersion = info.Version;
+    TagSize = reading == TagReading::kStandard ? StandardTagSize(info) : TotalTagSize(info);
+  }
+  if (read != TagRead::kWalked && read != TagRead::kId3v1) return;
 
   const StoredFrames& frames = info.FrameTexts;
   Title = FrameTextOr(frames[kSlotTitle], frames[kSlotContentGroup], &Utf8.Title);

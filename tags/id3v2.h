@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,12 @@ namespace quavora {
 // The most bytes of one frame that are ever read; larger frames are passed over by position.
 inline constexpr std::size_t MaxFrameData = 500;
 inline constexpr int kFrameSlotCount = 16;
+
+// How a file's tag is read. kClassic is this program's own reading, with its known departures
+// from the ID3v2 standards; kStandard reads the tag as the standards write it (every text
+// encoding, synchsafe sizes, extended headers, unsynchronisation) and, for a file without an
+// ID3v2 tag, the ID3v1 tag at its end.
+enum class TagReading : bool { kClassic, kStandard };
 
 // The kinds of frame that are kept, numbered from 1 in the order of the frame-ID table.
 enum FrameSlot : int {
@@ -36,23 +43,33 @@ enum FrameSlot : int {
 
 using FrameData = std::array<char, MaxFrameData>;
 
-// The data of the last kept frame of each slot: its first MaxFrameData bytes, zero-filled.
+// The data of the last kept frame of each slot: its first MaxFrameData bytes, zero-filled. The
+// standard reading keeps them as they came, not zero-filled, with a marker of its own in place
+// of the encoding byte (tags/frametext.h).
 class StoredFrames {
  public:
-  // Empty when no frame of the slot was kept, else exactly MaxFrameData bytes.
+  // Empty when no frame of the slot was kept, else exactly MaxFrameData bytes of frame data or,
+  // from the standard reading, at most so many.
   std::string_view operator[](FrameSlot slot) const {
     const auto k = static_cast<std::size_t>(slot - 1);
-    return stored_[k] ? std::string_view(data_[k].data(), MaxFrameData) : std::string_view();
+    return std::string_view(data_[k].data(), length_[k]);
   }
   void Store(FrameSlot slot, const FrameData& data) {
     const auto k = static_cast<std::size_t>(slot - 1);
-    data_[k] = data;
-    stored_[k] = true;
+    std::memcpy(data_[k].data(), data.data(), MaxFrameData);
+    length_[k] = MaxFrameData;
+  }
+  // Keeps the data of the standard reading, cut to MaxFrameData bytes.
+  void StoreText(FrameSlot slot, std::string_view text) {
+    const auto k = static_cast<std::size_t>(slot - 1);
+    const std::size_t n = text.size() < MaxFrameData ? text.size() : MaxFrameData;
+    if (n > 0) std::memcpy(data_[k].data(), text.data(), n);
+    length_[k] = static_cast<std::uint16_t>(n);
   }
 
  private:
   std::array<FrameData, kFrameSlotCount> data_;
-  std::array<bool, kFrameSlotCount> stored_{};
+  std::array<std::uint16_t, kFrameSlotCount> length_{};
 };
 
 // The working record of one read: the 10-byte tag header as it lies in the file, the file's
@@ -72,6 +89,7 @@ enum class TagRead {
   kUnreadable,  // the file cannot be opened, or its first 10 bytes cannot be read
   kNotWalked,   // the header was read: no tag, or one of another version or larger than the file
   kWalked,      // the header was read and the tag's frames were walked
+  kId3v1,       // standard reading: no ID3v2 tag, the frames come from an ID3v1 tag at the end
 };
 
 // The ID3v2 tag at the start of one file, as plain fields.
@@ -98,10 +116,11 @@ class TID3v2 {
 
   void Clear();
   // False when the file cannot be opened or its first 10 bytes cannot be read; true otherwise,
-  // whether or not they begin a tag. The file is opened once.
-  bool ReadTag(const std::string& path);
+  // whether or not they begin a tag. The file is opened once. With the standard reading, a
+  // file without an ID3v2 tag gives the fields of its ID3v1 tag, and HasTag stays false.
+  bool ReadTag(const std::string& path, TagReading reading = TagReading::kClassic);
   // The same from any source of bytes.
-  bool ReadTagFrom(ByteSource& source);
+  bool ReadTagFrom(ByteSource& source, TagReading reading = TagReading::kClassic);
 
   bool HasTag = false;
   std::uint8_t TagVersion = 0;
@@ -124,14 +143,15 @@ class TID3v2 {
 
  private:
   // The fields from a read's header and kept frames (the derivations of the text fields).
-  void TakeFields(const TagInfo& info, TagRead read);
+  void TakeFields(const TagInfo& info, TagRead read, TagReading reading);
 };
 
 // ReadTag's reading without the derivation of the fields, for callers that derive only the
 // fields they need: the header and, when the frames were walked, the kept frames go into
 // `info`.
-TagRead ReadTagFrames(ByteSource& source, TagInfo& info);
+TagRead ReadTagFrames(ByteSource& source, TagInfo& info, TagReading reading = TagReading::kClassic);
 // The same from the file named by `path`, opened once.
-TagRead ReadTagFrames(const std::string& path, TagInfo& info);
+TagRead ReadTagFrames(const std::string& path, TagInfo& info,
+                      TagReading reading = TagReading::kClassic);
 
 }  // namespace quavora

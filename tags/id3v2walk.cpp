@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tags/id3v2standard.h"
+
 namespace quavora {
 
 namespace {
@@ -142,6 +144,17 @@ void WalkFramesV23(TagBytes& bytes, TagInfo& info) { WalkFrames(bytes, info, kLa
 
 void WalkFramesV22(TagBytes& bytes, TagInfo& info) { WalkFrames(bytes, info, kLayoutV22); }
 
+int FrameSlotOf(std::string_view id, std::uint8_t version) {
+  const bool fourCharacters = version > 2;
+  if (id.size() != (fourCharacters ? 4u : 3u)) return 0;
+  const auto& ids = fourCharacters ? kPackedIdsV34 : kPackedIdsV2;
+  const std::uint32_t packed = PackedId(id);
+  for (std::size_t k = 0; k < ids.size(); ++k) {
+    if (ids[k] == packed) return FrameIds[k].slot;
+  }
+  return 0;
+}
+
 void KeepFrame(std::string_view id, const FrameData& data, TagInfo& info) {
   if (data[0] != 0 && data[0] != 1) return;
   const bool fourCharacters = info.Version > 2;
@@ -154,9 +167,10 @@ void KeepFrame(std::string_view id, const FrameData& data, TagInfo& info) {
   }
 }
 
-TagRead ReadTagFrames(ByteSource& source, TagInfo& info) {
+TagRead ReadTagFrames(ByteSource& source, TagInfo& info, TagReading reading) {
   TagBytes bytes(source);
   if (!LoadHeader(bytes, info)) return TagRead::kUnreadable;
+  if (reading == TagReading::kStandard) return ReadStandardFrames(bytes, info);
   if (!HasTagMarker(info)) return TagRead::kNotWalked;
   const std::int32_t tagSize = TotalTagSize(info);
   if (info.Version < 2 || info.Version > 4 || tagSize <= 0) return TagRead::kNotWalked;
@@ -170,10 +184,10 @@ TagRead ReadTagFrames(ByteSource& source, TagInfo& info) {
   return TagRead::kWalked;
 }
 
-TagRead ReadTagFrames(const std::string& path, TagInfo& info) {
+TagRead ReadTagFrames(const std::string& path, TagInfo& info, TagReading reading) {
   FileByteSource source(path);
   if (!source.IsOpen()) return TagRead::kUnreadable;
-  return ReadTagFrames(source, info);
+  return ReadTagFrames(source, info, reading);
 }
 
 }  // namespace quavora

@@ -86,6 +86,9 @@ void WalkFramesV23(TagBytes& bytes, TagInfo& info);
 // Version 2: 6-byte frame headers.
 void WalkFramesV22(TagBytes& bytes, TagInfo& info);
 
+// The slot whose ID for a tag of `version` is `id`; 0 when there is none.
+int FrameSlotOf(std::string_view id, std::uint8_t version);
+
 // Keeps `data` in the slot whose ID (for the tag's version) is `id`, when its encoding byte
 // is 0 or 1.
 void KeepFrame(std::string_view id, const FrameData& data, TagInfo& info);

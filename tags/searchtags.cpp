@@ -56,7 +56,9 @@ std::string AsUtf8(std::string text, bool isUtf8) {
 
 }  // namespace
 
-TagValues SearchTags(const std::string& path) { return LazyTagValues(path).TakeAll(); }
+TagValues SearchTags(const std::string& path, TagReading reading) {
+  return LazyTagValues(path, reading).TakeAll();
+}
 
 std::string FoldTagText(std::string_view text) {
   std::string out;
@@ -74,9 +76,10 @@ std::string FoldTagText(std::string_view text) {
   return out;
 }
 
-LazyTagValues::LazyTagValues(const std::string& path) {
+LazyTagValues::LazyTagValues(const std::string& path, TagReading reading) {
   // A file that cannot be read gives the values of a file without a tag.
-  walked_ = ReadTagFrames(path, info_) == TagRead::kWalked;
+  const TagRead read = ReadTagFrames(path, info_, reading);
+  walked_ = read == TagRead::kWalked || read == TagRead::kId3v1;
 }
 
 LazyTagValues::LazyTagValues(TagValues values) : values_(std::move(values)) {

@@ -23,7 +23,7 @@ struct TagValues {
 };
 
 // Reads the file's ID3v2 tag; a file that cannot be read gives the values of a file without one.
-TagValues SearchTags(const std::string& path);
+TagValues SearchTags(const std::string& path, TagReading reading = TagReading::kClassic);
 
 // Latin-1 tag text to UTF-8: bytes 0-160 unchanged, the twenty letters of FoldLetters to their
 // UTF-8 form, every other byte from 161 to 255 to "?".
@@ -35,7 +35,7 @@ std::string FoldTagText(std::string_view text);
 class LazyTagValues {
  public:
   // Reads the file's tag; a file that cannot be read gives the values of a file without one.
-  explicit LazyTagValues(const std::string& path);
+  explicit LazyTagValues(const std::string& path, TagReading reading = TagReading::kClassic);
   // Values known already, as a test or a kept hit has them.
   explicit LazyTagValues(TagValues values);
 

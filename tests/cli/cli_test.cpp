@@ -146,6 +146,44 @@ TEST_F(CliTest, TagSearchPrintsAlbumTrackLines) {
   EXPECT_EQ(years.out, "Abba, \"\" ( , 1976) \n");
 }
 
+// A UTF-8 version-4 tag and a file with only an ID3v1 tag: both are hits of the standard
+// reading alone.
+TEST_F(CliTest, StandardTagsReadUtf8AndId3v1) {
+  tree_.WriteBytes("home/Music/v24.mp3",
+                   testing::TagBuilder(4)
+                           .SyncsafeFrameSizes()
+                           .Frame("TPE1", testing::EncodedData(3, "Bj\xC3\xB6rk"))
+                           .Frame("TALB", testing::EncodedData(3, "Homogenic"))
+                           .Frame("TIT2", testing::EncodedData(3, "J\xC3\xB3ga"))
+                           .Frame("TRCK", testing::EncodedData(3, "2"))
+                           .Frame("TDRC", testing::EncodedData(3, "1997-09-22"))
+                           .Bytes() +
+                       std::string(64, '\xEE'));
+  tree_.WriteBytes("home/Music/v1.mp3",
+                   std::string(200, '\xEE') + testing::Id3v1Tag({.title = "Hyperballad",
+                                                                 .artist = "Bj\xF6rk",
+                                                                 .album = "Post",
+                                                                 .year = "1995",
+                                                                 .track = 3,
+                                                                 .genre = 13}));
+  tree_.WriteBytes("home/Music/other.mp3", Id3v23({{"TPE1", "Abba"}}));
+  const std::vector<std::string> search{"--artist", "bj\xC3\xB6rk", Music()};
+  EXPECT_EQ(Run(search).exitCode, 1);
+  std::vector<std::string> standard = search;
+  standard.insert(standard.begin(), "--standard-tags");
+  const Result r = Run(standard);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out,
+            "Bj\xC3\xB6rk, \"Homogenic\" ( , 1997) : 2. J\xC3\xB3ga\n"
+            "Bj\xC3\xB6rk, \"Post\" (Pop , 1995) : 3. Hyperballad\n");
+  EXPECT_EQ(r.err, "");
+  // A file-data search reads the tags of its playlist in the same reading.
+  const Result playlist = Run({"--standard-tags", "--name", "v24", "--m3u8", Music()});
+  EXPECT_EQ(playlist.exitCode, 0);
+  EXPECT_NE(playlist.out.find("#EXTINF:-1,Bj\xC3\xB6rk - J\xC3\xB3ga"), std::string::npos)
+      << playlist.out;
+}
+
 TEST_F(CliTest, OutcomesGiveTheirExitCodesAndMessages) {
   tree_.WriteSized("home/Music/Song.mp3", 100);
   struct Row {
@@ -319,6 +357,7 @@ TEST_F(CliTest, HelpAndVersion) {
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_TRUE(help.out.starts_with("Usage: quavora-search [OPTIONS] [DIRECTORY]\n"));
   EXPECT_NE(help.out.find("  --m3u8 "), std::string::npos);
+  EXPECT_NE(help.out.find("--standard-tags"), std::string::npos);
   const Result version = Run({"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out, "quavora-search " QUAVORA_VERSION "\n");

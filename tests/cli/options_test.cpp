@@ -68,6 +68,7 @@ TEST(ParseArguments, NoArgumentsIsAFileSearchWithTheWindowDefaults) {
   EXPECT_FALSE(c.request.options.useCreationDate);
   EXPECT_FALSE(c.request.options.showFileInfo);
   EXPECT_TRUE(c.request.options.showFullPath);
+  EXPECT_FALSE(c.request.options.standardTags);
 }
 
 TEST(ParseArguments, CriteriaTakeTheirValuesAndDefaultModes) {
@@ -101,13 +102,14 @@ TEST(ParseArguments, CriteriaTakeTheirValuesAndDefaultModes) {
 TEST(ParseArguments, FlagsAndTheEndOfOptions) {
   const Command c =
       ParseArguments({"--no-subdirs", "--creation-date", "--file-info", "--names-only", "--paths",
-                      "--locale", "de_DE", "--", "--odd dir"});
+                      "--standard-tags", "--locale", "de_DE", "--", "--odd dir"});
   ASSERT_EQ(c.kind, CommandKind::Search) << c.problem;
   EXPECT_FALSE(c.request.options.includeSubdirs);
   EXPECT_TRUE(c.request.options.useCreationDate);
   EXPECT_TRUE(c.request.options.showFileInfo);
   EXPECT_FALSE(c.request.options.showFullPath);
   EXPECT_TRUE(c.printPaths);
+  EXPECT_TRUE(c.request.options.standardTags);
   EXPECT_EQ(c.localeName, "de_DE");
   EXPECT_EQ(c.request.directory, "--odd dir");
 }

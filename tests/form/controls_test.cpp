@@ -123,7 +123,8 @@ TEST(MainWindowMenus, ItemsChecksAndSeparators) {
   }
   EXPECT_EQ(names, (V{"mFileExit", "mOptionsTitleOR", "mOptionsCase", "mOptionsCreationDate",
                       "MenuItem1-", "mOptionsFileInfo", "mOptionsFullPath", "MenuItem2-",
-                      "mOptionsExcludeMain", "mOptionsExcludePers", "mHelpHelp", "mHelpAbout"}));
+                      "mOptionsExcludeMain", "mOptionsExcludePers", "MenuItem3-",
+                      "mOptionsStandardTags", "mHelpHelp", "mHelpAbout"}));
   EXPECT_EQ(checked, (V{"mOptionsTitleOR", "mOptionsCase", "mOptionsFullPath"}));
   V menus;
   for (const MenuDef& menu : QuavoraMenus()) menus.emplace_back(menu.caption);

@@ -40,7 +40,8 @@ TEST(FormCreate, SetsTheDefaults) {
   const SearchOptions& o = w.form.Options();
   EXPECT_TRUE(o.includeSubdirs && o.titleOr && o.ignoreCase && o.showFullPath);
   EXPECT_FALSE(o.useCreationDate || o.showFileInfo || o.excludeMainGenres ||
-               o.excludePersonalGenres);
+               o.excludePersonalGenres || o.standardTags);
+  EXPECT_FALSE(w.view.IsChecked("mOptionsStandardTags"));
   EXPECT_TRUE(w.form.State().cache.needsRescan);
   EXPECT_FALSE(w.form.State().cache.listedWithSubdirs);
   EXPECT_EQ(w.form.State().hitCount, 0);
@@ -103,6 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{"mOptionsFullPath", &SearchOptions::showFullPath},
                       OptionCase{"mOptionsExcludeMain", &SearchOptions::excludeMainGenres},
                       OptionCase{"mOptionsExcludePers", &SearchOptions::excludePersonalGenres},
+                      OptionCase{"mOptionsStandardTags", &SearchOptions::standardTags},
                       OptionCase{"cbSubDirs", &SearchOptions::includeSubdirs}),
     [](const ::testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.item); });
 
@@ -209,6 +211,7 @@ TEST(Search, ReadsTheControls) {
   MainForm w;
   w.view.Click("cbSubDirs");
   w.view.Click("mOptionsCase");
+  w.view.Click("mOptionsStandardTags");
   w.view.Type("edArtistName", "Abba");
   w.view.Pick("cboArtistName", 0);
   w.view.Pick("cboReleaseYear", 3);
@@ -233,6 +236,7 @@ TEST(Search, ReadsTheControls) {
   EXPECT_EQ(r.file.name.mode, 1);
   EXPECT_FALSE(r.options.includeSubdirs);
   EXPECT_FALSE(r.options.ignoreCase);
+  EXPECT_TRUE(r.options.standardTags);
 }
 
 TEST(Search, WithHitsHandsOverWhileBusyAndShowsNoDialog) {

@@ -510,6 +510,34 @@ TEST_F(SearchRunTest, TagSearchKeepsTheValuesOfItsHits) {
   EXPECT_TRUE(state_->keptTags.empty());
 }
 
+// The option reaches the reader both where a tag search decides a file and where a file-data
+// search builds album/track lines.
+TEST_F(SearchRunTest, StandardTagsOptionChoosesTheReading) {
+  tmp_.WriteBytes("Music/utf8.mp3", testing::TagBuilder(4)
+                                            .Frame("TPE1", testing::EncodedData(3, "Bj\xC3\xB6rk"))
+                                            .Frame("TRCK", testing::Latin1Data("2"))
+                                            .Frame("TIT2", testing::Latin1Data("J\xF3ga"))
+                                            .Bytes() +
+                                        std::string(64, '\xEE'));
+  SearchRequest request = Request(Music());
+  request.group = SearchGroup::Tags;
+  request.options.showFileInfo = false;
+  request.tags.artist = TextCriterionInput{true, kTextEqual, "bj\xC3\xB6rk"};
+  EXPECT_EQ(Run(request).kind, OutcomeKind::NoHits);
+  request.options.standardTags = true;
+  ASSERT_EQ(Run(request).kind, OutcomeKind::Hits);
+  const std::string line = "Bj\xC3\xB6rk, \"\" ( , ) : 2. J\xC3\xB3ga";
+  EXPECT_EQ(sink_.handOvers.back().lines, std::vector<std::string>{line});
+
+  SearchRequest files = Request(Music());
+  files.options.showFileInfo = false;
+  ASSERT_EQ(Run(files).kind, OutcomeKind::Hits);
+  EXPECT_EQ(sink_.handOvers.back().lines, std::vector<std::string>{", \"\" ( , ) : 2. J?ga"});
+  files.options.standardTags = true;
+  ASSERT_EQ(Run(files).kind, OutcomeKind::Hits);
+  EXPECT_EQ(sink_.handOvers.back().lines, std::vector<std::string>{line});
+}
+
 TEST_F(SearchRunTest, AMissingSearchDirectoryIsAnError) {
   const SearchOutcome outcome = Run(Request(Music()));
   EXPECT_EQ(outcome.kind, OutcomeKind::ListFileError);

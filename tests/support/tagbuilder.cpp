@@ -52,6 +52,41 @@ std::string DescribedData(std::uint8_t encoding, std::string_view language,
   return out;
 }
 
+std::string Unsynchronised(std::string_view bytes) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    out.push_back(bytes[i]);
+    if (static_cast<unsigned char>(bytes[i]) != 0xFF) continue;
+    if (i + 1 == bytes.size() || bytes[i + 1] == '\0' ||
+        static_cast<unsigned char>(bytes[i + 1]) >= 0xE0) {
+      out.push_back('\0');
+    }
+  }
+  return out;
+}
+
+std::string Id3v1Tag(const Id3v1Fields& fields) {
+  std::string out = "TAG";
+  auto field = [&out](std::string_view text, std::size_t length) {
+    std::string value(text.substr(0, length));
+    value.resize(length, '\0');
+    out += value;
+  };
+  field(fields.title, 30);
+  field(fields.artist, 30);
+  field(fields.album, 30);
+  field(fields.year, 4);
+  if (fields.track > 0) {
+    field(fields.comment, 28);
+    out.push_back('\0');
+    out.push_back(static_cast<char>(fields.track));
+  } else {
+    field(fields.comment, 30);
+  }
+  out.push_back(static_cast<char>(fields.genre));
+  return out;
+}
+
 TagBuilder::TagBuilder(std::uint8_t version) : version_(version) {}
 
 TagBuilder& TagBuilder::Revision(std::uint8_t revision) {
@@ -71,6 +106,11 @@ TagBuilder& TagBuilder::SizeBytes(std::string_view sizeBytes) {
 
 TagBuilder& TagBuilder::SyncsafeFrameSizes() {
   syncsafeFrameSizes_ = true;
+  return *this;
+}
+
+TagBuilder& TagBuilder::UnsynchronisedBody() {
+  unsynchronisedBody_ = true;
   return *this;
 }
 
@@ -116,8 +156,9 @@ std::string TagBuilder::Bytes() const {
   out.push_back(static_cast<char>(version_));
   out.push_back(static_cast<char>(revision_));
   out.push_back(static_cast<char>(flags_));
-  out += sizeBytes_.empty() ? SyncsafeBytes(static_cast<std::uint32_t>(body_.size())) : sizeBytes_;
-  out += body_;
+  const std::string body = unsynchronisedBody_ ? Unsynchronised(body_) : body_;
+  out += sizeBytes_.empty() ? SyncsafeBytes(static_cast<std::uint32_t>(body.size())) : sizeBytes_;
+  out += body;
   return out;
 }
 

@@ -31,6 +31,19 @@ std::string Utf16Data(std::u16string_view text);  // encoding 1, low byte first
 std::string DescribedData(std::uint8_t encoding, std::string_view language,
                           std::string_view description, std::string_view text);
 
+// `bytes` unsynchronised: a zero byte after every FF that is followed by a zero byte or a byte
+// of E0 or above, or that ends the bytes.
+std::string Unsynchronised(std::string_view bytes);
+
+// The 128 bytes of an ID3v1 tag, each text zero-filled to its field's length; a track above 0
+// gives an ID3v1.1 tag (a 28-byte comment, a zero byte and the track byte).
+struct Id3v1Fields {
+  std::string_view title{}, artist{}, album{}, year{}, comment{};
+  std::uint8_t track = 0;
+  std::uint8_t genre = 255;
+};
+std::string Id3v1Tag(const Id3v1Fields& fields);
+
 // One tag: header, frames and whatever else is added, in the order added.
 class TagBuilder {
  public:
@@ -44,6 +57,8 @@ class TagBuilder {
   TagBuilder& SizeBytes(std::string_view sizeBytes);
   // Version-4 frame sizes syncsafe, as the 2.4 standard writes them, instead of 8 bits a byte.
   TagBuilder& SyncsafeFrameSizes();
+  // The body written unsynchronised (the header's flag is set apart, with Flags).
+  TagBuilder& UnsynchronisedBody();
 
   // A frame whose header gives the data's length.
   TagBuilder& Frame(std::string_view id, std::string_view data, std::uint8_t flags1 = 0,
@@ -65,6 +80,7 @@ class TagBuilder {
   std::uint8_t flags_ = 0;
   std::string sizeBytes_;  // empty: the syncsafe size of body_
   bool syncsafeFrameSizes_ = false;
+  bool unsynchronisedBody_ = false;
   std::string body_;
 };
 

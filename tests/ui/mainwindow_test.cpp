@@ -334,7 +334,12 @@ class MainWindowTest : public QObject {
       names.append(action->objectName() + (action->isSeparator() ? "-" : ""));
     QCOMPARE(names, (QStringList{"mOptionsTitleOR", "mOptionsCase", "mOptionsCreationDate",
                                  "MenuItem1-", "mOptionsFileInfo", "mOptionsFullPath", "MenuItem2-",
-                                 "mOptionsExcludeMain", "mOptionsExcludePers"}));
+                                 "mOptionsExcludeMain", "mOptionsExcludePers", "MenuItem3-",
+                                 "mOptionsStandardTags"}));
+    QCOMPARE(w.Action("mOptionsStandardTags")->text(),
+             QString("Read tags as the ID3v2 standards write them (UTF-8, ID3v1)"));
+    QVERIFY(w.Action("mOptionsStandardTags")->isCheckable());
+    QVERIFY(!w.Action("mOptionsStandardTags")->isChecked());
     QStringList titles;
     for (QAction* action : w.window.menuBar()->actions()) titles.append(action->text());
     QCOMPARE(titles, (QStringList{"File", "Options", "Help"}));
@@ -470,6 +475,7 @@ class MainWindowTest : public QObject {
     QTest::newRow("full path") << "mOptionsFullPath" << 3;
     QTest::newRow("exclude main genres") << "mOptionsExcludeMain" << 4;
     QTest::newRow("exclude personal genres") << "mOptionsExcludePers" << 5;
+    QTest::newRow("standard tag reading") << "mOptionsStandardTags" << 6;
   }
   void optionItemsFlipTheirFlags() {
     QFETCH(QString, item);
@@ -478,7 +484,8 @@ class MainWindowTest : public QObject {
     auto flagOf = [&w, flag] {
       const quavora::SearchOptions& o = w.window.Options();
       const bool flags[] = {o.titleOr,      o.ignoreCase,        o.showFileInfo,
-                            o.showFullPath, o.excludeMainGenres, o.excludePersonalGenres};
+                            o.showFullPath, o.excludeMainGenres, o.excludePersonalGenres,
+                            o.standardTags};
       return flags[flag];
     };
     QAction* action = w.Action(item);

@@ -70,6 +70,7 @@ void FilesMP3Form::ShowResultLines(ResultsHandOver handOver) {
   view_.SetItems(kMemoFiles, lines_);
   paths_ = std::move(handOver.paths);
   tags_ = std::move(handOver.tags);
+  tagReading_ = handOver.tagReading;
   hitCount_ = handOver.hitCount;
   view_.SetVisible(kFilesWindow.name, true);
 }
@@ -112,11 +113,12 @@ void FilesMP3Form::btSaveClick() {
   if (!chosen || chosen->path.empty()) return;
   const SaveKind kind = ChosenSaveKind(chosen->path, chosen->fileType);
   const std::string path = SaveTarget(chosen->path, kind);
-  const std::string failure =
-      kind == SaveKind::Playlist
-          ? SaveLines(path, HitsPlaylist(paths_, tags_, hitCount_, WorkingDirectory(), style),
-                      NativeLineEnd())
-          : SaveLines(path, lines_);
+  const std::string failure = kind == SaveKind::Playlist
+                                  ? SaveLines(path,
+                                              HitsPlaylist(paths_, tags_, hitCount_,
+                                                           WorkingDirectory(), style, tagReading_),
+                                              NativeLineEnd())
+                                  : SaveLines(path, lines_);
   if (!failure.empty())
     services_.Message(DialogKind::Error, "Save info",
                       "The file \"" + path + "\" could not be saved: " + failure);

@@ -70,6 +70,7 @@ class FilesMP3Form final : public ResultsSink {
   std::vector<std::string> paths_;
   // The tag values of each line's file when the search handed them over, for a playlist.
   std::vector<TagValues> tags_;
+  TagReading tagReading_ = TagReading::kClassic;
   std::int32_t hitCount_ = 0;
 };
 

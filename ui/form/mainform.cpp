@@ -135,7 +135,7 @@ constexpr std::array kControls{
 constexpr std::array<MenuDef, 3> kMenus{
     {{"mFile", "File"}, {"mOptions", "Options"}, {"mHelp", "Help"}}};
 
-constexpr std::array<MenuItemDef, 12> kMenuItems{{
+constexpr std::array<MenuItemDef, 14> kMenuItems{{
     {"mFile", "mFileExit", "Exit"},
     {"mOptions", "mOptionsTitleOR",
      "Use OR instead of AND for simultaneous album/track title searches", true, true},
@@ -149,6 +149,9 @@ constexpr std::array<MenuItemDef, 12> kMenuItems{{
     {"mOptions", "mOptionsExcludeMain", "Exclude non-ID3 main genres from selection list", true,
      false},
     {"mOptions", "mOptionsExcludePers", "Exclude personal genres from selection list", true, false},
+    {"mOptions", "MenuItem3", {}, false, false, true},
+    {"mOptions", "mOptionsStandardTags",
+     "Read tags as the ID3v2 standards write them (UTF-8, ID3v1)", true, false},
     {"mHelp", "mHelpHelp", "Help"},
     {"mHelp", "mHelpAbout", "About"},
 }};

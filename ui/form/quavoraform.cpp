@@ -20,7 +20,7 @@ namespace {
 using Handler = void (QuavoraForm::*)();
 
 // The window's events other than the change rules of the criteria controls.
-constexpr std::array<std::pair<std::string_view, Handler>, 13> kHandlers{{
+constexpr std::array<std::pair<std::string_view, Handler>, 14> kHandlers{{
     {"mFileExit", &QuavoraForm::mFileExitClick},
     {"mOptionsTitleOR", &QuavoraForm::mOptionsTitleORClick},
     {"mOptionsCase", &QuavoraForm::mOptionsCaseClick},
@@ -29,6 +29,7 @@ constexpr std::array<std::pair<std::string_view, Handler>, 13> kHandlers{{
     {"mOptionsFullPath", &QuavoraForm::mOptionsFullPathClick},
     {"mOptionsExcludeMain", &QuavoraForm::mOptionsExcludeMainClick},
     {"mOptionsExcludePers", &QuavoraForm::mOptionsExcludePersClick},
+    {"mOptionsStandardTags", &QuavoraForm::mOptionsStandardTagsClick},
     {"mHelpHelp", &QuavoraForm::mHelpHelpClick},
     {"mHelpAbout", &QuavoraForm::mHelpAboutClick},
     {"imDir", &QuavoraForm::imDirClick},
@@ -99,6 +100,7 @@ void QuavoraForm::FormCreate() {
   options_.showFullPath = true;
   options_.useCreationDate = false;
   options_.showFileInfo = false;
+  options_.standardTags = false;
 
   state_.cache = FileListCache{};
   state_.hitCount = 0;
@@ -144,6 +146,10 @@ void QuavoraForm::mOptionsExcludeMainClick() {
 void QuavoraForm::mOptionsExcludePersClick() {
   options_.excludePersonalGenres = view_.IsChecked("mOptionsExcludePers");
   RefillGenres();
+}
+
+void QuavoraForm::mOptionsStandardTagsClick() {
+  options_.standardTags = view_.IsChecked("mOptionsStandardTags");
 }
 
 void QuavoraForm::RefillGenres() {

@@ -42,6 +42,7 @@ class QuavoraForm {
   void mOptionsFullPathClick();
   void mOptionsExcludeMainClick();
   void mOptionsExcludePersClick();
+  void mOptionsStandardTagsClick();
   void mHelpHelpClick();
   void mHelpAboutClick();
   void imDirClick();

@@ -1,0 +1,336 @@
+// The two readings of a tag side by side: each rule of the standard reading, and what the
+// program's own reading gives for the same file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "support/tagbuilder.h"
+#include "support/tagfile.h"
+#include "tags/id3v2.h"
+#include "tags/searchtags.h"
+
+namespace quavora {
+namespace {
+
+using testing::BigEndianBytes;
+using testing::DescribedData;
+using testing::EncodedData;
+using testing::Id3v1Fields;
+using testing::Id3v1Tag;
+using testing::kAudio;
+using testing::Latin1Data;
+using testing::SyncsafeBytes;
+using testing::TagBuilder;
+using testing::Unsynchronised;
+using testing::Utf16BigEndianUnits;
+using testing::Utf16Data;
+
+constexpr std::uint8_t kUnsynchronisationFlag = 0x80;
+constexpr std::uint8_t kExtendedHeaderFlag = 0x40;
+constexpr std::uint8_t kV4Unsynchronised = 0x02;
+constexpr std::uint8_t kV4DataLength = 0x01;
+constexpr std::uint8_t kV4Grouped = 0x40;
+constexpr std::uint8_t kV4Compressed = 0x08;
+constexpr std::uint8_t kV3Compressed = 0x80;
+
+std::string Bytes(std::string_view text) { return std::string(text); }
+
+const Id3v1Fields kV1{.title = "V1 Title",
+                      .artist = "V1 Artist",
+                      .album = "V1 Album",
+                      .year = "1987",
+                      .comment = "Comment"};
+const Id3v1Fields kV11{.title = "V1 Title",
+                       .artist = "V1 Artist  ",
+                       .album = "V1 Album",
+                       .year = "1987",
+                       .comment = "Comment",
+                       .track = 7,
+                       .genre = 17};
+
+struct Row {
+  const char* name;
+  std::string file;
+  std::string TagValues::*value;
+  std::string classic;   // the program's own reading
+  std::string standard;  // the standard reading
+};
+
+class StandardReadingTest : public testing::TagFileTest {};
+
+TEST_F(StandardReadingTest, EachRuleGivesItsValueAndTheOwnReadingStaysAsItWas) {
+  const Row rows[] = {
+      {"a UTF-8 TPE1", TagBuilder(4).Frame("TPE1", EncodedData(3, "Beyonc\xC3\xA9")).Bytes(),
+       &TagValues::artist, "", "Beyonc\xC3\xA9"},
+      {"a UTF-16 title with the mark FE FF",
+       TagBuilder(3).Frame("TIT2", EncodedData(1, Utf16BigEndianUnits(u"Hi"))).Bytes(),
+       &TagValues::title, "\xEF\xBF\xBE\xE4\xA0\x80\xE6\xA4\x80", "Hi"},
+      {"UTF-16BE without a mark",
+       TagBuilder(4).Frame("TIT2", EncodedData(2, Bytes({"\0H\0i\0\xE9", 6}))).Bytes(),
+       &TagValues::title, "", "Hi\xC3\xA9"},
+      {"an extended header of version 3",
+       TagBuilder(3)
+           .Flags(kExtendedHeaderFlag)
+           .Raw(BigEndianBytes(6, 4) + Bytes({"\0\0\0\0\0\0", 6}))
+           .Frame("TIT2", Latin1Data("Title"))
+           .Bytes(),
+       &TagValues::title, "", "Title"},
+      {"an extended header of version 4",
+       TagBuilder(4)
+           .SyncsafeFrameSizes()
+           .Flags(kExtendedHeaderFlag)
+           .Raw(SyncsafeBytes(6) + Bytes({"\x01\0", 2}))
+           .Frame("TIT2", Latin1Data("Title"))
+           .Bytes(),
+       &TagValues::title, "", "Title"},
+      {"a 200-byte version-4 COMM before TPE1 (size 00 00 01 48)",
+       TagBuilder(4)
+           .SyncsafeFrameSizes()
+           .Frame("COMM", DescribedData(0, "eng", "", std::string(195, 'c')))
+           .Frame("TPE1", Latin1Data("Artist"))
+           .Padding(200)
+           .Bytes(),
+       &TagValues::artist, "", "Artist"},
+      {"an unsynchronised version-3 tag",
+       TagBuilder(3)
+           .Flags(kUnsynchronisationFlag)
+           .UnsynchronisedBody()
+           .Frame("TIT2", Utf16Data(u"Hi"))
+           .Frame("TPE1", Latin1Data("Artist"))
+           .Bytes(),
+       &TagValues::artist, "", "Artist"},
+      {"an unsynchronised version-4 frame",
+       TagBuilder(4)
+           .SyncsafeFrameSizes()
+           .Frame("TIT2", Unsynchronised(Utf16Data(u"Hi")), 0, kV4Unsynchronised)
+           .Bytes(),
+       &TagValues::title, "\xE4\xA3\xBE\xE6\xA4\x80", "Hi"},
+      {"a data-length indicator",
+       TagBuilder(4)
+           .SyncsafeFrameSizes()
+           .Frame("TIT2", SyncsafeBytes(7) + Utf16Data(u"Hi"), 0, kV4DataLength)
+           .Bytes(),
+       &TagValues::title, Bytes({"??H\0i", 5}), "Hi"},
+      {"a grouping-identity byte",
+       TagBuilder(4)
+           .SyncsafeFrameSizes()
+           .Frame("TIT2", "\x07" + Latin1Data("Title"), 0, kV4Grouped)
+           .Bytes(),
+       &TagValues::title, "", "Title"},
+      {"a compressed version-3 frame",
+       TagBuilder(3)
+           .Frame("TIT2", Latin1Data("First"))
+           .Frame("TIT2", BigEndianBytes(5, 4) + "x\x9CZz", 0, kV3Compressed)
+           .Bytes(),
+       &TagValues::title, "First", "First"},
+      {"a compressed version-4 frame",
+       TagBuilder(4)
+           .SyncsafeFrameSizes()
+           .Frame("TIT2", Latin1Data("First"))
+           .Frame("TIT2", SyncsafeBytes(5) + "x\x9CZz", 0, kV4Compressed | kV4DataLength)
+           .Bytes(),
+       &TagValues::title, "x\x9CZz", "First"},
+      {"a version-4 artist of two values",
+       TagBuilder(4).Frame("TPE1", Latin1Data(Bytes({"Simon\0Garfunkel\0", 16}))).Bytes(),
+       &TagValues::artist, Bytes({"Simon\0Garfunkel", 15}), "Simon / Garfunkel"},
+      {"a version-3 artist stops at its terminator",
+       TagBuilder(3).Frame("TPE1", Latin1Data(Bytes({"Simon\0Garfunkel", 15}))).Bytes(),
+       &TagValues::artist, Bytes({"Simon\0Garfunkel", 15}), "Simon"},
+      {"a tag cut short by the file's end",
+       TagBuilder(3)
+           .SizeBytes(SyncsafeBytes(5000))
+           .Frame("TIT2", Latin1Data("Title"))
+           .Frame("TPE1", Latin1Data("Artist"))
+           .Bytes(),
+       &TagValues::title, "", "Title"},
+      {"an ID3v1 tag without an ID3v2 tag", kAudio + Id3v1Tag(kV1), &TagValues::artist, "",
+       "V1 Artist"},
+      {"an ID3v1 year", kAudio + Id3v1Tag(kV1), &TagValues::year, "", "1987"},
+      {"an ID3v1 tag has no track", kAudio + Id3v1Tag(kV1), &TagValues::track, "0", "0"},
+      {"an ID3v1 genre byte of 255 gives no genre", kAudio + Id3v1Tag(kV1), &TagValues::genre, "",
+       ""},
+      {"an ID3v1.1 track", kAudio + Id3v1Tag(kV11), &TagValues::track, "0", "7"},
+      {"an ID3v1.1 genre byte", kAudio + Id3v1Tag(kV11), &TagValues::genre, "", "Rock"},
+      {"ID3v1 text loses its trailing blanks", kAudio + Id3v1Tag(kV11), &TagValues::artist, "",
+       "V1 Artist"},
+      {"an ID3v1 tag behind an ID3v2 tag is not read",
+       TagBuilder(3).Frame("TIT2", Latin1Data("V2 Title")).Bytes() + kAudio + Id3v1Tag(kV11),
+       &TagValues::artist, "", ""},
+      {"an ID3v2 title wins over the ID3v1 title",
+       TagBuilder(3).Frame("TIT2", Latin1Data("V2 Title")).Bytes() + kAudio + Id3v1Tag(kV11),
+       &TagValues::title, "V2 Title", "V2 Title"},
+      {"ID3v1 text is Latin-1", kAudio + Id3v1Tag({.title = "Caf\xE9", .artist = "\xC5se"}),
+       &TagValues::artist, "", "\xC3\x85se"},
+      {"the full Latin-1 conversion",
+       TagBuilder(3).Frame("TIT2", Latin1Data("\xC5\xE6\xF8\xFF\xE9\xA9")).Bytes(),
+       &TagValues::title, "????\xC3\xA9?", "\xC3\x85\xC3\xA6\xC3\xB8\xC3\xBF\xC3\xA9\xC2\xA9"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string path = Write(row.file);
+    EXPECT_EQ(SearchTags(path).*row.value, row.classic);
+    EXPECT_EQ(SearchTags(path, TagReading::kStandard).*row.value, row.standard);
+  }
+}
+
+TEST_F(StandardReadingTest, FillsTheSameFieldsOfTheReader) {
+  const std::string file =
+      TagBuilder(4)
+          .SyncsafeFrameSizes()
+          .Frame("TIT2", EncodedData(1, Utf16BigEndianUnits(u"Title")))
+          .Frame("TRCK", EncodedData(3, "4/9"))
+          .Frame("TDRC", EncodedData(3, "2005-03-01"))
+          .Frame("TCON", EncodedData(3, "17"))
+          .Frame("COMM", DescribedData(3, "eng", "desc", "Nice \xE2\x82\xAC"))
+          .Frame("WXXX", DescribedData(1, "", testing::Utf16Units(u"home"), "http://x.org/\xE9"))
+          .Frame("TCOM", Utf16Data(u"\U0001D11E clef"))
+          .Padding(50)
+          .Bytes() +
+      kAudio;
+  const std::string path = Write(file);
+  ASSERT_TRUE(tag.ReadTag(path, TagReading::kStandard));
+  EXPECT_TRUE(tag.HasTag);
+  EXPECT_EQ(tag.TagVersion, 4);
+  EXPECT_EQ(tag.TagSize, static_cast<std::int32_t>(file.size() - kAudio.size()));
+  EXPECT_EQ(tag.Title, "Title");
+  EXPECT_EQ(tag.Track, 4);
+  EXPECT_EQ(tag.TrackText, "4/9");
+  EXPECT_EQ(tag.Year, "2005");
+  // A bare genre number stays as the genre rule leaves it.
+  EXPECT_EQ(tag.Genre, "17");
+  EXPECT_EQ(tag.Comment, "Nice \xE2\x82\xAC");
+  EXPECT_EQ(tag.UserUrl, "http://x.org/\xC3\xA9");
+  // A surrogate pair is one character.
+  EXPECT_EQ(tag.Composer, "\xF0\x9D\x84\x9E clef");
+  EXPECT_TRUE(tag.Utf8.Title && tag.Utf8.Comment && tag.Utf8.Genre && tag.Utf8.Composer);
+
+  ASSERT_TRUE(tag.ReadTag(path));
+  EXPECT_NE(tag.Title, "Title");
+  EXPECT_EQ(tag.Comment, "");
+  EXPECT_EQ(tag.Track, 0);
+}
+
+TEST_F(StandardReadingTest, AnId3v1TagFillsTheFieldsButIsNoId3v2Tag) {
+  const std::string path = Write(kAudio + Id3v1Tag(kV11));
+  ASSERT_TRUE(tag.ReadTag(path, TagReading::kStandard));
+  EXPECT_FALSE(tag.HasTag);
+  EXPECT_EQ(tag.TagVersion, 0);
+  EXPECT_EQ(tag.TagSize, 0);
+  EXPECT_EQ(tag.Title, "V1 Title");
+  EXPECT_EQ(tag.Album, "V1 Album");
+  EXPECT_EQ(tag.Track, 7);
+  EXPECT_EQ(tag.Genre, "Rock");
+  EXPECT_EQ(tag.Comment, "");
+  // A file too short for an ID3v1 tag, and one whose last 128 bytes do not begin "TAG".
+  ASSERT_TRUE(tag.ReadTag(Write(Id3v1Tag(kV1).substr(1)), TagReading::kStandard));
+  EXPECT_EQ(tag.Title, "");
+  ASSERT_TRUE(tag.ReadTag(Write(Id3v1Tag(kV1) + "x"), TagReading::kStandard));
+  EXPECT_EQ(tag.Title, "");
+}
+
+TEST_F(StandardReadingTest, TagSizesFollowTheStandards) {
+  // Bit 7 of a header size byte is no part of the size; a version-3 footer flag means nothing.
+  ASSERT_TRUE(tag.ReadTag(Write(TagBuilder(3)
+                                    .Flags(0x10)
+                                    .SizeBytes(Bytes({"\0\0\x81\x0B", 4}))
+                                    .Frame("TIT2", Latin1Data("T"))
+                                    .Padding(120)
+                                    .Bytes() +
+                                kAudio),
+                          TagReading::kStandard));
+  EXPECT_EQ(tag.TagSize, 10 + 139);
+  EXPECT_EQ(tag.Title, "T");
+  // A tag longer than the file is as long as the file.
+  const std::string cut = TagBuilder(4).SizeBytes(SyncsafeBytes(900)).Bytes() + "xyz";
+  ASSERT_TRUE(tag.ReadTag(Write(cut), TagReading::kStandard));
+  EXPECT_EQ(tag.TagSize, static_cast<std::int32_t>(cut.size()));
+  ASSERT_TRUE(tag.ReadTag(Write(cut)));
+  EXPECT_EQ(tag.TagSize, 0);
+}
+
+TEST_F(StandardReadingTest, AVersion2TagIsUnsynchronisedWhole) {
+  const std::string file = TagBuilder(2)
+                               .Flags(kUnsynchronisationFlag)
+                               .UnsynchronisedBody()
+                               .Frame("TT2", Utf16Data(u"\u00FFt"))
+                               .Frame("TP1", Latin1Data("\xFF\xE9"))
+                               .Bytes() +
+                           kAudio;
+  ASSERT_TRUE(tag.ReadTag(Write(file), TagReading::kStandard));
+  EXPECT_EQ(tag.Title, "\xC3\xBFt");
+  EXPECT_EQ(tag.Artist, "\xC3\xBF\xC3\xA9");
+}
+
+// Every size of the standard reading is checked against the tag: a size beyond it ends the
+// walk, and the frames before it stay.
+TEST_F(StandardReadingTest, SizesBeyondTheTagEndTheWalk) {
+  struct Bounds {
+    const char* name;
+    std::string file;
+    std::string title;
+  };
+  const Bounds rows[] = {
+      {"a version-3 extended header larger than the tag",
+       TagBuilder(3)
+           .Flags(kExtendedHeaderFlag)
+           .Raw(BigEndianBytes(0x7FFFFFF0, 4))
+           .Frame("TIT2", Latin1Data("Title"))
+           .Bytes(),
+       ""},
+      {"a version-4 extended header larger than the tag",
+       TagBuilder(4)
+           .Flags(kExtendedHeaderFlag)
+           .Raw(SyncsafeBytes(5000) + Bytes({"\x01\0", 2}))
+           .Frame("TIT2", Latin1Data("Title"))
+           .Bytes(),
+       ""},
+      {"a version-4 extended header shorter than its least size",
+       TagBuilder(4).Flags(kExtendedHeaderFlag).Raw(SyncsafeBytes(2)).Frame("TIT2", "\0T").Bytes(),
+       ""},
+      {"a synchsafe frame size beyond the tag",
+       TagBuilder(4)
+               .SyncsafeFrameSizes()
+               .Frame("TIT2", Latin1Data("Title"))
+               .FrameWithSize("TPE1", SyncsafeBytes(0x0FFFFFFF), Latin1Data("Artist"))
+               .Bytes() +
+           std::string(300, 'x'),
+       "Title"},
+      {"a version-3 frame size beyond the tag",
+       TagBuilder(3)
+           .Frame("TIT2", Latin1Data("Title"))
+           .FrameWithSize("TIT2", BigEndianBytes(0xFFFFFFF0, 4), Latin1Data("Other"))
+           .Bytes(),
+       "Title"},
+      {"an unsynchronised frame that ends in FF at the tag's end",
+       TagBuilder(4)
+           .SyncsafeFrameSizes()
+           .Frame("TIT2", Unsynchronised(Latin1Data("Title\xFF")), 0, kV4Unsynchronised)
+           .Bytes(),
+       "Title\xC3\xBF"},
+      {"an unsynchronised version-3 tag cut short by the file's end",
+       TagBuilder(3)
+           .Flags(kUnsynchronisationFlag)
+           .SizeBytes(SyncsafeBytes(4000))
+           .UnsynchronisedBody()
+           .Frame("TIT2", Latin1Data("Title\xFF"))
+           .FrameWithSize("TPE1", BigEndianBytes(3000, 4), "\0x")
+           .Bytes(),
+       "Title\xC3\xBF"},
+      {"grouping and data-length bytes larger than the frame",
+       TagBuilder(4)
+           .SyncsafeFrameSizes()
+           .Frame("TIT2", Latin1Data("Title"))
+           .Frame("TIT2", "\0\0", 0, kV4Grouped | kV4DataLength)
+           .Bytes(),
+       "Title"},
+  };
+  for (const Bounds& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(tag.ReadTag(Write(row.file), TagReading::kStandard));
+    EXPECT_EQ(tag.Title, row.title);
+  }
+}
+
+}  // namespace
+}  // namespace quavora
