@@ -15,11 +15,39 @@ work=build/run/work
 mkdir -p "$work"
 cp data/genres.txt data/help.txt "$work/"
 
+# Without a display: as root, the window runs once on a virtual screen, a screenshot of it
+# is saved and the window ends; otherwise the advice names the command and its package.
+HEADLESS_PACKAGES=(xvfb imagemagick)
+HEADLESS_SCREEN=1366x768x24
+HEADLESS_SECONDS=${HEADLESS_SECONDS:-4}
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "Built build/run/app/quavora, but there is no display to show its window on" >&2
-  echo "(neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2
-  echo "To try it headless, run:  xvfb-run ./run.sh" >&2
-  exit 1
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Built build/run/app/quavora, but there is no display to show its window on" >&2
+    echo "(neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2
+    echo "To try it headless, run:  xvfb-run -a ./run.sh" >&2
+    if ! command -v xvfb-run >/dev/null; then
+      echo "xvfb-run comes with the package xvfb:" >&2
+      echo "  sudo apt-get update && sudo apt-get install -y ${HEADLESS_PACKAGES[*]}" >&2
+    fi
+    exit 1
+  fi
+  ensure_packages "${HEADLESS_PACKAGES[@]}"
+  shot="$PWD/build/run/quavora-headless.png"
+  cd "$work"
+  # The window runs on a virtual screen for a few seconds; the screenshot is taken from the
+  # whole screen, then the window is ended.
+  SHOT="$shot" SECONDS_SHOWN="$HEADLESS_SECONDS" \
+    xvfb-run -a -s "-screen 0 $HEADLESS_SCREEN" bash -c '
+      ../app/quavora "$@" &
+      program=$!
+      sleep "$SECONDS_SHOWN"
+      import -window root "$SHOT"
+      kill "$program"
+      wait "$program" 2>/dev/null || true
+    ' quavora "$@"
+  echo "No display: the window ran on a virtual ${HEADLESS_SCREEN%x*} screen (xvfb-run) and ended."
+  echo "Screenshot: $shot"
+  exit 0
 fi
 
 cd "$work"

@@ -19,16 +19,39 @@ struct DirEntry {
   FileTime creation = 0;  // the birth time where the file system keeps one, else lastWrite
 };
 
+// What a directory says of itself: which directory it is (device and inode; on Windows the
+// volume serial number and the file index) and when its entries last changed. Adding,
+// removing or renaming an entry changes the time; replacing the directory changes its identity.
+struct DirStamp {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  FileTime modified = 0;
+  bool operator==(const DirStamp&) const = default;
+};
+
+// A directory that a listing read, with its stamp as the listing found it.
+struct ListedDirectory {
+  std::string path;         // as opened: the search directory's text, or a subdirectory's path
+  std::string prefix;       // the directory prefix that the listed paths of its files begin with
+  bool followLink = false;  // only the search directory itself may be a link
+  DirStamp stamp;
+};
+
 struct Listing {
   std::vector<std::string> paths;  // full paths, at most the `keepAtMost` first ones
   std::size_t count = 0;           // every matching file found, also past `keepAtMost`
   std::string error;               // the system's description when the directory can't be read
+  std::vector<ListedDirectory> directories;  // every directory read, stamped from its handle
 };
 
 // Every "*.mp3" file (case-insensitive) in `dir`, and below it when `recursive`. Each path is
 // the directory prefix of `dir` followed by the path below it. Names holding a line break
 // are left out; unreadable subdirectories are skipped; directory links are not followed.
 Listing ListMp3Files(const std::string& dir, bool recursive, std::size_t keepAtMost);
+
+// The stamp of a directory by one status call, links not followed unless `followLink`; none
+// when it is gone or is no directory.
+std::optional<DirStamp> StampDirectory(const std::string& path, bool followLink);
 
 // The directory entry of a file, hidden and system files included; none when it is gone.
 std::optional<DirEntry> LookupEntry(const std::string& path);

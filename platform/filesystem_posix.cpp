@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <system_error>
@@ -69,13 +70,25 @@ Kind KindOf(int dirFd, const dirent& entry) {
 struct DirectoryContent {
   std::vector<std::string> files;
   std::vector<std::string> subdirs;
+  std::optional<DirStamp> stamp;  // none when the directory was not read
 };
+
+DirStamp StampOf(const struct stat& st) {
+  return DirStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                  ToFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec)};
+}
+
+// The path a directory prefix is opened by: a subdirectory's without its final separator, so
+// that a link in its place is not followed.
+std::string OpenPath(const std::string& prefix, bool isSubdir) {
+  return isSubdir ? prefix.substr(0, prefix.size() - 1) : prefix;
+}
 
 // Reads one directory given by its prefix; an errno code on failure, 0 on success. The
 // search directory itself may be a link; a subdirectory is opened only when it is none.
 int ReadDirectory(const std::string& prefix, bool isSubdir, bool recursive,
                   std::set<std::pair<dev_t, ino_t>>& visited, DirectoryContent& content) {
-  const std::string path = isSubdir ? prefix.substr(0, prefix.size() - 1) : prefix;
+  const std::string path = OpenPath(prefix, isSubdir);
   const int fd =
       open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (isSubdir ? O_NOFOLLOW : 0));
   if (fd < 0) return errno;
@@ -85,6 +98,8 @@ int ReadDirectory(const std::string& prefix, bool isSubdir, bool recursive,
     close(fd);
     return 0;
   }
+  // Taken before the entries are read, so a change made while reading shows at the next check.
+  content.stamp = StampOf(self);
   DIR* dir = fdopendir(fd);
   if (dir == nullptr) {
     const int err = errno;
@@ -135,6 +150,10 @@ Listing ListMp3Files(const std::string& dir, bool recursive, std::size_t keepAtM
       listing.error = "Cannot read the directory \"" + dir + "\": " + SystemText(err);
       return listing;
     }
+    if (content.stamp) {
+      listing.directories.push_back(
+          ListedDirectory{OpenPath(prefix, !top), prefix, top, *content.stamp});
+    }
     top = false;
     std::sort(content.files.begin(), content.files.end());
     for (const std::string& name : content.files) {
@@ -146,6 +165,14 @@ Listing ListMp3Files(const std::string& dir, bool recursive, std::size_t keepAtM
       pending.push_back(prefix + *it + "/");
   }
   return listing;
+}
+
+std::optional<DirStamp> StampDirectory(const std::string& path, bool followLink) {
+  struct stat st {};
+  if (fstatat(AT_FDCWD, path.c_str(), &st, followLink ? 0 : AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISDIR(st.st_mode))
+    return std::nullopt;
+  return StampOf(st);
 }
 
 std::optional<DirEntry> LookupEntry(const std::string& path) {

@@ -51,11 +51,42 @@ struct DirectoryNames {
   DWORD error = ERROR_SUCCESS;
 };
 
+// The path a directory prefix is opened by: without its final separator, except at a drive
+// root, where "C:" alone would name the drive's current directory.
+std::string OpenPath(const std::string& prefix) {
+  if (prefix.size() <= 1 || prefix.back() != '\\') return prefix;
+  if (prefix.size() == 3 && prefix[1] == ':') return prefix;
+  return prefix.substr(0, prefix.size() - 1);
+}
+
+// The stamp from an open handle of the directory; a link in its place is opened itself
+// unless `followLink`.
+std::optional<DirStamp> StampByHandle(const std::wstring& path, bool followLink) {
+  const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+  HANDLE dir = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, flags, nullptr);
+  if (dir == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool known = GetFileInformationByHandle(dir, &info) != 0;
+  CloseHandle(dir);
+  if (!known || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
+  if (!followLink && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) return std::nullopt;
+  return DirStamp{info.dwVolumeSerialNumber,
+                  (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+                  ToFileTime(info.ftLastWriteTime)};
+}
+
 // The names in one directory, each sorted by its UTF-8 bytes. The mask is applied here, on the
 // long name only: the system's own "*.mp3" would also match 8.3 short names such as
 // "SONG~1.MP3" of "song.mp3x".
-DirectoryNames ReadDirectory(const std::string& prefix) {
+DirectoryNames ReadDirectory(const std::string& prefix, bool isSubdir, Listing& listing) {
   DirectoryNames names;
+  // Taken before the entries are read, so a change made while reading shows at the next check.
+  const std::string path = OpenPath(prefix);
+  const auto widePath = Utf8ToWide(path);
+  const std::optional<DirStamp> stamp =
+      widePath ? StampByHandle(*widePath, !isSubdir) : std::nullopt;
   const auto pattern = Utf8ToWide(prefix + "*");
   if (!pattern) {
     names.error = ERROR_NO_UNICODE_TRANSLATION;
@@ -86,6 +117,7 @@ DirectoryNames ReadDirectory(const std::string& prefix) {
     }
   } while (FindNextFileW(find, &data));
   FindClose(find);
+  if (stamp) listing.directories.push_back(ListedDirectory{path, prefix, !isSubdir, *stamp});
   std::sort(names.files.begin(), names.files.end());
   std::sort(names.subdirs.begin(), names.subdirs.end());
   return names;
@@ -101,7 +133,8 @@ void ListInto(const std::string& prefix, const DirectoryNames& names, bool recur
   // A subdirectory that cannot be read lists as empty; its error does not end the listing.
   for (const auto& subdir : names.subdirs) {
     const std::string below = prefix + subdir + "\\";
-    ListInto(below, ReadDirectory(below), recursive, keepAtMost, listing);
+    const DirectoryNames names = ReadDirectory(below, true, listing);
+    ListInto(below, names, recursive, keepAtMost, listing);
   }
 }
 
@@ -115,13 +148,20 @@ Listing ListMp3Files(const std::string& dir, bool recursive, std::size_t keepAtM
     return listing;
   }
   const std::string prefix = DirectoryPrefix(dir, PathStyle::Windows);
-  const DirectoryNames top = ReadDirectory(prefix);
+  const DirectoryNames top = ReadDirectory(prefix, false, listing);
   if (top.error != ERROR_SUCCESS) {
+    listing.directories.clear();
     listing.error = "Cannot read the directory \"" + dir + "\": " + SystemErrorText(top.error);
     return listing;
   }
   ListInto(prefix, top, recursive, keepAtMost, listing);
   return listing;
+}
+
+std::optional<DirStamp> StampDirectory(const std::string& path, bool followLink) {
+  const auto wide = Utf8ToWide(path);
+  if (!wide || wide->empty()) return std::nullopt;
+  return StampByHandle(*wide, followLink);
 }
 
 std::optional<DirEntry> LookupEntry(const std::string& path) {

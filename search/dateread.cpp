@@ -38,25 +38,86 @@ struct DateGroup {
   int digits = 0;
 };
 
+enum class DateField { Day, Month, Year };
+
+constexpr std::array kAllOrders{DateOrder::DayMonthYear, DateOrder::DayYearMonth,
+                                DateOrder::MonthDayYear, DateOrder::MonthYearDay,
+                                DateOrder::YearMonthDay, DateOrder::YearDayMonth};
+
+// The fields of an order as they stand in a date text.
+constexpr std::array<DateField, kMaxDateGroups> Fields(DateOrder order) {
+  using F = DateField;
+  switch (order) {
+    case DateOrder::DayMonthYear:
+      return {F::Day, F::Month, F::Year};
+    case DateOrder::DayYearMonth:
+      return {F::Day, F::Year, F::Month};
+    case DateOrder::MonthDayYear:
+      return {F::Month, F::Day, F::Year};
+    case DateOrder::MonthYearDay:
+      return {F::Month, F::Year, F::Day};
+    case DateOrder::YearMonthDay:
+      return {F::Year, F::Month, F::Day};
+    case DateOrder::YearDayMonth:
+      return {F::Year, F::Day, F::Month};
+  }
+  return {F::Day, F::Month, F::Year};
+}
+
+DateOrder UsualOrderAfter(DateField first) {
+  switch (first) {
+    case DateField::Day:
+      return DateOrder::DayMonthYear;
+    case DateField::Month:
+      return DateOrder::MonthDayYear;
+    case DateField::Year:
+      return DateOrder::YearMonthDay;
+  }
+  return DateOrder::DayMonthYear;
+}
+
+std::optional<DateField> FieldOfLetter(char c) {
+  switch (c) {
+    case 'd':
+    case 'D':
+      return DateField::Day;
+    case 'm':
+    case 'M':
+      return DateField::Month;
+    case 'y':
+    case 'Y':
+      return DateField::Year;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The position of a field in a date text of that order.
+int PositionOf(DateOrder order, DateField field) {
+  const std::array<DateField, kMaxDateGroups> fields = Fields(order);
+  for (int k = 0; k < kMaxDateGroups; ++k)
+    if (fields[k] == field) return k;
+  return 0;
+}
+
 }  // namespace
 
 DateOrder DateOrderOfPattern(std::string_view pattern) {
-  // The first of d, m and y decides; the remaining two keep their usual order after it.
+  std::array<DateField, kMaxDateGroups> seen{};
+  int count = 0;
+  const auto note = [&](DateField field) {
+    for (int k = 0; k < count; ++k)
+      if (seen[k] == field) return;
+    seen[count++] = field;
+  };
   for (const char c : pattern) {
-    switch (c) {
-      case 'd':
-      case 'D':
-        return DateOrder::DayMonthYear;
-      case 'm':
-      case 'M':
-        return DateOrder::MonthDayYear;
-      case 'y':
-      case 'Y':
-        return DateOrder::YearMonthDay;
-      default:
-        break;
-    }
+    if (count == kMaxDateGroups) break;
+    if (const std::optional<DateField> field = FieldOfLetter(c)) note(*field);
   }
+  if (count == 0) return DateOrder::DayMonthYear;
+  for (const DateField field : Fields(UsualOrderAfter(seen[0]))) note(field);
+  for (const DateOrder order : kAllOrders)
+    if (Fields(order) == seen) return order;
   return DateOrder::DayMonthYear;
 }
 
@@ -99,23 +160,14 @@ std::optional<CivilDate> ReadDate(std::string_view text, const RegionalSettings&
   if (count == 1) {
     date.day = value(0);
   } else if (count == 2) {
-    const bool dayFirst = order == DateOrder::DayMonthYear;
+    // Day and month in the order they have in the pattern; the year is this year.
+    const bool dayFirst = PositionOf(order, DateField::Day) < PositionOf(order, DateField::Month);
     date.day = value(dayFirst ? 0 : 1);
     date.month = value(dayFirst ? 1 : 0);
   } else {
-    int yearIndex = 2;
-    switch (order) {
-      case DateOrder::DayMonthYear:
-        date = {value(2), value(1), value(0)};
-        break;
-      case DateOrder::MonthDayYear:
-        date = {value(2), value(0), value(1)};
-        break;
-      case DateOrder::YearMonthDay:
-        date = {value(0), value(1), value(2)};
-        yearIndex = 0;
-        break;
-    }
+    const int yearIndex = PositionOf(order, DateField::Year);
+    date = {value(yearIndex), value(PositionOf(order, DateField::Month)),
+            value(PositionOf(order, DateField::Day))};
     if (groups[yearIndex].digits <= 2) date.year = CompleteYear(date.year, today.year);
   }
   if (!IsValidDate(date)) return std::nullopt;

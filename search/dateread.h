@@ -8,9 +8,18 @@
 
 namespace quavora {
 
-enum class DateOrder { DayMonthYear, MonthDayYear, YearMonthDay };
+enum class DateOrder {
+  DayMonthYear,
+  DayYearMonth,
+  MonthDayYear,
+  MonthYearDay,
+  YearMonthDay,
+  YearDayMonth
+};
 
-// The order in which the first d, m and y (either case) appear in a short date pattern.
+// The order in which d, m and y (either case) first appear in a short date pattern. A letter
+// the pattern lacks follows the ones it holds, in the usual order after the first one (d-m-y,
+// m-d-y, y-m-d); a pattern without any of them reads day, month, year.
 DateOrder DateOrderOfPattern(std::string_view pattern);
 
 // Reads a date text by the regional order and separator: spaces skipped, one to three digit

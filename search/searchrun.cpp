@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/paths.h"
 #include "platform/filesystem.h"
@@ -71,10 +73,44 @@ SearchOutcome AbandonListFile(SearchState& state, std::string text) {
   return ListFileFailure(std::move(text));
 }
 
+// Whether a directory the listing read lies in the scope of a search: the search directory
+// itself, or one below it when subdirectories are included.
+bool StampInScope(const ListedDirectory& dir, std::string_view dirPrefix, bool includeSubdirs) {
+  return includeSubdirs ? dir.prefix.starts_with(dirPrefix) : dir.prefix == dirPrefix;
+}
+
+// A directory in scope that has gone, been replaced or had an entry added, removed or renamed
+// since the listing; one status call per directory and no file read.
+bool TreeChangedSinceListing(const FileListCache& cache, std::string_view dirPrefix,
+                             bool includeSubdirs) {
+  for (const ListedDirectory& dir : cache.listedDirs) {
+    if (!StampInScope(dir, dirPrefix, includeSubdirs)) continue;
+    const std::optional<DirStamp> now = StampDirectory(dir.path, dir.followLink);
+    if (!now || *now != dir.stamp) return true;
+  }
+  return false;
+}
+
 // Switching subdirectories off never calls for a listing: the scope test picks the
-// directory's own files out of a recursive one.
-bool NeedsListing(const FileListCache& cache, bool includeSubdirs) {
-  return cache.needsRescan || (includeSubdirs && !cache.listedWithSubdirs);
+// directory's own files out of a recursive one. A listing whose tree has changed since is
+// made again.
+bool NeedsListing(const FileListCache& cache, const SearchRequest& request, PathStyle style) {
+  const bool includeSubdirs = request.options.includeSubdirs;
+  if (cache.needsRescan || (includeSubdirs && !cache.listedWithSubdirs)) return true;
+  return TreeChangedSinceListing(cache, DirectoryPrefix(request.directory, style), includeSubdirs);
+}
+
+// Writing the list file changes the time of the directory that holds it, which may lie in the
+// listed tree; that directory is noted again once the file is in place.
+void NoteListFileDirectory(const std::string& listFilePath, PathStyle style,
+                           std::vector<ListedDirectory>& dirs) {
+  std::string holder(LineDirectory(listFilePath, style));
+  if (holder.empty()) holder = ".";
+  const std::optional<DirStamp> now = StampDirectory(holder, true);
+  if (!now) return;
+  for (ListedDirectory& dir : dirs) {
+    if (dir.stamp.device == now->device && dir.stamp.inode == now->inode) dir.stamp = *now;
+  }
 }
 
 std::string LimitText(const char* fixed, std::int32_t limit) {
@@ -87,7 +123,7 @@ std::optional<SearchOutcome> ListAndWrite(const SearchRequest& request,
                                           const SearchEnvironment& env, FileListCache& cache) {
   const bool recursive = request.options.includeSubdirs;
   // One more than the limit is enough to tell a listing that is too long.
-  const Listing listing =
+  Listing listing =
       ListMp3Files(request.directory, recursive, static_cast<std::size_t>(kMaxListedFiles) + 1);
   if (!listing.error.empty()) return ListFileFailure(listing.error);
   if (listing.count > static_cast<std::size_t>(kMaxListedFiles)) {
@@ -97,6 +133,8 @@ std::optional<SearchOutcome> ListAndWrite(const SearchRequest& request,
   }
   const std::string failure = WriteListFile(env.listFilePath, listing.paths);
   if (!failure.empty()) return ListFileFailure(failure);
+  NoteListFileDirectory(env.listFilePath, env.pathStyle, listing.directories);
+  cache.listedDirs = std::move(listing.directories);
   cache.listedDir = request.directory;
   cache.listedWithSubdirs = recursive;
   cache.needsRescan = false;
@@ -214,7 +252,7 @@ SearchOutcome SearchRun(const SearchRequest& request, const SearchEnvironment& e
     return *refused;
   }
   ResetRunResults(state);
-  const bool listed = NeedsListing(state.cache, request.options.includeSubdirs);
+  const bool listed = NeedsListing(state.cache, request, env.pathStyle);
   std::optional<SearchOutcome> end;
   if (listed) end = ListAndWrite(request, env, state.cache);
   if (!end) end = EvaluateAndNumber(request, criteria, env, state);

@@ -8,6 +8,7 @@
 #include "base/calendar.h"
 #include "base/paths.h"
 #include "base/regional.h"
+#include "platform/filesystem.h"
 #include "tags/searchtags.h"
 
 namespace quavora {
@@ -25,6 +26,10 @@ struct FileListCache {
   // passes count the lines they read instead, because a list file changed from outside can
   // hold other lines than the listing wrote.
   std::int32_t listedCount = 0;
+  // Every directory the listing read, with the stamp it had then. A later search in the tree
+  // checks those in its scope, one status call each, and lists again when one has gone or
+  // changed, so a file added, removed or renamed since the listing is never missed.
+  std::vector<ListedDirectory> listedDirs;
 };
 
 // Entries are numbered from 1 as the list file's lines and the result lines are; entry 0 is

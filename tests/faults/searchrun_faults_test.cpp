@@ -55,6 +55,10 @@ class SearchRunFaults : public ::testing::Test {
 
   SearchOutcome Run() { return SearchRun(request, env, state, sink); }
 
+  // A change that the directories' times do not show, made within one step of the file
+  // system's clock after the listing: the next run reads the old list file.
+  void ForgetDirectoryStamps() { state.cache.listedDirs.clear(); }
+
   // The cache of an earlier run that listed the music directory with its subdirectories.
   void PretendListed(std::int32_t count) {
     state.cache.listedDir = request.directory;
@@ -182,6 +186,7 @@ TEST_F(SearchRunFaults, ListedFilesDeletedOrReplacedByDirectoriesAreNoDateHits) 
   tmp.WriteBytes("music/gone.mp3", "g");
   tmp.WriteBytes("music/now-a-dir.mp3", "d");
   ASSERT_EQ(Run().kind, OutcomeKind::Hits);
+  ForgetDirectoryStamps();
   fs::remove(tmp.path() / "music/gone.mp3");
   fs::remove(tmp.path() / "music/now-a-dir.mp3");
   tmp.MakeDir("music/now-a-dir.mp3");
@@ -203,6 +208,7 @@ TEST_F(SearchRunFaults, ListedFilesDeletedOrReplacedByDirectoriesStillGetResultL
   tmp.WriteBytes("music/gone.mp3", "g");
   tmp.WriteBytes("music/now-a-dir.mp3", "d");
   ASSERT_EQ(Run().kind, OutcomeKind::Hits);
+  ForgetDirectoryStamps();
   fs::remove(tmp.path() / "music/gone.mp3");
   fs::remove(tmp.path() / "music/now-a-dir.mp3");
   tmp.MakeDir("music/now-a-dir.mp3");
@@ -222,6 +228,7 @@ TEST_F(SearchRunFaults, TagSearchOverDeletedFilesAndDirectoriesGoesOn) {
   tmp.WriteBytes("music/gone.mp3", "g");
   tmp.WriteBytes("music/now-a-dir.mp3", "d");
   ASSERT_EQ(Run().kind, OutcomeKind::Hits);
+  ForgetDirectoryStamps();
   fs::remove(tmp.path() / "music/gone.mp3");
   fs::remove(tmp.path() / "music/now-a-dir.mp3");
   tmp.MakeDir("music/now-a-dir.mp3");
@@ -239,6 +246,7 @@ TEST_F(SearchRunFaults, TagSearchOverAListedFileReplacedByANamedPipeGoesOn) {
   tmp.WriteBytes("music/a.mp3", "a");
   tmp.WriteBytes("music/b.mp3", "b");
   ASSERT_EQ(Run().kind, OutcomeKind::Hits);
+  ForgetDirectoryStamps();
   fs::remove(tmp.path() / "music/b.mp3");
 #ifdef _WIN32
   GTEST_SKIP() << "Windows has no named pipes in the file system";

@@ -46,18 +46,27 @@ TEST_P(FindSelected, NamesTheFirstLineThatHoldsTheHighlight) {
 
 INSTANTIATE_TEST_SUITE_P(
     ResultsWindow, FindSelected,
-    ::testing::Values(FindCase{"WholeSecondLine", kLines[1], 3, 2},
-                      FindCase{"PartOfTheThirdLineFoundFirstInTheSecond", "(Rock , 19", 3, 2},
-                      FindCase{"PartOfTheThirdLineAlone", "Fat Bottomed", 3, 3},
-                      FindCase{"CaretOnly", "", 3, -1},
-                      FindCase{"SelectionOverTwoLines",
-                               "Queen\xE2\x80\xA9"
-                               "Beat",
-                               3, -1},
-                      FindCase{"LinePastTheHitCount", "Fat Bottomed", 2, -1},
-                      FindCase{"CaseSensitiveQueenFoundInTheFirstLine", "Queen", 3, 1},
-                      FindCase{"OtherCaseFoundNowhere", "queen", 3, -1},
-                      FindCase{"HitCountPastTheLines", "Fat Bottomed", 9, 3}),
+    ::testing::Values(
+        FindCase{"WholeSecondLine", kLines[1], 3, 2},
+        FindCase{"PartOfTheThirdLineFoundFirstInTheSecond", "(Rock , 19", 3, 2},
+        FindCase{"PartOfTheThirdLineAlone", "Fat Bottomed", 3, 3}, FindCase{"CaretOnly", "", 3, -1},
+        FindCase{"SelectionOverTwoLines",
+                 "Queen\xE2\x80\xA9"
+                 "Beat",
+                 3, -1},
+        FindCase{"LinePastTheHitCount", "Fat Bottomed", 2, -1},
+        FindCase{"CaseSensitiveQueenFoundInTheFirstLine", "Queen", 3, 1},
+        FindCase{"OtherCaseFoundNowhere", "queen", 3, -1},
+        FindCase{"HitCountPastTheLines", "Fat Bottomed", 9, 3},
+        FindCase{"TripleClickedLineWithQtParagraphEnd", kLines[1] + "\xE2\x80\xA9", 3, 2},
+        FindCase{"TripleClickedLineWithWin32LineEnd", kLines[2] + "\r\n", 3, 3},
+        FindCase{"OnlyOneParagraphEndIsDropped", kLines[1] + "\xE2\x80\xA9\xE2\x80\xA9", 3, -1},
+        FindCase{"ParagraphEndAloneNamesNoLine", "\xE2\x80\xA9", 3, -1},
+        FindCase{"LoneLineFeedIsKept", kLines[1] + "\n", 3, -1},
+        FindCase{"ParagraphEndInsideStillSpansTwoLines",
+                 "Queen\xE2\x80\xA9"
+                 "Beat\xE2\x80\xA9",
+                 3, -1}),
     [](const ::testing::TestParamInfo<FindCase>& info) { return std::string(info.param.name); });
 
 TEST(OneLine, LineBreaksInsideALineBecomeBlanks) {

@@ -79,6 +79,15 @@ const DateCase kCases[] = {
     {"year_first_two_groups_month_day", "yyyy-MM-dd", '-', "05-31", CivilDate{2025, 5, 31}},
     {"space_separator", "dd mm yyyy", ' ', "31 05 2018", CivilDate{2018, 5, 31}},
     {"space_separator_twice_fails", "dd mm yyyy", ' ', "31  05 2018", nullopt},
+    {"year_day_month_full", "yyyy-dd-MM", '-', "2018-05-12", CivilDate{2018, 12, 5}},
+    {"year_day_month_two_digit_year", "yy-dd-MM", '-', "18-05-12", CivilDate{2018, 12, 5}},
+    {"year_day_month_two_groups_day_month", "yyyy-dd-MM", '-', "05-12", CivilDate{2025, 12, 5}},
+    {"year_day_month_rejects_month_13", "yyyy-dd-MM", '-', "2018-12-13", nullopt},
+    {"day_year_month_full", "dd.yyyy.MM", '.', "05.2018.12", CivilDate{2018, 12, 5}},
+    {"day_year_month_two_groups", "dd.yyyy.MM", '.', "05.12", CivilDate{2025, 12, 5}},
+    {"month_year_day_full", "MM/yyyy/dd", '/', "12/2018/05", CivilDate{2018, 12, 5}},
+    {"month_year_day_two_digit_year", "MM/yy/dd", '/', "12/18/05", CivilDate{2018, 12, 5}},
+    {"month_year_day_two_groups", "MM/yyyy/dd", '/', "12/05", CivilDate{2025, 12, 5}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DateReadTable, ::testing::ValuesIn(kCases),
@@ -98,6 +107,16 @@ TEST(DateRead, OrderComesFromTheFirstLetterOfThePattern) {
   EXPECT_EQ(DateOrderOfPattern("yyyy-MM-dd"), DateOrder::YearMonthDay);
   EXPECT_EQ(DateOrderOfPattern("Y.M.D"), DateOrder::YearMonthDay);
   EXPECT_EQ(DateOrderOfPattern(""), DateOrder::DayMonthYear);
+}
+
+TEST(DateRead, OrderTakesEveryLetterAsItStandsInThePattern) {
+  EXPECT_EQ(DateOrderOfPattern("yyyy-dd-MM"), DateOrder::YearDayMonth);
+  EXPECT_EQ(DateOrderOfPattern("dd.yyyy.MM"), DateOrder::DayYearMonth);
+  EXPECT_EQ(DateOrderOfPattern("MM/yyyy/dd"), DateOrder::MonthYearDay);
+  // Missing letters follow in the usual order after the first one.
+  EXPECT_EQ(DateOrderOfPattern("M/d"), DateOrder::MonthDayYear);
+  EXPECT_EQ(DateOrderOfPattern("yyyy"), DateOrder::YearMonthDay);
+  EXPECT_EQ(DateOrderOfPattern("yyyy dd"), DateOrder::YearDayMonth);
 }
 
 }  // namespace

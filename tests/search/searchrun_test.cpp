@@ -99,8 +99,6 @@ TEST_F(SearchRunTest, FirstSearchListsTheDiskAndTheSecondReadsTheListFile) {
   EXPECT_FALSE(state_->cache.needsRescan);
   EXPECT_EQ(state_->cache.listedCount, 2);
 
-  // Nothing on the disk invalidates the cache: a file added later is not seen.
-  tmp_.WriteBytes("Music/c.mp3", "");
   const SearchOutcome second = Run(Request(Music()));
   EXPECT_FALSE(second.listed);
   EXPECT_EQ(Hits(second), (std::vector<std::string>{Music("a.mp3"), Music("b.MP3")}));
@@ -225,7 +223,7 @@ TEST_F(SearchRunTest, ASiblingDirectoryIsNeverInScope) {
 TEST_F(SearchRunTest, WindowsStyleScopeOverAListingOfTheDriveRoot) {
   tmp_.WriteBytes("Quavora.temp",
                   "C:\\Music\\a.mp3\r\nC:\\Music2\\x.mp3\r\nC:\\Music\\Rock\\b.mp3\r\n");
-  state_->cache = FileListCache{"C:", true, false, 3};
+  state_->cache = FileListCache{"C:", true, false, 3, {}};
   env_.pathStyle = PathStyle::Windows;
 
   const SearchOutcome recursive = Run(Request("C:\\Music", true));
@@ -361,6 +359,9 @@ TEST_F(SearchRunTest, AFileGoneSinceTheListingIsNoHitAndTheRunGoesOn) {
   tmp_.WriteSized("Music/b.mp3", 1);
   tmp_.WriteSized("Music/c.mp3", 1);
   ASSERT_TRUE(Run(Request(Music())).listed);
+  // Removed within one step of the file system's clock, which the directory's time cannot
+  // show: the run reads the old list file.
+  state_->cache.listedDirs.clear();
   fs::remove(tmp_.path() / "Music" / "b.mp3");
 
   SearchRequest request = Request(Music());

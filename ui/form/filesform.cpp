@@ -1,5 +1,6 @@
 #include "ui/form/filesform.h"
 
+#include <algorithm>
 #include <array>
 
 namespace quavora {
@@ -30,5 +31,32 @@ constexpr std::array kControls{
 }  // namespace
 
 std::span<const ControlDef> FilesMP3Controls() { return kControls; }
+
+Place FilesMP3ControlPlace(const ControlDef& control, int clientWidth, int clientHeight) {
+  const int dw = clientWidth - kFilesWindow.clientWidth;
+  const int dh = clientHeight - kFilesWindow.clientHeight;
+  Place place = control.place;
+  switch (control.kind) {
+    case ControlKind::Memo:
+      place.width = std::max(0, place.width + dw);
+      place.height = std::max(0, place.height + dh);
+      break;
+    case ControlKind::Button:
+      place.left += dw;
+      place.top += dh;
+      break;
+    default: {
+      place.top += dh;
+      // The help text keeps its gap to the first button, which moves left with a narrower
+      // window.
+      const ControlDef* first = FindControl(kControls, "btSave");
+      const int gap = first->place.left - (control.place.left + control.place.width);
+      const int room = first->place.left + dw - gap - place.left;
+      place.width = std::clamp(room, 0, control.place.width);
+      break;
+    }
+  }
+  return place;
+}
 
 }  // namespace quavora

@@ -18,6 +18,18 @@ inline constexpr WindowDef kFilesWindow{"fFilesMP3", "MP3 file information", 204
 
 std::span<const ControlDef> FilesMP3Controls();
 
+// The results window may shrink to fit a small screen; the main window keeps its size,
+// because its controls have fixed places.
+inline constexpr bool kFilesWindowMayShrink = true;
+
+// A control's place in a client area of the given size. The memo of the lines takes the whole
+// change; the help text and the buttons stay at the bottom, the buttons at their distance from
+// the right edge, and the help text ends before the first button when the window is narrower.
+Place FilesMP3ControlPlace(const ControlDef& control, int clientWidth, int clientHeight);
+
+// Esc in the results window acts as this button.
+inline constexpr std::string_view kFilesCancelButton = "btClose";
+
 inline constexpr std::string_view kSaveDefaultSuffix = ".txt";
 
 // The file types of Save info's dialog: the result lines as text, the default, or the hits as

@@ -20,11 +20,20 @@ namespace {
 constexpr std::string_view kMemoFiles = "memoFiles";
 constexpr std::string_view kLineSeparator = "\xE2\x80\xA8";
 constexpr std::string_view kParagraphSeparator = "\xE2\x80\xA9";
+constexpr std::string_view kWindowsLineEnd = "\r\n";
 
 }  // namespace
 
+std::string_view WithoutParagraphEnd(std::string_view selected) {
+  for (const std::string_view end : {kParagraphSeparator, kWindowsLineEnd}) {
+    if (selected.ends_with(end)) return selected.substr(0, selected.size() - end.size());
+  }
+  return selected;
+}
+
 int FindSelectedLine(std::string_view selected, const std::vector<std::string>& lines,
                      std::int32_t hitCount) {
+  selected = WithoutParagraphEnd(selected);
   if (selected.empty()) return -1;
   for (std::int32_t number = 1; number <= hitCount; ++number) {
     const auto index = static_cast<std::size_t>(number - 1);

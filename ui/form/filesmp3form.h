@@ -15,8 +15,13 @@ class FormView;
 
 inline constexpr std::string_view kSelectFirst = "You must select a file before using this button!";
 
+// A highlight made by a triple-click holds the whole line and its paragraph end (U+2029 in
+// Qt, CR LF in a Win32 edit); one such end is dropped, so the line it ends is found.
+std::string_view WithoutParagraphEnd(std::string_view selected);
+
 // The number (1 to hitCount) of the first of the shown lines that contains the highlighted
-// text, byte by byte, or -1. An empty highlight is contained in no line.
+// text, byte by byte, or -1, after one trailing paragraph end is dropped. An empty highlight
+// is contained in no line.
 int FindSelectedLine(std::string_view selected, const std::vector<std::string>& lines,
                      std::int32_t hitCount);
 

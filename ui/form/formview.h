@@ -21,7 +21,8 @@ class FormView {
   virtual void SetEnabled(std::string_view control, bool enabled) = 0;
   virtual bool IsEnabled(std::string_view control) const = 0;
 
-  // Showing a window brings it to the front without waiting for it.
+  // Showing a window brings it to the front without waiting for it: a minimised window is
+  // restored, shown, raised and activated.
   virtual void SetVisible(std::string_view control, bool visible) = 0;
   virtual bool IsVisible(std::string_view control) const = 0;
 

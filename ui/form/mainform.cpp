@@ -162,4 +162,19 @@ std::span<const ControlDef> QuavoraControls() { return kControls; }
 std::span<const MenuDef> QuavoraMenus() { return kMenus; }
 std::span<const MenuItemDef> QuavoraMenuItems() { return kMenuItems; }
 
+std::vector<std::string> ShortDateSamples(const RegionalSettings& settings) {
+  constexpr int kDays[] = {10, 11, 18, 19, 20, 22, 28, 29, 30, 31};
+  constexpr int kMonths[] = {10, 11, 12};
+  constexpr int kFirstSampleYear = 2000;
+  constexpr int kYearSteps = 10;
+  constexpr int kYearStep = 11;  // 2000, 2011, ... 2099: each digit twice at the year's end
+  std::vector<std::string> samples;
+  for (int step = 0; step < kYearSteps; ++step)
+    for (const int month : kMonths)
+      for (const int day : kDays)
+        samples.push_back(
+            FormatShortDate(CivilDate{kFirstSampleYear + step * kYearStep, month, day}, settings));
+  return samples;
+}
+
 }  // namespace quavora

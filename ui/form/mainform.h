@@ -1,8 +1,12 @@
 #pragma once
 
+#include <array>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "base/regional.h"
 #include "ui/form/controls.h"
 
 namespace quavora {
@@ -28,5 +32,16 @@ inline constexpr std::string_view kAboutText =
     "Search may be done based on the file properties,\r"
     "as well as on the MP3 tags\r\r";
 inline constexpr std::string_view kMainMenu = "mMenu";
+
+// Enter in any edit of the main window, and on the focused button, runs the search.
+inline constexpr std::string_view kQuavoraDefaultButton = "btSearch";
+
+// The edits that hold a date; each shows a whole short date at its place and font size.
+inline constexpr std::array<std::string_view, 2> kDateEdits{"edFileDate1", "edFileDate2"};
+
+// Dates in the regional short form whose digits fill every place of the form with each digit
+// that a day, a month and a year can hold there, so the widest date a user can enter is
+// among them.
+std::vector<std::string> ShortDateSamples(const RegionalSettings& settings);
 
 }  // namespace quavora

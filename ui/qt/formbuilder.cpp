@@ -11,12 +11,17 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QShortcut>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "ui/form/mainform.h"
+#include "ui/form/placement.h"
 #include "ui/qt/folderpicture.h"
 #include "ui/qt/helpmemo.h"
 #include "ui/qt/qtformview.h"
@@ -122,7 +127,96 @@ void SetFocusOrder(std::span<const ControlDef> controls, const QtFormView& view)
                          qobject_cast<QWidget*>(view.Find(order[i]->name)));
 }
 
+// QLineEdit keeps this much room on either side of its text inside the contents rectangle.
+constexpr int kLineEditTextPadding = 2;
+
+// Font stretches tried in turn for an edit whose text does not fit: normal, semi-condensed,
+// condensed.
+constexpr int kStretches[] = {QFont::Unstretched, QFont::SemiCondensed, QFont::Condensed};
+
+// The room as QLineEdit lays out its text: the style's contents rectangle of its frame, less
+// the text margins and the padding.
+int LineEditRoom(const QLineEdit& edit) {
+  QStyleOptionFrame option;
+  option.initFrom(&edit);
+  option.rect = edit.rect();
+  option.lineWidth =
+      edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
+  option.midLineWidth = 0;
+  option.state |= QStyle::State_Sunken;
+  const QRect contents = edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit);
+  const QMargins margins = edit.textMargins();
+  return contents.width() - margins.left() - margins.right() - 2 * kLineEditTextPadding;
+}
+
+int WidestText(const QFont& font, const std::vector<std::string>& samples) {
+  const QFontMetrics metrics(font);
+  int widest = 0;
+  for (const std::string& text : samples)
+    widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(text)));
+  return widest;
+}
+
 }  // namespace
+
+int TextRoom(const QWidget& edit) {
+  const auto* line = qobject_cast<const QLineEdit*>(&edit);
+  return line != nullptr ? LineEditRoom(*line) : 0;
+}
+
+void FitEditsToTexts(const QtFormView& view, std::span<const std::string_view> edits,
+                     const std::vector<std::string>& samples) {
+  for (const std::string_view name : edits) {
+    auto* edit = qobject_cast<QLineEdit*>(view.Find(name));
+    if (edit == nullptr) continue;
+    edit->setTextMargins(0, 0, 0, 0);
+    for (const int stretch : kStretches) {
+      QFont font = edit->font();
+      font.setStretch(stretch);
+      edit->setFont(font);
+      if (WidestText(font, samples) <= TextRoom(*edit)) break;
+    }
+  }
+}
+
+void FitToScreen(QWidget& window, bool mayShrink) {
+  const QScreen* screen = window.screen();
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  const QRect frame = window.frameGeometry();
+  const QRect client = window.geometry();
+  const FrameMargins margins{client.left() - frame.left(), client.top() - frame.top(),
+                             frame.right() - client.right(), frame.bottom() - client.bottom()};
+  const WindowPlacement now{frame.left(), frame.top(), client.width(), client.height()};
+  const WindowPlacement fitted =
+      FitPlacement(now, margins, {area.x(), area.y(), area.width(), area.height()}, mayShrink);
+  if (fitted == now) return;
+  if (fitted.clientWidth != now.clientWidth || fitted.clientHeight != now.clientHeight)
+    window.resize(fitted.clientWidth, fitted.clientHeight);
+  window.move(fitted.left, fitted.top);
+}
+
+void MakeDefaultButton(QWidget& window, const QtFormView& view, std::string_view button) {
+  auto* target = qobject_cast<QPushButton*>(view.Find(button));
+  if (target == nullptr) return;
+  target->setAutoDefault(true);
+  target->setDefault(true);
+  for (QLineEdit* edit : window.findChildren<QLineEdit*>()) {
+    QObject::connect(edit, &QLineEdit::returnPressed, target, [target] {
+      if (target->isEnabled()) target->click();
+    });
+  }
+}
+
+void MakeCancelButton(QWidget& window, const QtFormView& view, std::string_view button) {
+  auto* target = qobject_cast<QPushButton*>(view.Find(button));
+  if (target == nullptr) return;
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &window);
+  escape->setContext(Qt::WindowShortcut);
+  QObject::connect(escape, &QShortcut::activated, target, [target] {
+    if (target->isEnabled()) target->click();
+  });
+}
 
 Qt::WindowFlags WindowFlags(const WindowDef& window) {
   Qt::WindowFlags flags =

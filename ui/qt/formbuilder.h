@@ -3,7 +3,9 @@
 #include <Qt>
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/form/controls.h"
 
@@ -33,5 +35,24 @@ void BuildMenus(QMenuBar& bar, std::span<const MenuDef> menus, std::span<const M
 void RouteUserChanges(std::span<const ControlDef> controls, std::span<const MenuItemDef> items,
                       const QtFormView& view, const QObject& receiver,
                       const std::function<void(std::string_view)>& changed);
+
+// Fits the window into the available area of its screen by the placement rule, from where it
+// stands now and with the frame the window manager has given it.
+void FitToScreen(QWidget& window, bool mayShrink);
+
+// The button that Enter presses: on itself when it has the focus, and in every edit of the
+// window, the editable drop-down boxes' included.
+void MakeDefaultButton(QWidget& window, const QtFormView& view, std::string_view button);
+
+// The button that Esc presses, wherever the focus is in the window.
+void MakeCancelButton(QWidget& window, const QtFormView& view, std::string_view button);
+
+// Lets the named edits show each of the sample texts whole at their place and font size:
+// no inner text margins, and, when that is not enough, a narrower face.
+void FitEditsToTexts(const QtFormView& view, std::span<const std::string_view> edits,
+                     const std::vector<std::string>& samples);
+
+// The room an edit has for its text, inside its frame and its margins.
+int TextRoom(const QWidget& edit);
 
 }  // namespace quavora

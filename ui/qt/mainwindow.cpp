@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QTimer>
 
 #include "platform/regional_system.h"
 #include "ui/form/mainform.h"
@@ -38,6 +39,8 @@ TfQuavora::TfQuavora(DesktopServices& services, QWidget* parent)
   BuildMenus(*menuBar(), QuavoraMenus(), QuavoraMenuItems(), view_);
   RouteUserChanges(QuavoraControls(), QuavoraMenuItems(), view_, *this,
                    [this](std::string_view control) { form_.UserChanged(control); });
+  MakeDefaultButton(*this, view_, kQuavoraDefaultButton);
+  FitEditsToTexts(view_, kDateEdits, ShortDateSamples(SystemRegionalSettings()));
 
   pnAbout = new AboutPopup(this);
   pnAbout->SetTitle(Q(kAboutTitle));
@@ -50,6 +53,12 @@ TfQuavora::TfQuavora(DesktopServices& services, QWidget* parent)
 }
 
 TfQuavora::~TfQuavora() = default;
+
+void TfQuavora::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  FitToScreen(*this, false);
+  QTimer::singleShot(0, this, [this] { FitToScreen(*this, false); });
+}
 
 void TfQuavora::closeEvent(QCloseEvent* event) {
   form_.FormClose();

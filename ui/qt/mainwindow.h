@@ -36,6 +36,9 @@ class TfQuavora : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Each time the window is shown it is fitted into its screen's available area, keeping its
+  // size, and again once the window manager has framed it.
+  void showEvent(QShowEvent* event) override;
 
  private:
   QtFormView view_;

@@ -31,6 +31,14 @@ class TfFilesMP3 : public QWidget, public ResultsSink {
   QString SaveTitle() const { return QString::fromStdString(form_.SaveTitle()); }
   std::int32_t HitCount() const { return form_.HitCount(); }
 
+ protected:
+  // Each time the window is shown it is fitted into its screen's available area, and again
+  // once the window manager has framed it.
+  void showEvent(QShowEvent* event) override;
+  // The controls follow the window's size: the memo takes the change, the buttons stay at
+  // the bottom.
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   QtFormView view_;
   FilesMP3Form form_;

@@ -9,6 +9,9 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "base/paths.h"
+#include "ui/form/directorydialog.h"
+
 namespace quavora {
 
 namespace {
@@ -28,13 +31,21 @@ void QtDesktopServices::Message(DialogKind kind, const std::string& title,
   box.exec();
 }
 
+void PrepareDirectoryDialog(QFileDialog& dialog, const std::string& initialDir,
+                            const std::string& current) {
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  // The folder that holds the search directory, which is `initialDir` but at start, when the
+  // search directory is the home folder itself.
+  const DirectoryDialogStart start = StartOfDirectoryDialog(current, NativePathStyle());
+  dialog.setDirectory(Q(start.openIn.empty() ? initialDir : start.openIn));
+  if (!start.select.empty()) dialog.selectFile(Q(start.select));
+}
+
 std::optional<std::string> QtDesktopServices::ChooseDirectory(const std::string& initialDir,
                                                               const std::string& current) {
   QFileDialog dialog(QApplication::activeWindow(), QStringLiteral("Search directory"));
-  dialog.setFileMode(QFileDialog::Directory);
-  dialog.setOption(QFileDialog::ShowDirsOnly);
-  dialog.setDirectory(Q(initialDir));
-  dialog.selectFile(Q(current));
+  PrepareDirectoryDialog(dialog, initialDir, current);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return QDir::toNativeSeparators(dialog.selectedFiles().constFirst()).toStdString();
 }

@@ -1,8 +1,17 @@
 #pragma once
 
+#include <string>
+
 #include "ui/form/desktopservices.h"
 
+class QFileDialog;
+
 namespace quavora {
+
+// Sets up the select-directory dialog: directories only, opened in the folder that holds
+// `current` with `current` selected, so the search directory can be chosen at once.
+void PrepareDirectoryDialog(QFileDialog& dialog, const std::string& initialDir,
+                            const std::string& current);
 
 // The desktop services of the running program: Qt's message boxes and file dialogs, and
 // QDesktopServices with a local-file URL (never a shell command line).

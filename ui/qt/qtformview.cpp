@@ -82,6 +82,8 @@ void QtFormView::SetVisible(std::string_view control, bool visible) {
   if (!widget->isWindow()) {
     widget->setVisible(visible);
   } else if (visible) {
+    // A minimised window is restored first, so that showing it always puts it in front.
+    if (widget->isMinimized()) widget->setWindowState(widget->windowState() & ~Qt::WindowMinimized);
     widget->show();
     widget->raise();
     widget->activateWindow();

@@ -1,0 +1,147 @@
+// Where the windows go on screens of several sizes, with and without a window manager's frame,
+// and where the results window's controls go when it has shrunk.
+#include "ui/form/placement.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ui/form/filesform.h"
+#include "ui/form/mainform.h"
+
+namespace quavora {
+namespace {
+
+constexpr FrameMargins kNoFrame{};
+constexpr FrameMargins kTitleBar{4, 28, 4, 4};
+// The main window's client area holds its menu bar above the controls.
+constexpr int kMenuBar = 24;
+constexpr WindowPlacement kResults = SpecifiedPlacementOf(kFilesWindow);
+
+struct PlacementRow {
+  const char* name;
+  WindowPlacement wanted;
+  FrameMargins frame;
+  Place available;
+  bool mayShrink;
+  WindowPlacement expected;
+};
+
+class Placement : public ::testing::TestWithParam<PlacementRow> {};
+
+TEST_P(Placement, FitsTheWindowIntoTheAvailableArea) {
+  const PlacementRow& row = GetParam();
+  EXPECT_EQ(FitPlacement(row.wanted, row.frame, row.available, row.mayShrink), row.expected);
+}
+
+const WindowPlacement kMain{kQuavoraWindow.left, kQuavoraWindow.top, kQuavoraWindow.clientWidth,
+                            kQuavoraWindow.clientHeight + kMenuBar};
+
+const PlacementRow kRows[] = {
+    {"results_on_1920x1080_stay", kResults, kTitleBar, {0, 0, 1920, 1080}, true, kResults},
+    {"results_on_1280x1024_without_frame_move_left",
+     kResults,
+     kNoFrame,
+     {0, 0, 1280, 1024},
+     true,
+     {59, 39, 1221, 723}},
+    {"results_on_1280x1024_with_frame_move_left",
+     kResults,
+     kTitleBar,
+     {0, 0, 1280, 1024},
+     true,
+     {51, 39, 1221, 723}},
+    {"results_on_1366x768_without_frame_move_left",
+     kResults,
+     kNoFrame,
+     {0, 0, 1366, 768},
+     true,
+     {145, 39, 1221, 723}},
+    {"results_on_1366x768_with_frame_move_up_and_left",
+     kResults,
+     kTitleBar,
+     {0, 0, 1366, 768},
+     true,
+     {137, 13, 1221, 723}},
+    {"results_under_a_panel_shrink_in_height",
+     kResults,
+     kTitleBar,
+     {0, 32, 1366, 736},
+     true,
+     {137, 32, 1221, 704}},
+    {"results_on_1024x600_shrink_both_ways",
+     kResults,
+     kNoFrame,
+     {0, 0, 1024, 600},
+     true,
+     {0, 0, 1024, 600}},
+    {"results_on_a_second_screen_move_into_it",
+     kResults,
+     kNoFrame,
+     {1920, 0, 1920, 1080},
+     true,
+     {1920, 39, 1221, 723}},
+    {"main_on_1366x768_without_frame_stays", kMain, kNoFrame, {0, 0, 1366, 768}, false, kMain},
+    {"main_on_1366x768_with_frame_moves_up_keeping_its_size",
+     kMain,
+     kTitleBar,
+     {0, 0, 1366, 768},
+     false,
+     {9, 0, 966, 743}},
+    {"main_under_a_panel_keeps_its_size_at_the_top",
+     kMain,
+     kTitleBar,
+     {0, 32, 1366, 736},
+     false,
+     {9, 32, 966, 743}},
+    {"frame_larger_than_the_area_leaves_no_client_area",
+     kResults,
+     kTitleBar,
+     {0, 0, 6, 20},
+     true,
+     {0, 0, 0, 0}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Screens, Placement, ::testing::ValuesIn(kRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct AnchorRow {
+  const char* name;
+  const char* control;
+  int clientWidth;
+  int clientHeight;
+  Place expected;
+};
+
+class ResultsAnchors : public ::testing::TestWithParam<AnchorRow> {};
+
+TEST_P(ResultsAnchors, TheMemoTakesTheChangeAndTheButtonsStayAtTheBottom) {
+  const AnchorRow& row = GetParam();
+  const ControlDef* control = FindControl(FilesMP3Controls(), row.control);
+  ASSERT_NE(control, nullptr);
+  const Place place = FilesMP3ControlPlace(*control, row.clientWidth, row.clientHeight);
+  EXPECT_EQ(place.left, row.expected.left);
+  EXPECT_EQ(place.top, row.expected.top);
+  EXPECT_EQ(place.width, row.expected.width);
+  EXPECT_EQ(place.height, row.expected.height);
+}
+
+const AnchorRow kAnchorRows[] = {
+    {"memo_at_full_size", "memoFiles", 1221, 723, {32, 16, 1160, 632}},
+    {"help_at_full_size", "memoHelp", 1221, 723, {32, 656, 424, 57}},
+    {"close_at_full_size", "btClose", 1221, 723, {1072, 672, 120, 31}},
+    {"memo_shorter", "memoFiles", 1221, 704, {32, 16, 1160, 613}},
+    {"help_stays_at_the_bottom", "memoHelp", 1221, 704, {32, 637, 424, 57}},
+    {"save_stays_at_the_bottom", "btSave", 1221, 704, {552, 653, 120, 31}},
+    {"memo_narrower", "memoFiles", 1024, 600, {32, 16, 963, 509}},
+    {"close_keeps_its_distance_to_the_right_edge", "btClose", 1024, 600, {875, 549, 120, 31}},
+    {"play_moves_with_the_other_buttons", "btPlay", 1024, 600, {659, 549, 120, 31}},
+    {"help_ends_before_the_first_button", "memoHelp", 1024, 600, {32, 533, 227, 57}},
+    {"help_vanishes_when_there_is_no_room", "memoHelp", 600, 600, {32, 533, 0, 57}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ResultsAnchors, ::testing::ValuesIn(kAnchorRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quavora

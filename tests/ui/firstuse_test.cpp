@@ -1,0 +1,205 @@
+// The windows as a user meets them: the results window in front after a search, both windows
+// on the screen, the keys Enter and Esc, a triple-clicked line, whole dates in the date edits
+// and the directory dialog at the search directory.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+
+#include "form/recordingservices.h"
+#include "platform/regional_system.h"
+#include "support/tempdir.h"
+#include "ui/form/filesform.h"
+#include "ui/form/mainform.h"
+#include "ui/qt/formbuilder.h"
+#include "ui/qt/mainwindow.h"
+#include "ui/qt/mp3files.h"
+#include "ui/qt/qtdesktopservices.h"
+#include "windowtesting.h"
+
+using quavora::testing::Control;
+using quavora::testing::RecordingServices;
+
+namespace {
+
+// Both windows over a small tree, the search directory chosen as a user would.
+struct Program {
+  RecordingServices services;
+  quavora::testing::TempDir tree;
+  quavora::TfQuavora main{services};
+  quavora::TfFilesMP3 results{services};
+
+  Program() {
+    main.SetResultsSink(&results);
+    for (const char* file : {"music/Alpha.mp3", "music/Beta.mp3", "music/sub/Gamma.mp3"})
+      tree.WriteSized(file, 10);
+    services.directoryAnswers.push_back(tree.Str("music"));
+    QTest::mouseClick(Control<QWidget>(main, "imDir"), Qt::LeftButton);
+  }
+  template <class W>
+  W* Main(const char* name) const {
+    return Control<W>(main, name);
+  }
+  QPlainTextEdit* Memo() const { return Control<QPlainTextEdit>(results, "memoFiles"); }
+  void Search() const { Main<QPushButton>("btSearch")->click(); }
+  int LineCount() const { return Memo()->document()->blockCount(); }
+};
+
+}  // namespace
+
+class FirstUseTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<quavora::testing::TempDir> work_;
+
+ private slots:
+  void initTestCase() {
+    work_ = std::make_unique<quavora::testing::TempDir>();
+    QVERIFY(QDir::setCurrent(QString::fromStdString(work_->Str())));
+  }
+
+  void searchBringsAMinimisedResultsWindowToTheFront() {
+    Program p;
+    p.main.show();
+    p.Search();
+    QVERIFY(p.results.isVisible());
+    p.results.showMinimized();
+    QVERIFY(p.results.isMinimized());
+    p.main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&p.main));
+
+    p.Search();
+    QVERIFY(!p.results.isMinimized());
+    QVERIFY(p.results.isVisible());
+    QTRY_VERIFY(p.results.isActiveWindow());
+  }
+
+  void enterInACriteriaEditRunsTheSearch() {
+    Program p;
+    p.main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&p.main));
+    auto* name = p.Main<QLineEdit>("edFileName");
+    QTest::keyClicks(name, "Alpha");
+    QTest::keyClick(name, Qt::Key_Return);
+    QVERIFY(p.results.isVisible());
+    QCOMPARE(p.LineCount(), 1);
+    QVERIFY(p.services.messages.empty());
+  }
+
+  void enterInTheGenreBoxRunsTheSearch() {
+    Program p;
+    p.main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&p.main));
+    QTest::keyClick(p.Main<QComboBox>("cboGenres")->lineEdit(), Qt::Key_Enter);
+    QVERIFY(p.results.isVisible());
+  }
+
+  void enterOnTheFocusedSearchButtonRunsTheSearch() {
+    Program p;
+    p.main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&p.main));
+    auto* search = p.Main<QPushButton>("btSearch");
+    QVERIFY(search->isDefault());
+    search->setFocus();
+    QTest::keyClick(search, Qt::Key_Return);
+    QVERIFY(p.results.isVisible());
+    QCOMPARE(p.LineCount(), 3);
+  }
+
+  void escClosesTheResultsWindow() {
+    Program p;
+    p.Search();
+    QVERIFY(QTest::qWaitForWindowActive(&p.results));
+    p.Memo()->setFocus();
+    QTest::keyClick(p.Memo(), Qt::Key_Escape);
+    QVERIFY(!p.results.isVisible());
+    QVERIFY(p.services.messages.empty());
+  }
+
+  void tripleClickedLineOpensItsDirectory() {
+    Program p;
+    p.Main<QAction>("mOptionsFileInfo")->trigger();
+    p.Search();
+    QVERIFY(QTest::qWaitForWindowActive(&p.results));
+    QPlainTextEdit* memo = p.Memo();
+    // The middle line: a triple-click on the last one finds no paragraph end to take along.
+    QTextCursor cursor(memo->document()->findBlockByNumber(1));
+    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
+    const QPoint at = memo->cursorRect(cursor).center();
+    QTest::mouseDClick(memo->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, at);
+    // The highlight holds the whole second line and its paragraph end.
+    const QString selected = memo->textCursor().selectedText();
+    QVERIFY2(selected.endsWith(QChar(0x2029)), qPrintable(selected));
+    QCOMPARE(selected.chopped(1), memo->document()->findBlockByNumber(1).text());
+    QVERIFY(selected.contains("Beta"));
+
+    Control<QPushButton>(p.results, "btPlay")->click();
+    QVERIFY(p.services.messages.empty());
+    QCOMPARE(p.services.opened, std::vector<std::string>{p.tree.Str("music/Beta.mp3")});
+  }
+
+  void bothWindowsFitTheScreen() {
+    Program p;
+    p.main.show();
+    p.Search();
+    const QRect area = p.results.screen()->availableGeometry();
+    QTRY_VERIFY(area.contains(p.results.frameGeometry()));
+    QTRY_VERIFY(area.contains(p.main.frameGeometry().topLeft()));
+    // The main window keeps its size; the results window's buttons stay inside it at the
+    // bottom, below the memo.
+    QCOMPARE(p.Main<QWidget>("client")->size(),
+             QSize(quavora::kQuavoraWindow.clientWidth, quavora::kQuavoraWindow.clientHeight));
+    const QRect inside(QPoint(0, 0), p.results.size());
+    for (const char* button : {"btSave", "btBrowse", "btPlay", "btClose"}) {
+      const QRect place = Control<QPushButton>(p.results, button)->geometry();
+      QVERIFY2(inside.contains(place), button);
+      QCOMPARE(p.results.height() - place.bottom(), 723 - (672 + 31 - 1));
+      QVERIFY(place.top() > p.Memo()->geometry().bottom());
+    }
+    QVERIFY(inside.contains(p.Memo()->geometry()));
+  }
+
+  void dateEditsShowAWholeDate() {
+    RecordingServices services;
+    quavora::TfQuavora main(services);
+    const std::vector<std::string> samples =
+        quavora::ShortDateSamples(quavora::SystemRegionalSettings());
+    QVERIFY(!samples.empty());
+    for (const std::string_view name : quavora::kDateEdits) {
+      auto* edit = Control<QLineEdit>(main, QString::fromUtf8(name.data(), name.size()));
+      QCOMPARE(edit->width(), 96);
+      QCOMPARE(edit->font().pixelSize(), quavora::kControlFontPixels);
+      const QFontMetrics metrics(edit->font());
+      for (const std::string& date : samples) {
+        QVERIFY2(
+            metrics.horizontalAdvance(QString::fromStdString(date)) <= quavora::TextRoom(*edit),
+            date.c_str());
+      }
+    }
+  }
+
+  void directoryDialogSelectsTheHomeFolderItself() {
+    const QString home = QDir::tempPath() + "/quavora-home-" + QString::number(getpid());
+    QVERIFY(QDir().mkpath(home));
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // At start without a Music folder: the home folder with its separator, in the fallback.
+    quavora::PrepareDirectoryDialog(dialog, "/", home.toStdString() + "/");
+    QCOMPARE(dialog.directory().absolutePath(), QDir::tempPath());
+    QCOMPARE(dialog.selectedFiles(), QStringList{home});
+    QVERIFY(QDir().rmdir(home));
+  }
+};
+
+QTEST_MAIN(FirstUseTest)
+#include "firstuse_test.moc"
