@@ -25,9 +25,28 @@ struct Listing {
   std::string error;               // the system's description when the directory can't be read
 };
 
-// Every "*.mp3" file (case-insensitive) in `dir`, and below it when `recursive`. Each path is
-// the directory prefix of `dir` followed by the path below it. Names holding a line break
-// are left out; unreadable subdirectories are skipped; directory links are not followed.
+// Receives the files of a listing as they are found.
+class ListingVisitor {
+ public:
+  virtual ~ListingVisitor() = default;
+  // One listed file's full path; false ends the walk there.
+  virtual bool File(const std::string& path) = 0;
+  // A directory below the search directory that could not be read or was left out, with
+  // the reason in the system's words.
+  virtual void Skipped(const std::string& dir, const std::string& reason) {
+    static_cast<void>(dir);
+    static_cast<void>(reason);
+  }
+};
+
+// Every "*.mp3" file (case-insensitive) in `dir`, and below it when `recursive`, handed to
+// `visitor` in listing order. Each path is the directory prefix of `dir` followed by the path
+// below it. Names holding a line break are left out; unreadable subdirectories are skipped
+// (and reported to the visitor); directory links are not followed. Returns the system's
+// description when the search directory itself cannot be read, empty otherwise.
+std::string VisitMp3Files(const std::string& dir, bool recursive, ListingVisitor& visitor);
+
+// The same listing collected: the first `keepAtMost` paths and the count of all of them.
 Listing ListMp3Files(const std::string& dir, bool recursive, std::size_t keepAtMost);
 
 // The directory entry of a file, hidden and system files included; none when it is gone.

@@ -113,13 +113,9 @@ int ReadDirectory(const std::string& prefix, bool isSubdir, bool recursive,
 
 }  // namespace
 
-Listing ListMp3Files(const std::string& dir, bool recursive, std::size_t keepAtMost) {
-  Listing listing;
+std::string VisitMp3Files(const std::string& dir, bool recursive, ListingVisitor& visitor) {
   // An empty text names no directory; its prefix "/" would list the whole file system.
-  if (dir.empty()) {
-    listing.error = "Cannot read the directory \"\": " + SystemText(ENOENT);
-    return listing;
-  }
+  if (dir.empty()) return "Cannot read the directory \"\": " + SystemText(ENOENT);
   std::set<std::pair<dev_t, ino_t>> visited;
   // Depth first: each directory's files in name order, then its subdirectories in name order.
   std::vector<std::string> pending{DirectoryPrefix(dir, PathStyle::Posix)};
@@ -129,23 +125,18 @@ Listing ListMp3Files(const std::string& dir, bool recursive, std::size_t keepAtM
     pending.pop_back();
     DirectoryContent content;
     const int err = ReadDirectory(prefix, !top, recursive, visited, content);
-    if (top && err != 0) {
-      listing.paths.clear();
-      listing.count = 0;
-      listing.error = "Cannot read the directory \"" + dir + "\": " + SystemText(err);
-      return listing;
-    }
+    if (top && err != 0) return "Cannot read the directory \"" + dir + "\": " + SystemText(err);
+    if (err != 0) visitor.Skipped(prefix.substr(0, prefix.size() - 1), SystemText(err));
     top = false;
     std::sort(content.files.begin(), content.files.end());
     for (const std::string& name : content.files) {
-      if (listing.paths.size() < keepAtMost) listing.paths.push_back(prefix + name);
-      ++listing.count;
+      if (!visitor.File(prefix + name)) return {};
     }
     std::sort(content.subdirs.begin(), content.subdirs.end());
     for (auto it = content.subdirs.rbegin(); it != content.subdirs.rend(); ++it)
       pending.push_back(prefix + *it + "/");
   }
-  return listing;
+  return {};
 }
 
 std::optional<DirEntry> LookupEntry(const std::string& path) {

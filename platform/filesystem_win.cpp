@@ -91,37 +91,36 @@ DirectoryNames ReadDirectory(const std::string& prefix) {
   return names;
 }
 
-void ListInto(const std::string& prefix, const DirectoryNames& names, bool recursive,
-              std::size_t keepAtMost, Listing& listing) {
+// False when the visitor ended the walk.
+bool ListInto(const std::string& prefix, const DirectoryNames& names, bool recursive,
+              ListingVisitor& visitor) {
   for (const auto& file : names.files) {
-    ++listing.count;
-    if (listing.paths.size() < keepAtMost) listing.paths.push_back(prefix + file);
+    if (!visitor.File(prefix + file)) return false;
   }
-  if (!recursive) return;
+  if (!recursive) return true;
   // A subdirectory that cannot be read lists as empty; its error does not end the listing.
   for (const auto& subdir : names.subdirs) {
     const std::string below = prefix + subdir + "\\";
-    ListInto(below, ReadDirectory(below), recursive, keepAtMost, listing);
+    const DirectoryNames inner = ReadDirectory(below);
+    if (inner.error != ERROR_SUCCESS)
+      visitor.Skipped(prefix + subdir, SystemErrorText(inner.error));
+    if (!ListInto(below, inner, recursive, visitor)) return false;
   }
+  return true;
 }
 
 }  // namespace
 
-Listing ListMp3Files(const std::string& dir, bool recursive, std::size_t keepAtMost) {
-  Listing listing;
+std::string VisitMp3Files(const std::string& dir, bool recursive, ListingVisitor& visitor) {
   // An empty text names no directory; its prefix "\" would list the root of the current drive.
-  if (dir.empty()) {
-    listing.error = "Cannot read the directory \"\": " + SystemErrorText(ERROR_PATH_NOT_FOUND);
-    return listing;
-  }
+  if (dir.empty())
+    return "Cannot read the directory \"\": " + SystemErrorText(ERROR_PATH_NOT_FOUND);
   const std::string prefix = DirectoryPrefix(dir, PathStyle::Windows);
   const DirectoryNames top = ReadDirectory(prefix);
-  if (top.error != ERROR_SUCCESS) {
-    listing.error = "Cannot read the directory \"" + dir + "\": " + SystemErrorText(top.error);
-    return listing;
-  }
-  ListInto(prefix, top, recursive, keepAtMost, listing);
-  return listing;
+  if (top.error != ERROR_SUCCESS)
+    return "Cannot read the directory \"" + dir + "\": " + SystemErrorText(top.error);
+  ListInto(prefix, top, recursive, visitor);
+  return {};
 }
 
 std::optional<DirEntry> LookupEntry(const std::string& path) {

@@ -8,6 +8,7 @@
 #include "base/calendar.h"
 #include "base/paths.h"
 #include "base/regional.h"
+#include "search/listfileidentity.h"
 #include "tags/searchtags.h"
 
 namespace quavora {
@@ -25,6 +26,8 @@ struct FileListCache {
   // passes count the lines they read instead, because a list file changed from outside can
   // hold other lines than the listing wrote.
   std::int32_t listedCount = 0;
+  // The list file that the last listing wrote; a file of any other identity is listed again.
+  ListFileIdentity listFile;
 };
 
 // Entries are numbered from 1 as the list file's lines and the result lines are; entry 0 is
