@@ -180,5 +180,33 @@ TEST(ListFileTest, ReopeningStartsAgainAtTheFirstLine) {
   EXPECT_EQ(line, "one");
 }
 
+TEST(ListFileTest, TheTemporaryFileIsNamedForASignalHandlerWhileItIsWritten) {
+  TempDir tmp;
+  const std::string path = tmp.Str("Quavora.temp");
+  EXPECT_STREQ(ListFileInProgress(), "");
+  for (const bool commit : {true, false}) {
+    ListFileWriter writer(path);
+    writer.Add("/m/a.mp3");
+    const std::string temporary = ListFileInProgress();
+    EXPECT_EQ(temporary.rfind(path + ".", 0), 0u) << temporary;
+    EXPECT_TRUE(std::filesystem::is_regular_file(temporary));
+    struct stat st {};
+    ASSERT_EQ(stat(temporary.c_str(), &st), 0);
+#ifndef _WIN32
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+#endif
+    ListFileIdentity written;
+    if (commit) {
+      EXPECT_EQ(writer.Commit(written), "");
+      EXPECT_TRUE(written.known);
+    } else {
+      writer.Abandon();
+    }
+    EXPECT_STREQ(ListFileInProgress(), "");
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+  }
+  EXPECT_EQ(EntriesOf(tmp.path()), std::vector<std::string>{"Quavora.temp"});
+}
+
 }  // namespace
 }  // namespace quavora
