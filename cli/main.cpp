@@ -173,6 +173,21 @@ int Search(Command& command) {
   env.listFilePath = privateDir.File(kListFileName);
   privateDir.Track(kListFileName);
   env.today = Today();
+  // As find does: one line for each directory that the listing could not read or left out.
+  env.onSkipped = [](const std::string& dir, SkipReason reason, const std::string& text) {
+    switch (reason) {
+      case SkipReason::Unreadable:
+        PrintError("quavora-search: cannot read the directory \"" + dir + "\": " + text);
+        break;
+      case SkipReason::PathTooLong:
+        PrintError("quavora-search: the directory \"" + dir + "\" is left out: path too long");
+        break;
+      case SkipReason::LineBreak:
+        PrintError("quavora-search: the directory \"" + dir +
+                   "\" is left out: its name holds a line break");
+        break;
+    }
+  };
 
   auto state = std::make_unique<SearchState>();
   CollectingSink sink;

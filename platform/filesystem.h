@@ -25,17 +25,25 @@ struct Listing {
   std::string error;               // the system's description when the directory can't be read
 };
 
+// Why a directory below the search directory is not in a listing.
+enum class SkipReason {
+  Unreadable,   // it could not be read; the system's words come with it
+  PathTooLong,  // its path is longer than the system allows, so no file in it can be opened
+  LineBreak,    // its name holds a line break, which a line of the list file cannot hold
+};
+
 // Receives the files of a listing as they are found.
 class ListingVisitor {
  public:
   virtual ~ListingVisitor() = default;
   // One listed file's full path; false ends the walk there.
   virtual bool File(const std::string& path) = 0;
-  // A directory below the search directory that could not be read or was left out, with
-  // the reason in the system's words.
-  virtual void Skipped(const std::string& dir, const std::string& reason) {
+  // A directory below the search directory that could not be read or was left out;
+  // `systemText` holds the system's words for an unreadable one.
+  virtual void Skipped(const std::string& dir, SkipReason reason, const std::string& systemText) {
     static_cast<void>(dir);
     static_cast<void>(reason);
+    static_cast<void>(systemText);
   }
 };
 

@@ -69,6 +69,7 @@ Kind KindOf(int dirFd, const dirent& entry) {
 struct DirectoryContent {
   std::vector<std::string> files;
   std::vector<std::string> subdirs;
+  std::vector<std::string> leftOut;  // subdirectories whose names hold a line break
 };
 
 // Reads one directory given by its prefix; an errno code on failure, 0 on success. The
@@ -100,7 +101,12 @@ int ReadDirectory(const std::string& prefix, bool isSubdir, bool recursive,
       break;
     }
     const std::string_view name = entry->d_name;
-    if (name == "." || name == ".." || HoldsLineBreak(name)) continue;
+    if (name == "." || name == "..") continue;
+    if (HoldsLineBreak(name)) {
+      if (recursive && KindOf(dirfd(dir), *entry) == Kind::Directory)
+        content.leftOut.emplace_back(name);
+      continue;
+    }
     const bool mayBeFile = HasMp3Extension(name);
     if (!mayBeFile && !recursive) continue;
     const Kind kind = KindOf(dirfd(dir), *entry);
@@ -126,7 +132,14 @@ std::string VisitMp3Files(const std::string& dir, bool recursive, ListingVisitor
     DirectoryContent content;
     const int err = ReadDirectory(prefix, !top, recursive, visited, content);
     if (top && err != 0) return "Cannot read the directory \"" + dir + "\": " + SystemText(err);
-    if (err != 0) visitor.Skipped(prefix.substr(0, prefix.size() - 1), SystemText(err));
+    if (err != 0) {
+      visitor.Skipped(prefix.substr(0, prefix.size() - 1),
+                      err == ENAMETOOLONG ? SkipReason::PathTooLong : SkipReason::Unreadable,
+                      SystemText(err));
+    }
+    std::sort(content.leftOut.begin(), content.leftOut.end());
+    for (const std::string& name : content.leftOut)
+      visitor.Skipped(prefix + name, SkipReason::LineBreak, {});
     top = false;
     std::sort(content.files.begin(), content.files.end());
     for (const std::string& name : content.files) {

@@ -102,8 +102,12 @@ bool ListInto(const std::string& prefix, const DirectoryNames& names, bool recur
   for (const auto& subdir : names.subdirs) {
     const std::string below = prefix + subdir + "\\";
     const DirectoryNames inner = ReadDirectory(below);
-    if (inner.error != ERROR_SUCCESS)
-      visitor.Skipped(prefix + subdir, SystemErrorText(inner.error));
+    if (inner.error != ERROR_SUCCESS) {
+      visitor.Skipped(prefix + subdir,
+                      inner.error == ERROR_FILENAME_EXCED_RANGE ? SkipReason::PathTooLong
+                                                                : SkipReason::Unreadable,
+                      SystemErrorText(inner.error));
+    }
     if (!ListInto(below, inner, recursive, visitor)) return false;
   }
   return true;

@@ -84,16 +84,21 @@ std::string LimitText(const char* fixed, std::int32_t limit) {
 // Streams the listing into the list file's writer and stops at the first file past the limit.
 class ListingToFile : public ListingVisitor {
  public:
-  explicit ListingToFile(ListFileWriter& writer) : writer_(writer) {}
+  ListingToFile(ListFileWriter& writer, const SearchEnvironment& env)
+      : writer_(writer), env_(env) {}
   bool File(const std::string& path) override {
     if (++count_ > static_cast<std::size_t>(kMaxListedFiles)) return false;
     writer_.Add(path);
     return true;
   }
+  void Skipped(const std::string& dir, SkipReason reason, const std::string& text) override {
+    if (env_.onSkipped) env_.onSkipped(dir, reason, text);
+  }
   std::size_t count() const { return count_; }
 
  private:
   ListFileWriter& writer_;
+  const SearchEnvironment& env_;
   std::size_t count_ = 0;
 };
 
@@ -103,7 +108,7 @@ std::optional<SearchOutcome> ListAndWrite(const SearchRequest& request,
                                           const SearchEnvironment& env, FileListCache& cache) {
   const bool recursive = request.options.includeSubdirs;
   ListFileWriter writer(env.listFilePath);
-  ListingToFile listing(writer);
+  ListingToFile listing(writer, env);
   const std::string error = VisitMp3Files(request.directory, recursive, listing);
   if (!error.empty()) return ListFileFailure(error);
   if (listing.count() > static_cast<std::size_t>(kMaxListedFiles)) {

@@ -2,12 +2,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "base/calendar.h"
 #include "base/paths.h"
 #include "base/regional.h"
+#include "platform/filesystem.h"
 #include "search/listfileidentity.h"
 #include "tags/searchtags.h"
 
@@ -57,6 +59,9 @@ struct SearchState {
 // What a run needs from its surroundings, given as values so tests choose them.
 struct SearchEnvironment {
   std::string listFilePath = kListFileName;
+  // Told of each directory that a listing could not read or left out; the command line
+  // reports them, the window stays silent.
+  std::function<void(const std::string& dir, SkipReason reason, const std::string& text)> onSkipped;
   RegionalSettings regional;
   CivilDate today;
   PathStyle pathStyle = NativePathStyle();

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -35,7 +36,7 @@ class CliEndings : public ::testing::Test {
   }
 
   // Starts the program on the music tree with `out` as its standard output.
-  pid_t Start(int out, const std::vector<std::string>& extra = {}) {
+  pid_t Start(int out, const std::vector<std::string>& extra = {}, int err = -1) {
     std::vector<std::string> env{"TMPDIR=" + tmp_.string(), "LC_ALL=C.UTF-8", "LANG=C.UTF-8",
                                  "HOME=" + tree_.Str()};
     std::vector<std::string> args{QUAVORA_SEARCH_BINARY};
@@ -50,8 +51,7 @@ class CliEndings : public ::testing::Test {
     const pid_t pid = fork();
     if (pid == 0) {
       dup2(out, STDOUT_FILENO);
-      const int devnull = open("/dev/null", O_WRONLY);
-      dup2(devnull, STDERR_FILENO);
+      dup2(err >= 0 ? err : open("/dev/null", O_WRONLY), STDERR_FILENO);
       execve(argv[0], argv.data(), envp.data());
       _exit(127);
     }
@@ -151,6 +151,55 @@ TEST_F(CliEndings, ATerminalIsShownNoControlCharactersAFileGetsTheBytes) {
   ASSERT_EQ(read(in, written.data(), written.size()), static_cast<ssize_t>(written.size()));
   close(in);
   EXPECT_EQ(written, raw);
+  EXPECT_TRUE(TmpEmpty());
+}
+
+std::string ReadFile(const std::filesystem::path& file) {
+  std::string bytes(std::filesystem::file_size(file), '\0');
+  const int in = open(file.c_str(), O_RDONLY);
+  const ssize_t got = read(in, bytes.data(), bytes.size());
+  close(in);
+  bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  return bytes;
+}
+
+TEST_F(CliEndings, DirectoriesLeftOutAreReportedOneLineEachAndTheStatusStays) {
+  tree_.WriteBytes("music/a.mp3", "");
+  tree_.WriteBytes("music/with\nbreak/b.mp3", "");
+  // A chain of directories whose path outgrows what the system opens, built step by step
+  // from open directories.
+  const std::string part(200, 'd');
+  int fd = open(tree_.Str("music").c_str(), O_RDONLY | O_DIRECTORY);
+  std::string path = tree_.Str("music");
+  std::string tooLong;
+  for (int depth = 0; depth < 25; ++depth) {
+    ASSERT_EQ(mkdirat(fd, part.c_str(), 0700), 0);
+    const int below = openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY);
+    close(fd);
+    ASSERT_GE(below, 0);
+    fd = below;
+    path += "/" + part;
+    if (tooLong.empty() && path.size() >= PATH_MAX) tooLong = path;
+  }
+  close(openat(fd, "deep.mp3", O_WRONLY | O_CREAT, 0600));
+  close(fd);
+
+  const std::filesystem::path outFile = tree_.path() / "out.txt";
+  const std::filesystem::path errFile = tree_.path() / "err.txt";
+  const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int status = Wait(Start(out, {"--paths"}, err));
+  close(out);
+  close(err);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadFile(outFile), tree_.Str("music/a.mp3") + "\n");
+  // The directory's own subdirectories in name order: the one with a line break is met
+  // while its parent is read, the deep one when the walk gets there.
+  EXPECT_EQ(ReadFile(errFile), "quavora-search: the directory \"" + tree_.Str("music/with\nbreak") +
+                                   "\" is left out: its name holds a line break\n"
+                                   "quavora-search: the directory \"" +
+                                   tooLong + "\" is left out: path too long\n");
   EXPECT_TRUE(TmpEmpty());
 }
 

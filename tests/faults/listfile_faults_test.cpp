@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/filesystem.h"
+#include "platform/permissions_apply.h"
 #include "search/listfile.h"
 #include "search/searchrun.h"
 #include "support/recordingsink.h"
@@ -195,8 +196,8 @@ class CountingVisitor : public ListingVisitor {
     files.push_back(path);
     return static_cast<int>(files.size()) < stopAt_;
   }
-  void Skipped(const std::string& dir, const std::string& reason) override {
-    skipped.push_back(dir + ": " + reason);
+  void Skipped(const std::string& dir, SkipReason reason, const std::string& text) override {
+    skipped.push_back(dir + ": " + std::to_string(static_cast<int>(reason)) + " " + text);
   }
   std::vector<std::string> files;
   std::vector<std::string> skipped;
@@ -217,6 +218,23 @@ TEST_F(ListFileFaults, TheWalkEndsWhereTheVisitorSaysSo) {
   CountingVisitor all(100);
   EXPECT_EQ(VisitMp3Files(request.directory, true, all), "");
   EXPECT_EQ(all.files.size(), 3u);
+}
+
+TEST_F(ListFileFaults, AnUnreadableSubdirectoryIsReportedToTheVisitor) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX permissions do not bind on Windows";
+#else
+  tmp.WriteBytes("music/locked/b.mp3", "");
+  chmod(tmp.Str("music/locked").c_str(), 0);
+  testing::PermissionsApply apply;
+  if (!apply.active()) GTEST_SKIP() << "permissions do not bind in this process";
+  CountingVisitor all(100);
+  EXPECT_EQ(VisitMp3Files(request.directory, true, all), "");
+  chmod(tmp.Str("music/locked").c_str(), 0700);
+  EXPECT_EQ(all.files, std::vector<std::string>{tmp.Str("music/a.mp3")});
+  EXPECT_EQ(all.skipped,
+            std::vector<std::string>{tmp.Str("music/locked") + ": 0 Permission denied"});
+#endif
 }
 
 TEST_F(ListFileFaults, ClosingDeletesOnlyTheFileThatThisProgramWrote) {
