@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/longpath.h"
 #include "base/paths.h"
 #include "platform/filesystem.h"
 #include "platform/utf16_win.h"
@@ -15,6 +16,13 @@
 namespace quavora {
 
 namespace {
+
+// A path for the Win32 calls: UTF-16, in the "\\?\" form when it is too long for the short one.
+std::optional<std::wstring> WidePath(std::string_view utf8) {
+  std::optional<std::wstring> wide = Utf8ToWide(utf8);
+  if (wide) *wide = WithLongPathPrefix(*wide);
+  return wide;
+}
 
 constexpr WORD kDosFirstYear = 1980;
 constexpr WORD kDosLastYear = 2107;
@@ -39,7 +47,7 @@ std::optional<BY_HANDLE_FILE_INFORMATION> FollowedInfo(const std::wstring& path)
 
 // A file link counts as the file it points to; one that leads nowhere is left out.
 bool LinkReachesAFile(const std::string& path) {
-  const auto wide = Utf8ToWide(path);
+  const auto wide = WidePath(path);
   if (!wide) return false;
   const auto info = FollowedInfo(*wide);
   return info && !(info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -56,7 +64,7 @@ struct DirectoryNames {
 // "SONG~1.MP3" of "song.mp3x".
 DirectoryNames ReadDirectory(const std::string& prefix) {
   DirectoryNames names;
-  const auto pattern = Utf8ToWide(prefix + "*");
+  const auto pattern = WidePath(prefix + "*");
   if (!pattern) {
     names.error = ERROR_NO_UNICODE_TRANSLATION;
     return names;
@@ -128,7 +136,7 @@ std::string VisitMp3Files(const std::string& dir, bool recursive, ListingVisitor
 }
 
 std::optional<DirEntry> LookupEntry(const std::string& path) {
-  const auto wide = Utf8ToWide(path);
+  const auto wide = WidePath(path);
   if (!wide || wide->empty()) return std::nullopt;
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(wide->c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
@@ -194,14 +202,14 @@ std::string HomeDirectory() {
 }
 
 bool DirectoryExists(const std::string& path) {
-  const auto wide = Utf8ToWide(path);
+  const auto wide = WidePath(path);
   if (!wide || wide->empty()) return false;
   const DWORD attributes = GetFileAttributesW(wide->c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool RemoveFile(const std::string& path) {
-  const auto wide = Utf8ToWide(path);
+  const auto wide = WidePath(path);
   if (!wide || wide->empty()) return false;
   return DeleteFileW(wide->c_str()) != 0;
 }
