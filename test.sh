@@ -16,6 +16,8 @@ jobs=$(nproc)
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/test -j "$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build/test --output-on-failure -j "$jobs"
+# The installed tree: cmake --install into a temporary prefix, then the programs from there.
+scripts/installed_test.sh build/test
 
 # Robustness: every test again under AddressSanitizer and UBSan, then each fuzz target for a
 # bounded time (scripts/robustness.sh).

@@ -3,6 +3,7 @@
 #include "ui/qt/mainwindow.h"
 #include "ui/qt/mp3files.h"
 #include "ui/qt/qtdesktopservices.h"
+#include "ui/qt/signalcloser.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
@@ -16,6 +17,9 @@ int main(int argc, char* argv[]) {
   // The main window ends the program, also while the results window is still open.
   QApplication::setQuitOnLastWindowClosed(false);
   QObject::connect(&fQuavora, &quavora::TfQuavora::Closed, &app, &QApplication::quit);
+
+  // A signal that ends the program closes the main window first, which deletes the list file.
+  const quavora::SignalCloser closer(fQuavora);
 
   fQuavora.show();
   return QApplication::exec();

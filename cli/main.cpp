@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -21,12 +22,19 @@
 #include "cli/options.h"
 #include "cli/privatedir.h"
 #include "cli/regionalsource.h"
+#include "cli/terminaltext.h"
 #include "platform/filesystem.h"
 #include "search/outcome.h"
 #include "search/playlist.h"
 #include "search/resultssink.h"
 #include "search/searchrun.h"
 #include "search/searchstate.h"
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace quavora::cli {
 namespace {
@@ -37,6 +45,9 @@ enum ExitCode : int {
   kExitInvalid = 2,
   kExitLimit = 3,
   kExitUnusable = 4,
+  // Not an exit status: standard output's reader went away, so the program ends by SIGPIPE
+  // once the list file is cleaned up, as find and grep do.
+  kEndByBrokenPipe = -1,
 };
 
 constexpr std::size_t kOutputBufferBytes = 1 << 16;
@@ -55,7 +66,27 @@ class CollectingSink : public ResultsSink {
   std::optional<ResultsHandOver> handOver_;
 };
 
+bool IsTerminal(std::FILE* stream) {
+#ifdef _WIN32
+  return _isatty(_fileno(stream)) != 0;
+#else
+  return isatty(fileno(stream)) != 0;
+#endif
+}
+
 void PrintError(const std::string& text) {
+  if (IsTerminal(stderr)) {
+    // Line by line, so that the line ends stay and a name's control characters do not.
+    std::size_t start = 0;
+    while (start < text.size()) {
+      const std::size_t end = std::min(text.find('\n', start), text.size());
+      std::fputs(TerminalSafe(std::string_view(text).substr(start, end - start)).c_str(), stderr);
+      std::fputc('\n', stderr);
+      start = end + 1;
+    }
+    if (text.empty()) std::fputc('\n', stderr);
+    return;
+  }
   std::fputs(text.c_str(), stderr);
   if (text.empty() || text.back() != '\n') std::fputc('\n', stderr);
 }
@@ -97,10 +128,14 @@ int ExitCodeOf(OutcomeKind kind) {
   return kExitUnusable;
 }
 
-// Writes one text per line; false with errno set when standard output fails.
+// Writes one text per line; false with errno set when standard output fails. A terminal is
+// shown no control characters; a pipe or a file gets the bytes unchanged.
 bool PrintLines(const std::vector<std::string>& texts) {
+  const bool terminal = IsTerminal(stdout);
+  std::string safe;
   for (const std::string& text : texts) {
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) return false;
+    const std::string& shown = terminal ? (safe = TerminalSafe(text)) : text;
+    if (std::fwrite(shown.data(), 1, shown.size(), stdout) != shown.size()) return false;
     if (std::fputc('\n', stdout) == EOF) return false;
   }
   return std::fflush(stdout) == 0;
@@ -162,6 +197,21 @@ int Search(Command& command) {
   env.listFilePath = privateDir.File(kListFileName);
   privateDir.Track(kListFileName);
   env.today = Today();
+  // As find does: one line for each directory that the listing could not read or left out.
+  env.onSkipped = [](const std::string& dir, SkipReason reason, const std::string& text) {
+    switch (reason) {
+      case SkipReason::Unreadable:
+        PrintError("quavora-search: cannot read the directory \"" + dir + "\": " + text);
+        break;
+      case SkipReason::PathTooLong:
+        PrintError("quavora-search: the directory \"" + dir + "\" is left out: path too long");
+        break;
+      case SkipReason::LineBreak:
+        PrintError("quavora-search: the directory \"" + dir +
+                   "\" is left out: its name holds a line break");
+        break;
+    }
+  };
 
   auto state = std::make_unique<SearchState>();
   CollectingSink sink(command.printPlaylist);
@@ -180,7 +230,8 @@ int Search(Command& command) {
                            : PrintLines(command.printPaths ? handOver.paths : handOver.lines);
   if (!printed) {
     // A reader that stopped early (a pipe into head) is no failure worth a message.
-    if (errno != EPIPE) PrintError(std::string("standard output: ") + std::strerror(errno));
+    if (errno == EPIPE) return kEndByBrokenPipe;
+    PrintError(std::string("standard output: ") + std::strerror(errno));
     return kExitUnusable;
   }
   return kExitHits;
@@ -215,7 +266,14 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
 #endif
   try {
-    return quavora::cli::Run(quavora::cli::ProgramArguments(argc, argv));
+    const int status = quavora::cli::Run(quavora::cli::ProgramArguments(argc, argv));
+#ifdef SIGPIPE
+    if (status == quavora::cli::kEndByBrokenPipe) {
+      std::signal(SIGPIPE, SIG_DFL);
+      std::raise(SIGPIPE);
+    }
+#endif
+    return status == quavora::cli::kEndByBrokenPipe ? quavora::cli::kExitUnusable : status;
   } catch (const std::exception& e) {
     quavora::cli::PrintError(std::string("quavora-search: ") + e.what());
     return quavora::cli::kExitUnusable;

@@ -12,11 +12,13 @@
 
 #ifdef _WIN32
 #include <direct.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
 
 #include "base/nativepath.h"
+#include "search/listfile.h"
 
 namespace quavora::cli {
 namespace {
@@ -28,25 +30,44 @@ constexpr const char* kNamePrefix = "quavora-search-";
 char gDirectory[kMaxPathBytes] = {};
 char gTrackedFile[kMaxPathBytes] = {};
 
+// Every signal whose default ends the process without a fault; the fault signals (SIGSEGV,
+// SIGABRT, ...) stay with the sanitizers and the system.
 constexpr int kCleanupSignals[] = {
-    SIGINT,
-    SIGTERM,
-#ifdef SIGHUP
-    SIGHUP,
+    SIGINT, SIGTERM,
+#ifndef _WIN32
+    SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
 #endif
 };
 
-void RemoveOnSignal(int signal) {
+// Only calls that a signal handler may make: the names sit in fixed buffers.
+void RemoveEverything() {
+  const char* inProgress = ListFileInProgress();
 #ifdef _WIN32
+  if (inProgress[0] != '\0') std::remove(inProgress);
   if (gTrackedFile[0] != '\0') std::remove(gTrackedFile);
   if (gDirectory[0] != '\0') _rmdir(gDirectory);
 #else
+  if (inProgress[0] != '\0') unlink(inProgress);
   if (gTrackedFile[0] != '\0') unlink(gTrackedFile);
   if (gDirectory[0] != '\0') rmdir(gDirectory);
 #endif
+}
+
+void RemoveOnSignal(int signal) {
+  RemoveEverything();
   std::signal(signal, SIG_DFL);
   std::raise(signal);
 }
+
+#ifdef _WIN32
+// Ctrl+C, Ctrl+Break and the console window being closed (or the session ending) come on a
+// thread of their own; the files go, then the system's default ends the process.
+BOOL WINAPI RemoveOnConsoleEvent(DWORD event) {
+  static_cast<void>(event);
+  RemoveEverything();
+  return FALSE;
+}
+#endif
 
 bool CopyInto(char (&buffer)[kMaxPathBytes], const std::string& text) {
   if (text.size() >= kMaxPathBytes) return false;
@@ -98,11 +119,17 @@ PrivateDirectory::PrivateDirectory() {
   if (path_.empty()) return;
   CopyInto(gDirectory, path_);
   for (int signal : kCleanupSignals) std::signal(signal, RemoveOnSignal);
+#ifdef _WIN32
+  SetConsoleCtrlHandler(RemoveOnConsoleEvent, TRUE);
+#endif
 }
 
 PrivateDirectory::~PrivateDirectory() {
   if (path_.empty()) return;
   for (int signal : kCleanupSignals) std::signal(signal, SIG_DFL);
+#ifdef _WIN32
+  SetConsoleCtrlHandler(RemoveOnConsoleEvent, FALSE);
+#endif
   gDirectory[0] = '\0';
   gTrackedFile[0] = '\0';
   std::error_code ec;

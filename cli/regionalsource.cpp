@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <climits>
+#include <string>
+#include <vector>
 #endif
 
 namespace quavora::cli {
@@ -27,14 +29,19 @@ bool RegionalSource::IsKnownLocaleName(const std::string& name) {
 
 namespace {
 
-// The module lies beside the program.
-std::string ModulePath() {
+// The program's real directory, links resolved, ending in "/".
+std::string ProgramDirectory() {
   char self[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   std::string dir = n > 0 ? std::string(self, static_cast<std::size_t>(n)) : std::string();
   const std::size_t slash = dir.rfind('/');
-  dir = slash == std::string::npos ? std::string() : dir.substr(0, slash + 1);
-  return dir + QUAVORA_REGIONAL_MODULE;
+  return slash == std::string::npos ? std::string() : dir.substr(0, slash + 1);
+}
+
+// Beside the program (the build tree), then in the installed tree's lib/quavora.
+std::vector<std::string> ModulePaths() {
+  const std::string dir = ProgramDirectory();
+  return {dir + QUAVORA_REGIONAL_MODULE, dir + "../lib/quavora/" QUAVORA_REGIONAL_MODULE};
 }
 
 template <class Function>
@@ -47,12 +54,19 @@ Function Lookup(void* module, const char* name) {
 bool RegionalSource::Load() {
   if (loaded_) return error_.empty();
   loaded_ = true;
-  const std::string path = ModulePath();
   // The module stays loaded until the program ends: Qt is not made to unload mid-run.
-  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* module = nullptr;
+  std::string path;
+  std::string why;
+  for (const std::string& candidate : ModulePaths()) {
+    path = candidate;
+    module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module != nullptr) break;
+    const char* text = dlerror();
+    why += "\n  " + (text != nullptr ? std::string(text) : path);
+  }
   if (module == nullptr) {
-    const char* why = dlerror();
-    error_ = "Cannot load the regional settings: " + std::string(why != nullptr ? why : path);
+    error_ = "Cannot load the regional settings, looked for the module in:" + why;
     return false;
   }
   system_ = Lookup<decltype(system_)>(module, "quavora_system_regional_settings");

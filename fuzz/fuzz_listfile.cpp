@@ -17,10 +17,11 @@
 
 namespace {
 
-std::vector<std::string> ReadAll(const std::string& path, std::size_t maxLines) {
+std::vector<std::string> ReadAll(const std::string& path, std::size_t maxLines,
+                                 const quavora::ListFileIdentity& identity) {
   quavora::ListFileHandle handle;
   std::vector<std::string> lines;
-  if (!quavora::OpenListFile(handle, path)) return lines;
+  if (!quavora::OpenListFile(handle, path, identity)) return lines;
   std::string line;
   for (;;) {
     quavora::ReadNextListLine(handle, line);
@@ -64,6 +65,8 @@ void SearchOver(const std::string& listFile, std::uint8_t flags) {
   state.cache.listedDir = request.directory;
   state.cache.listedWithSubdirs = true;
   state.cache.needsRescan = false;
+  // The raw file stands as the list file that this run itself wrote.
+  state.cache.listFile = quavora::AdoptListFile(listFile);
   CountingSink sink;
 
   const quavora::SearchOutcome outcome = quavora::SearchRun(request, env, state, sink);
@@ -94,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string raw = quavora::fuzzing::WriteFuzzFile("raw.temp", bytes);
   std::size_t total = 0;
-  for (const auto& line : ReadAll(raw, size + 1)) {
+  for (const auto& line : ReadAll(raw, size + 1, quavora::AdoptListFile(raw))) {
     QUAVORA_FUZZ_CHECK(line.find('\n') == std::string::npos);
     total += line.size();
   }
@@ -114,7 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!current.empty()) lines.push_back(current);
 
   const std::string written = quavora::fuzzing::FuzzTempDir() + "/Quavora.temp";
-  QUAVORA_FUZZ_CHECK(quavora::WriteListFile(written, lines).empty());
-  QUAVORA_FUZZ_CHECK(ReadAll(written, lines.size() + 1) == lines);
+  quavora::ListFileIdentity identity;
+  QUAVORA_FUZZ_CHECK(quavora::WriteListFile(written, lines, &identity).empty());
+  QUAVORA_FUZZ_CHECK(ReadAll(written, lines.size() + 1, identity) == lines);
   return 0;
 }

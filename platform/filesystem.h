@@ -44,9 +44,38 @@ struct Listing {
   std::vector<ListedDirectory> directories;  // every directory read, stamped from its handle
 };
 
-// Every "*.mp3" file (case-insensitive) in `dir`, and below it when `recursive`. Each path is
-// the directory prefix of `dir` followed by the path below it. Names holding a line break
-// are left out; unreadable subdirectories are skipped; directory links are not followed.
+// Why a directory below the search directory is not in a listing.
+enum class SkipReason {
+  Unreadable,   // it could not be read; the system's words come with it
+  PathTooLong,  // its path is longer than the system allows, so no file in it can be opened
+  LineBreak,    // its name holds a line break, which a line of the list file cannot hold
+};
+
+// Receives the files of a listing as they are found.
+class ListingVisitor {
+ public:
+  virtual ~ListingVisitor() = default;
+  // One listed file's full path; false ends the walk there.
+  virtual bool File(const std::string& path) = 0;
+  // A directory below the search directory that could not be read or was left out;
+  // `systemText` holds the system's words for an unreadable one.
+  virtual void Skipped(const std::string& dir, SkipReason reason, const std::string& systemText) {
+    static_cast<void>(dir);
+    static_cast<void>(reason);
+    static_cast<void>(systemText);
+  }
+  // A directory the listing read, stamped from its open handle.
+  virtual void Directory(const ListedDirectory& dir) { static_cast<void>(dir); }
+};
+
+// Every "*.mp3" file (case-insensitive) in `dir`, and below it when `recursive`, handed to
+// `visitor` in listing order. Each path is the directory prefix of `dir` followed by the path
+// below it. Names holding a line break are left out; unreadable subdirectories are skipped
+// (and reported to the visitor); directory links are not followed. Returns the system's
+// description when the search directory itself cannot be read, empty otherwise.
+std::string VisitMp3Files(const std::string& dir, bool recursive, ListingVisitor& visitor);
+
+// The same listing collected: the first `keepAtMost` paths and the count of all of them.
 Listing ListMp3Files(const std::string& dir, bool recursive, std::size_t keepAtMost);
 
 // The stamp of a directory by one status call, links not followed unless `followLink`; none

@@ -70,7 +70,8 @@ Kind KindOf(int dirFd, const dirent& entry) {
 struct DirectoryContent {
   std::vector<std::string> files;
   std::vector<std::string> subdirs;
-  std::optional<DirStamp> stamp;  // none when the directory was not read
+  std::optional<DirStamp> stamp;     // none when the directory was not read
+  std::vector<std::string> leftOut;  // subdirectories whose names hold a line break
 };
 
 DirStamp StampOf(const struct stat& st) {
@@ -115,7 +116,12 @@ int ReadDirectory(const std::string& prefix, bool isSubdir, bool recursive,
       break;
     }
     const std::string_view name = entry->d_name;
-    if (name == "." || name == ".." || HoldsLineBreak(name)) continue;
+    if (name == "." || name == "..") continue;
+    if (HoldsLineBreak(name)) {
+      if (recursive && KindOf(dirfd(dir), *entry) == Kind::Directory)
+        content.leftOut.emplace_back(name);
+      continue;
+    }
     const bool mayBeFile = HasMp3Extension(name);
     if (!mayBeFile && !recursive) continue;
     const Kind kind = KindOf(dirfd(dir), *entry);
@@ -128,13 +134,9 @@ int ReadDirectory(const std::string& prefix, bool isSubdir, bool recursive,
 
 }  // namespace
 
-Listing ListMp3Files(const std::string& dir, bool recursive, std::size_t keepAtMost) {
-  Listing listing;
+std::string VisitMp3Files(const std::string& dir, bool recursive, ListingVisitor& visitor) {
   // An empty text names no directory; its prefix "/" would list the whole file system.
-  if (dir.empty()) {
-    listing.error = "Cannot read the directory \"\": " + SystemText(ENOENT);
-    return listing;
-  }
+  if (dir.empty()) return "Cannot read the directory \"\": " + SystemText(ENOENT);
   std::set<std::pair<dev_t, ino_t>> visited;
   // Depth first: each directory's files in name order, then its subdirectories in name order.
   std::vector<std::string> pending{DirectoryPrefix(dir, PathStyle::Posix)};
@@ -144,27 +146,27 @@ Listing ListMp3Files(const std::string& dir, bool recursive, std::size_t keepAtM
     pending.pop_back();
     DirectoryContent content;
     const int err = ReadDirectory(prefix, !top, recursive, visited, content);
-    if (top && err != 0) {
-      listing.paths.clear();
-      listing.count = 0;
-      listing.error = "Cannot read the directory \"" + dir + "\": " + SystemText(err);
-      return listing;
+    if (top && err != 0) return "Cannot read the directory \"" + dir + "\": " + SystemText(err);
+    if (err != 0) {
+      visitor.Skipped(prefix.substr(0, prefix.size() - 1),
+                      err == ENAMETOOLONG ? SkipReason::PathTooLong : SkipReason::Unreadable,
+                      SystemText(err));
     }
-    if (content.stamp) {
-      listing.directories.push_back(
-          ListedDirectory{OpenPath(prefix, !top), prefix, top, *content.stamp});
-    }
+    if (content.stamp)
+      visitor.Directory(ListedDirectory{OpenPath(prefix, !top), prefix, top, *content.stamp});
+    std::sort(content.leftOut.begin(), content.leftOut.end());
+    for (const std::string& name : content.leftOut)
+      visitor.Skipped(prefix + name, SkipReason::LineBreak, {});
     top = false;
     std::sort(content.files.begin(), content.files.end());
     for (const std::string& name : content.files) {
-      if (listing.paths.size() < keepAtMost) listing.paths.push_back(prefix + name);
-      ++listing.count;
+      if (!visitor.File(prefix + name)) return {};
     }
     std::sort(content.subdirs.begin(), content.subdirs.end());
     for (auto it = content.subdirs.rbegin(); it != content.subdirs.rend(); ++it)
       pending.push_back(prefix + *it + "/");
   }
-  return listing;
+  return {};
 }
 
 std::optional<DirStamp> StampDirectory(const std::string& path, bool followLink) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/longpath.h"
 #include "base/paths.h"
 #include "platform/filesystem.h"
 #include "platform/utf16_win.h"
@@ -15,6 +16,13 @@
 namespace quavora {
 
 namespace {
+
+// A path for the Win32 calls: UTF-16, in the "\\?\" form when it is too long for the short one.
+std::optional<std::wstring> WidePath(std::string_view utf8) {
+  std::optional<std::wstring> wide = Utf8ToWide(utf8);
+  if (wide) *wide = WithLongPathPrefix(*wide);
+  return wide;
+}
 
 constexpr WORD kDosFirstYear = 1980;
 constexpr WORD kDosLastYear = 2107;
@@ -39,7 +47,7 @@ std::optional<BY_HANDLE_FILE_INFORMATION> FollowedInfo(const std::wstring& path)
 
 // A file link counts as the file it points to; one that leads nowhere is left out.
 bool LinkReachesAFile(const std::string& path) {
-  const auto wide = Utf8ToWide(path);
+  const auto wide = WidePath(path);
   if (!wide) return false;
   const auto info = FollowedInfo(*wide);
   return info && !(info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -80,14 +88,14 @@ std::optional<DirStamp> StampByHandle(const std::wstring& path, bool followLink)
 // The names in one directory, each sorted by its UTF-8 bytes. The mask is applied here, on the
 // long name only: the system's own "*.mp3" would also match 8.3 short names such as
 // "SONG~1.MP3" of "song.mp3x".
-DirectoryNames ReadDirectory(const std::string& prefix, bool isSubdir, Listing& listing) {
+DirectoryNames ReadDirectory(const std::string& prefix, bool isSubdir, ListingVisitor& visitor) {
   DirectoryNames names;
   // Taken before the entries are read, so a change made while reading shows at the next check.
   const std::string path = OpenPath(prefix);
-  const auto widePath = Utf8ToWide(path);
+  const auto widePath = WidePath(path);
   const std::optional<DirStamp> stamp =
       widePath ? StampByHandle(*widePath, !isSubdir) : std::nullopt;
-  const auto pattern = Utf8ToWide(prefix + "*");
+  const auto pattern = WidePath(prefix + "*");
   if (!pattern) {
     names.error = ERROR_NO_UNICODE_TRANSLATION;
     return names;
@@ -117,55 +125,56 @@ DirectoryNames ReadDirectory(const std::string& prefix, bool isSubdir, Listing& 
     }
   } while (FindNextFileW(find, &data));
   FindClose(find);
-  if (stamp) listing.directories.push_back(ListedDirectory{path, prefix, !isSubdir, *stamp});
+  if (stamp) visitor.Directory(ListedDirectory{path, prefix, !isSubdir, *stamp});
   std::sort(names.files.begin(), names.files.end());
   std::sort(names.subdirs.begin(), names.subdirs.end());
   return names;
 }
 
-void ListInto(const std::string& prefix, const DirectoryNames& names, bool recursive,
-              std::size_t keepAtMost, Listing& listing) {
+// False when the visitor ended the walk.
+bool ListInto(const std::string& prefix, const DirectoryNames& names, bool recursive,
+              ListingVisitor& visitor) {
   for (const auto& file : names.files) {
-    ++listing.count;
-    if (listing.paths.size() < keepAtMost) listing.paths.push_back(prefix + file);
+    if (!visitor.File(prefix + file)) return false;
   }
-  if (!recursive) return;
+  if (!recursive) return true;
   // A subdirectory that cannot be read lists as empty; its error does not end the listing.
   for (const auto& subdir : names.subdirs) {
     const std::string below = prefix + subdir + "\\";
-    const DirectoryNames names = ReadDirectory(below, true, listing);
-    ListInto(below, names, recursive, keepAtMost, listing);
+    const DirectoryNames inner = ReadDirectory(below, true, visitor);
+    if (inner.error != ERROR_SUCCESS) {
+      visitor.Skipped(prefix + subdir,
+                      inner.error == ERROR_FILENAME_EXCED_RANGE ? SkipReason::PathTooLong
+                                                                : SkipReason::Unreadable,
+                      SystemErrorText(inner.error));
+    }
+    if (!ListInto(below, inner, recursive, visitor)) return false;
   }
+  return true;
 }
 
 }  // namespace
 
-Listing ListMp3Files(const std::string& dir, bool recursive, std::size_t keepAtMost) {
-  Listing listing;
+std::string VisitMp3Files(const std::string& dir, bool recursive, ListingVisitor& visitor) {
   // An empty text names no directory; its prefix "\" would list the root of the current drive.
-  if (dir.empty()) {
-    listing.error = "Cannot read the directory \"\": " + SystemErrorText(ERROR_PATH_NOT_FOUND);
-    return listing;
-  }
+  if (dir.empty())
+    return "Cannot read the directory \"\": " + SystemErrorText(ERROR_PATH_NOT_FOUND);
   const std::string prefix = DirectoryPrefix(dir, PathStyle::Windows);
-  const DirectoryNames top = ReadDirectory(prefix, false, listing);
-  if (top.error != ERROR_SUCCESS) {
-    listing.directories.clear();
-    listing.error = "Cannot read the directory \"" + dir + "\": " + SystemErrorText(top.error);
-    return listing;
-  }
-  ListInto(prefix, top, recursive, keepAtMost, listing);
-  return listing;
+  const DirectoryNames top = ReadDirectory(prefix, false, visitor);
+  if (top.error != ERROR_SUCCESS)
+    return "Cannot read the directory \"" + dir + "\": " + SystemErrorText(top.error);
+  ListInto(prefix, top, recursive, visitor);
+  return {};
 }
 
 std::optional<DirStamp> StampDirectory(const std::string& path, bool followLink) {
-  const auto wide = Utf8ToWide(path);
+  const auto wide = WidePath(path);
   if (!wide || wide->empty()) return std::nullopt;
   return StampByHandle(*wide, followLink);
 }
 
 std::optional<DirEntry> LookupEntry(const std::string& path) {
-  const auto wide = Utf8ToWide(path);
+  const auto wide = WidePath(path);
   if (!wide || wide->empty()) return std::nullopt;
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(wide->c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
@@ -231,14 +240,14 @@ std::string HomeDirectory() {
 }
 
 bool DirectoryExists(const std::string& path) {
-  const auto wide = Utf8ToWide(path);
+  const auto wide = WidePath(path);
   if (!wide || wide->empty()) return false;
   const DWORD attributes = GetFileAttributesW(wide->c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool RemoveFile(const std::string& path) {
-  const auto wide = Utf8ToWide(path);
+  const auto wide = WidePath(path);
   if (!wide || wide->empty()) return false;
   return DeleteFileW(wide->c_str()) != 0;
 }

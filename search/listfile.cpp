@@ -5,7 +5,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <system_error>
+#include <utility>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "base/nativepath.h"
 
@@ -13,29 +26,173 @@ namespace quavora {
 
 namespace {
 
+constexpr std::size_t kListBufferBytes = 64 * 1024;
+constexpr int kUniqueNameAttempts = 100;
+constexpr std::size_t kInProgressBytes = 4096;
+
+// The temporary file being written, for a signal handler: its first byte is set last, so a
+// handler sees either an empty text or the whole name.
+char gInProgress[kInProgressBytes] = {};
+
+void SetInProgress(const std::string& path) {
+  gInProgress[0] = '\0';
+  if (path.empty() || path.size() >= kInProgressBytes) return;
+  std::memcpy(gInProgress + 1, path.c_str() + 1, path.size());
+  gInProgress[0] = path[0];
+}
+
 std::string Failure(const char* what, const std::string& path, const std::string& description) {
   return std::string(what) + " \"" + path + "\": " + description;
 }
 
 std::string ErrnoText(int err) { return std::generic_category().message(err); }
 
+constexpr const char* kChangedText = "it is no longer the file that this program wrote";
+
 // On Windows the C library opens non-ASCII names only in UTF-16.
 std::filesystem::path NativePath(const std::string& path) { return PathFromUtf8(path); }
 
-std::FILE* OpenFile(const std::string& path, bool forWriting) {
-#ifdef _WIN32
-  try {
-    return _wfopen(NativePath(path).c_str(), forWriting ? L"wb" : L"rb");
-  } catch (...) {
-    errno = ENOENT;  // not valid UTF-8: no file has this name
-    return nullptr;
-  }
-#else
-  return std::fopen(path.c_str(), forWriting ? "wb" : "rb");
-#endif
+std::string UniqueSuffix(std::random_device& random) {
+  static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::string suffix = ".";
+  for (int i = 0; i < 8; ++i) suffix.push_back(kDigits[random() % (sizeof kDigits - 1)]);
+  return suffix;
 }
 
-constexpr std::size_t kListBufferBytes = 64 * 1024;
+// The result of opening what stands at the list file's name for reading.
+struct Opened {
+  std::FILE* file = nullptr;
+  ListFileStanding standing = ListFileStanding::Unopenable;
+  int err = 0;
+  ListFileIdentity identity;
+};
+
+#ifdef _WIN32
+std::int64_t Ticks(const FILETIME& time) {
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
+                                   time.dwLowDateTime);
+}
+
+Opened OpenForReading(const std::string& path, bool plain) {
+  Opened opened;
+  std::filesystem::path native;
+  try {
+    native = NativePath(path);
+  } catch (...) {
+    opened.err = ENOENT;  // not valid UTF-8: no file has this name
+    return opened;
+  }
+  errno = 0;
+  opened.file = _wfopen(native.c_str(), L"rb");
+  if (opened.file == nullptr) {
+    opened.err = errno ? errno : EIO;
+    return opened;
+  }
+  if (plain) {
+    opened.standing = ListFileStanding::Ours;
+    return opened;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  const DWORD attributes = GetFileAttributesW(native.c_str());
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(opened.file)));
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+      !GetFileInformationByHandle(handle, &info) ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+    opened.standing = ListFileStanding::Other;
+    return opened;
+  }
+  opened.identity.known = true;
+  opened.identity.device = info.dwVolumeSerialNumber;
+  opened.identity.inode =
+      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  opened.identity.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  opened.identity.modified = Ticks(info.ftLastWriteTime);
+  opened.standing = ListFileStanding::Ours;
+  return opened;
+}
+
+// A new file of that name, or -1 with errno set; an existing name (a link included) fails.
+int CreateExclusive(const std::string& path) {
+  try {
+    return _wopen(NativePath(path).c_str(),
+                  _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+  } catch (...) {
+    errno = ENOENT;
+    return -1;
+  }
+}
+#else
+ListFileIdentity IdentityOf(const struct stat& st) {
+  ListFileIdentity identity;
+  identity.known = true;
+  identity.device = static_cast<std::uint64_t>(st.st_dev);
+  identity.inode = static_cast<std::uint64_t>(st.st_ino);
+  identity.size = static_cast<std::uint64_t>(st.st_size);
+  identity.modified =
+      static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return identity;
+}
+
+Opened OpenForReading(const std::string& path, bool plain) {
+  Opened opened;
+  if (plain) {
+    errno = 0;
+    opened.file = std::fopen(path.c_str(), "rb");
+    opened.err = errno ? errno : EIO;
+    if (opened.file != nullptr) opened.standing = ListFileStanding::Ours;
+    return opened;
+  }
+  // A link is not followed and a named pipe does not hold the open up.
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    opened.err = errno;
+    if (opened.err == ELOOP) opened.standing = ListFileStanding::Other;
+    return opened;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    opened.err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    close(fd);
+    return opened;
+  }
+  if (!S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+    close(fd);
+    opened.standing = ListFileStanding::Other;
+    return opened;
+  }
+  opened.file = fdopen(fd, "rb");
+  if (opened.file == nullptr) {
+    opened.err = errno;
+    close(fd);
+    return opened;
+  }
+  opened.identity = IdentityOf(st);
+  opened.standing = ListFileStanding::Ours;
+  return opened;
+}
+
+int CreateExclusive(const std::string& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  // The mode is exact whatever the umask.
+  if (fd >= 0) fchmod(fd, 0600);
+  return fd;
+}
+#endif
+
+// Opens what stands at the name and tells whether it is the expected file; the file stays
+// open only when it is.
+Opened OpenChecked(const std::string& path, const ListFileIdentity& expected) {
+  Opened opened = OpenForReading(path, expected.trustAnyFile);
+  if (opened.standing != ListFileStanding::Ours || expected.trustAnyFile) return opened;
+  if (!expected.known || opened.identity.device != expected.device ||
+      opened.identity.inode != expected.inode || opened.identity.size != expected.size ||
+      opened.identity.modified != expected.modified) {
+    std::fclose(opened.file);
+    opened.file = nullptr;
+    opened.standing = ListFileStanding::Other;
+  }
+  return opened;
+}
 
 // Reads the bytes up to and including the next line feed (or up to the end of the file) into
 // `out`; false when the file was already at its end or failed before a byte came.
@@ -72,16 +229,19 @@ ListFileHandle::~ListFileHandle() {
   std::free(lineBuffer);
 }
 
-bool OpenListFile(ListFileHandle& handle, const std::string& path) {
+bool OpenListFile(ListFileHandle& handle, const std::string& path,
+                  const ListFileIdentity& expected) {
   CloseListFile(handle);
   handle.error.clear();
   handle.path = path;
-  errno = 0;
-  handle.file = OpenFile(path, false);
-  if (handle.file == nullptr) {
-    handle.error = Failure("Cannot open the list file", path, ErrnoText(errno ? errno : EIO));
+  const Opened opened = OpenChecked(path, expected);
+  if (opened.standing != ListFileStanding::Ours) {
+    handle.error =
+        Failure("Cannot open the list file", path,
+                opened.standing == ListFileStanding::Other ? kChangedText : ErrnoText(opened.err));
     return false;
   }
+  handle.file = opened.file;
   // Fewer, larger reads: a listing of thousands of paths is read in a few dozen of them.
   std::setvbuf(handle.file, nullptr, _IOFBF, kListBufferBytes);
   handle.atEnd = false;
@@ -120,35 +280,139 @@ void CloseListFile(ListFileHandle& handle) {
   handle.atEnd = true;
 }
 
-std::string WriteListFile(const std::string& path, const std::vector<std::string>& lines) {
-  // The new list goes to a file beside the old one and replaces it only when it is whole.
-  const std::string temporary = path + ".new";
-  errno = 0;
-  std::FILE* out = OpenFile(temporary, true);
-  if (out == nullptr)
-    return Failure("Cannot write the list file", path, ErrnoText(errno ? errno : EIO));
-  int err = 0;
-  for (const std::string& line : lines) {
-    if (std::fwrite(line.data(), 1, line.size(), out) != line.size() ||
-        std::fwrite("\r\n", 1, 2, out) != 2) {
-      err = errno ? errno : EIO;
-      break;
-    }
-  }
-  if (err == 0 && std::fflush(out) != 0) err = errno ? errno : EIO;
-  if (std::fclose(out) != 0 && err == 0) err = errno ? errno : EIO;
+ListFileStanding StandingOf(const std::string& path, const ListFileIdentity& expected) {
+  // A fed pipe must be opened once only, by the pass that reads it.
+  if (expected.trustAnyFile) return ListFileStanding::Ours;
+  const Opened opened = OpenChecked(path, expected);
+  if (opened.file != nullptr) std::fclose(opened.file);
+  return opened.standing;
+}
+
+bool RemoveOwnListFile(const std::string& path, const ListFileIdentity& expected) {
+  if (expected.trustAnyFile || StandingOf(path, expected) != ListFileStanding::Ours) return false;
   std::error_code ec;
-  if (err != 0) {
-    std::filesystem::remove(NativePath(temporary), ec);
-    return Failure("Cannot write the list file", path, ErrnoText(err));
+  try {
+    return std::filesystem::remove(NativePath(path), ec);
+  } catch (...) {
+    return false;
   }
-  std::filesystem::rename(NativePath(temporary), NativePath(path), ec);
+}
+
+ListFileIdentity AdoptListFile(const std::string& path) {
+  Opened opened = OpenForReading(path, false);
+  if (opened.file != nullptr) std::fclose(opened.file);
+  return opened.standing == ListFileStanding::Ours ? opened.identity : ListFileIdentity{};
+}
+
+ListFileWriter::ListFileWriter(std::string path) : path_(std::move(path)) {
+  std::random_device random;
+  for (int attempt = 0; attempt < kUniqueNameAttempts; ++attempt) {
+    temporary_ = path_ + UniqueSuffix(random);
+    // Named before it exists, so a signal cannot come between its making and its naming.
+    SetInProgress(temporary_);
+    errno = 0;
+    const int fd = CreateExclusive(temporary_);
+    if (fd >= 0) {
+#ifdef _WIN32
+      out_ = _fdopen(fd, "wb");
+#else
+      out_ = fdopen(fd, "wb");
+#endif
+      if (out_ == nullptr) {
+        Fail(errno ? errno : EIO);
+#ifdef _WIN32
+        _close(fd);
+#else
+        close(fd);
+#endif
+        Abandon();
+        return;
+      }
+      std::setvbuf(out_, nullptr, _IOFBF, kListBufferBytes);
+      return;
+    }
+    if (errno != EEXIST) break;
+  }
+  Fail(errno ? errno : EEXIST);
+  SetInProgress({});
+  temporary_.clear();
+}
+
+ListFileWriter::~ListFileWriter() { Abandon(); }
+
+void ListFileWriter::Fail(int err) {
+  if (error_ == 0) error_ = err;
+}
+
+void ListFileWriter::Add(std::string_view line) {
+  if (out_ == nullptr || error_ != 0) return;
+  errno = 0;
+  if (std::fwrite(line.data(), 1, line.size(), out_) != line.size() ||
+      std::fwrite("\r\n", 1, 2, out_) != 2) {
+    Fail(errno ? errno : EIO);
+  }
+}
+
+void ListFileWriter::Abandon() {
+  if (out_ != nullptr) {
+    std::fclose(out_);
+    out_ = nullptr;
+  }
+  if (!temporary_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(NativePath(temporary_), ec);
+    temporary_.clear();
+  }
+  SetInProgress({});
+}
+
+std::string ListFileWriter::Commit(ListFileIdentity& written) {
+  if (out_ != nullptr && error_ == 0) {
+    errno = 0;
+    if (std::fflush(out_) != 0) Fail(errno ? errno : EIO);
+  }
+#ifndef _WIN32
+  struct stat st {};
+  if (out_ != nullptr && error_ == 0 && fstat(fileno(out_), &st) != 0) Fail(errno);
+#endif
+  if (out_ != nullptr) {
+    errno = 0;
+    if (std::fclose(out_) != 0) Fail(errno ? errno : EIO);
+    out_ = nullptr;
+  }
+  if (error_ != 0) {
+    Abandon();
+    return Failure("Cannot write the list file", path_, ErrnoText(error_));
+  }
+#ifdef _WIN32
+  // The system may set the last-write time when the file is closed, so it is read after.
+  written = AdoptListFile(temporary_);
+#else
+  written = IdentityOf(st);
+#endif
+  std::error_code ec;
+  std::filesystem::rename(NativePath(temporary_), NativePath(path_), ec);
   if (ec) {
     const std::string description = ec.message();
-    std::filesystem::remove(NativePath(temporary), ec);
-    return Failure("Cannot write the list file", path, description);
+    Abandon();
+    written = ListFileIdentity{};
+    return Failure("Cannot write the list file", path_, description);
   }
+  temporary_.clear();
+  SetInProgress({});
   return {};
+}
+
+const char* ListFileInProgress() { return gInProgress; }
+
+std::string WriteListFile(const std::string& path, const std::vector<std::string>& lines,
+                          ListFileIdentity* written) {
+  ListFileWriter writer(path);
+  for (const std::string& line : lines) writer.Add(line);
+  ListFileIdentity identity;
+  std::string failure = writer.Commit(identity);
+  if (written != nullptr) *written = identity;
+  return failure;
 }
 
 }  // namespace quavora

@@ -3,7 +3,10 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "search/listfileidentity.h"
 
 namespace quavora {
 
@@ -24,17 +27,67 @@ struct ListFileHandle {
   ~ListFileHandle();
 };
 
-// Opens the list file at its first line and clears the end mark; false (with `error` set
-// and the end mark set) when it cannot be opened.
-bool OpenListFile(ListFileHandle& handle, const std::string& path);
+// Opens the list file at its first line and clears the end mark, without following a link
+// and without waiting; the file must be the one `expected` describes (a regular file of this
+// user, of the recorded identity). False (with `error` set and the end mark set) otherwise.
+bool OpenListFile(ListFileHandle& handle, const std::string& path,
+                  const ListFileIdentity& expected);
 // At the end of the file sets the end mark and leaves `line` as it was; otherwise replaces
 // `line` with the next line without its line end. A read failure sets `error` and the end mark.
 void ReadNextListLine(ListFileHandle& handle, std::string& line);
 void CloseListFile(ListFileHandle& handle);
 
-// Writes the paths as the new list file, CRLF after every line, through a temporary file
-// beside it that is renamed into place, so a failed write leaves the old file as it was.
-// Returns the system's description of a failure, empty on success.
-std::string WriteListFile(const std::string& path, const std::vector<std::string>& lines);
+enum class ListFileStanding {
+  Ours,        // the file the identity describes
+  Other,       // something else stands at the name: a link, a pipe, another user's or
+               // another program's file
+  Unopenable,  // nothing can be opened at the name (gone, or not readable)
+};
+
+// What stands at the list file's name, told without following links and without waiting.
+ListFileStanding StandingOf(const std::string& path, const ListFileIdentity& expected);
+
+// Deletes the list file only while it is still the file the identity describes.
+bool RemoveOwnListFile(const std::string& path, const ListFileIdentity& expected);
+
+// Test hook: the identity of the file that stands at `path` now, as if this program had
+// written it, for tests and the fuzzer that edit or replace the list file.
+ListFileIdentity AdoptListFile(const std::string& path);
+
+// Streams a new list file: the lines go to a temporary file of a unique name beside it,
+// created exclusively (no link followed, mode 0600), which replaces the list file only when
+// it is whole. A writer that is not committed removes its temporary file.
+class ListFileWriter {
+ public:
+  explicit ListFileWriter(std::string path);
+  ~ListFileWriter();
+  ListFileWriter(const ListFileWriter&) = delete;
+  ListFileWriter& operator=(const ListFileWriter&) = delete;
+
+  // Appends one line and its CRLF. After a failure further lines are dropped and the
+  // failure stays for Commit to report.
+  void Add(std::string_view line);
+  // Puts the file in place; the system's description of a failure, empty on success, with
+  // the identity of the file that now holds the list.
+  std::string Commit(ListFileIdentity& written);
+  // Removes the temporary file; the old list file stays as it was.
+  void Abandon();
+
+ private:
+  void Fail(int err);
+  std::string path_;
+  std::string temporary_;
+  std::FILE* out_ = nullptr;
+  int error_ = 0;
+};
+
+// The temporary file that a writer is filling now, or an empty text: kept in a fixed buffer
+// so that a signal handler can remove it.
+const char* ListFileInProgress();
+
+// Writes the lines as the new list file through a ListFileWriter. Returns the system's
+// description of a failure, empty on success.
+std::string WriteListFile(const std::string& path, const std::vector<std::string>& lines,
+                          ListFileIdentity* written = nullptr);
 
 }  // namespace quavora

@@ -199,7 +199,7 @@ std::optional<std::string> BuildResultLines(const SearchOptions& options,
   handOver.lines.reserve(static_cast<std::size_t>(hitCount));
   handOver.paths.reserve(static_cast<std::size_t>(hitCount));
   ListFileHandle handle;
-  if (!OpenListFile(handle, env.listFilePath)) return handle.error;
+  if (!OpenListFile(handle, env.listFilePath, state.cache.listFile)) return handle.error;
   std::string path;
   std::int32_t linesRead = 0;
   for (std::int32_t k = 1; k <= hitCount; ++k) {

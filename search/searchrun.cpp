@@ -117,28 +117,55 @@ std::string LimitText(const char* fixed, std::int32_t limit) {
   return fixed + std::to_string(limit) + "!";
 }
 
+// Streams the listing into the list file's writer and stops at the first file past the limit.
+class ListingToFile : public ListingVisitor {
+ public:
+  ListingToFile(ListFileWriter& writer, const SearchEnvironment& env)
+      : writer_(writer), env_(env) {}
+  bool File(const std::string& path) override {
+    if (++count_ > static_cast<std::size_t>(kMaxListedFiles)) return false;
+    writer_.Add(path);
+    return true;
+  }
+  void Skipped(const std::string& dir, SkipReason reason, const std::string& text) override {
+    if (env_.onSkipped) env_.onSkipped(dir, reason, text);
+  }
+  void Directory(const ListedDirectory& dir) override { directories_.push_back(dir); }
+  std::size_t count() const { return count_; }
+  std::vector<ListedDirectory> TakeDirectories() { return std::move(directories_); }
+
+ private:
+  ListFileWriter& writer_;
+  const SearchEnvironment& env_;
+  std::size_t count_ = 0;
+  std::vector<ListedDirectory> directories_;
+};
+
 // Lists the search directory into the list file; the cache describes the new file afterwards.
 // A listing over the limit or a failed write leaves the list file and the cache as they were.
 std::optional<SearchOutcome> ListAndWrite(const SearchRequest& request,
                                           const SearchEnvironment& env, FileListCache& cache) {
   const bool recursive = request.options.includeSubdirs;
-  // One more than the limit is enough to tell a listing that is too long.
-  Listing listing =
-      ListMp3Files(request.directory, recursive, static_cast<std::size_t>(kMaxListedFiles) + 1);
-  if (!listing.error.empty()) return ListFileFailure(listing.error);
-  if (listing.count > static_cast<std::size_t>(kMaxListedFiles)) {
+  ListFileWriter writer(env.listFilePath);
+  ListingToFile listing(writer, env);
+  const std::string error = VisitMp3Files(request.directory, recursive, listing);
+  if (!error.empty()) return ListFileFailure(error);
+  if (listing.count() > static_cast<std::size_t>(kMaxListedFiles)) {
     return MessageOutcome(
         OutcomeKind::TooManyFiles, DialogKind::Error, "Program error",
         LimitText("Number of files in searched directory exceeds limit of ", kMaxListedFiles));
   }
-  const std::string failure = WriteListFile(env.listFilePath, listing.paths);
+  ListFileIdentity written;
+  const std::string failure = writer.Commit(written);
   if (!failure.empty()) return ListFileFailure(failure);
-  NoteListFileDirectory(env.listFilePath, env.pathStyle, listing.directories);
-  cache.listedDirs = std::move(listing.directories);
+  std::vector<ListedDirectory> directories = listing.TakeDirectories();
+  NoteListFileDirectory(env.listFilePath, env.pathStyle, directories);
+  cache.listedDirs = std::move(directories);
   cache.listedDir = request.directory;
   cache.listedWithSubdirs = recursive;
   cache.needsRescan = false;
-  cache.listedCount = static_cast<std::int32_t>(listing.paths.size());
+  cache.listedCount = static_cast<std::int32_t>(listing.count());
+  cache.listFile = written;
   return std::nullopt;
 }
 
@@ -195,7 +222,9 @@ std::optional<SearchOutcome> EvaluateAndNumber(const SearchRequest& request,
                                                const SearchEnvironment& env, SearchState& state) {
   const std::string dirPrefix = DirectoryPrefix(request.directory, env.pathStyle);
   ListFileHandle handle;
-  if (!OpenListFile(handle, env.listFilePath)) return AbandonListFile(state, handle.error);
+  if (!OpenListFile(handle, env.listFilePath, state.cache.listFile)) {
+    return AbandonListFile(state, handle.error);
+  }
   // Non-empty lines are numbered from 1, as the result lines count them. A file edited
   // from outside may hold empty lines or more lines than a listing ever writes: the former
   // are passed over, and nothing after the last line the arrays can number is searched.
@@ -252,7 +281,10 @@ SearchOutcome SearchRun(const SearchRequest& request, const SearchEnvironment& e
     return *refused;
   }
   ResetRunResults(state);
-  const bool listed = NeedsListing(state.cache, request, env.pathStyle);
+  // A list file that another window or user put in place of this one's is listed again;
+  // one that is gone or unreadable is reported by the pass that opens it.
+  const bool listed = NeedsListing(state.cache, request, env.pathStyle) ||
+                      StandingOf(env.listFilePath, state.cache.listFile) == ListFileStanding::Other;
   std::optional<SearchOutcome> end;
   if (listed) end = ListAndWrite(request, env, state.cache);
   if (!end) end = EvaluateAndNumber(request, criteria, env, state);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "base/paths.h"
 #include "base/regional.h"
 #include "platform/filesystem.h"
+#include "search/listfileidentity.h"
 #include "tags/searchtags.h"
 
 namespace quavora {
@@ -30,6 +32,8 @@ struct FileListCache {
   // checks those in its scope, one status call each, and lists again when one has gone or
   // changed, so a file added, removed or renamed since the listing is never missed.
   std::vector<ListedDirectory> listedDirs;
+  // The list file that the last listing wrote; a file of any other identity is listed again.
+  ListFileIdentity listFile;
 };
 
 // Entries are numbered from 1 as the list file's lines and the result lines are; entry 0 is
@@ -59,6 +63,9 @@ struct SearchState {
 // What a run needs from its surroundings, given as values so tests choose them.
 struct SearchEnvironment {
   std::string listFilePath = kListFileName;
+  // Told of each directory that a listing could not read or left out; the command line
+  // reports them, the window stays silent.
+  std::function<void(const std::string& dir, SkipReason reason, const std::string& text)> onSkipped;
   RegionalSettings regional;
   CivilDate today;
   PathStyle pathStyle = NativePathStyle();

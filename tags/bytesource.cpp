@@ -14,6 +14,7 @@
 #include <cerrno>
 #endif
 
+#include "base/longpath.h"
 #include "base/nativepath.h"
 
 namespace quavora {
@@ -27,7 +28,7 @@ std::FILE* AsFile(void* file) { return static_cast<std::FILE*>(file); }
 FileByteSource::FileByteSource(const std::string& path) {
   // The path is UTF-8; the C library of Windows opens non-ASCII names only in UTF-16.
   try {
-    const std::filesystem::path native = PathFromUtf8(path);
+    const std::wstring native = WithLongPathPrefix(PathFromUtf8(path).native());
     std::FILE* file = _wfopen(native.c_str(), L"rb");
     // The reader keeps its own window of the file, so the stream needs no buffer of its own.
     if (file != nullptr) std::setvbuf(file, nullptr, _IONBF, 0);

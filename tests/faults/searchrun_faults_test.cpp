@@ -65,6 +65,8 @@ class SearchRunFaults : public ::testing::Test {
     state.cache.listedWithSubdirs = true;
     state.cache.needsRescan = false;
     state.cache.listedCount = count;
+    // The pipe that stands for the list file is read as this run's own.
+    state.cache.listFile.trustAnyFile = true;
   }
 
   TempDir tmp;

@@ -3,7 +3,16 @@
 #include "ui/form/filesmp3form.h"
 
 #include <gtest/gtest.h>
+#ifdef __linux__
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#endif
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -310,19 +319,88 @@ TEST_F(Save, PlaylistTypeWritesThePlaylistReadingTagsTheSearchDidNotKeep) {
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "mix.txt"));
 }
 
-TEST_F(Save, FailedPlaylistKeepsTheOldFile) {
-  const std::string old = "#EXTM3U\n#EXTINF:-1,Old\n/old.mp3\n";
-  dir_.WriteBytes("hits.m3u8", old);
-  // The temporary file beside the target cannot be made where a directory has its name.
-  dir_.MakeDir("hits.m3u8.save~");
+#ifdef __linux__
+// A small file system of its own, mounted for the test and filled to the last block.
+class FullDisk {
+ public:
+  FullDisk() {
+    if (geteuid() != 0) {
+      skip_ = "mounting a small file system needs root";
+      return;
+    }
+    if (mount("tmpfs", dir_.Str().c_str(), "tmpfs", 0, "size=256k,mode=0700") != 0) {
+      skip_ = std::string("tmpfs cannot be mounted here: ") + std::strerror(errno);
+      return;
+    }
+    mounted_ = true;
+  }
+  ~FullDisk() {
+    if (mounted_) umount2(dir_.Str().c_str(), MNT_DETACH);
+  }
+  const std::string& skip() const { return skip_; }
+  std::string Str(const std::string& name) const { return dir_.Str(name); }
+  const std::filesystem::path& path() const { return dir_.path(); }
+  void Fill() const {
+    const int fd = open(dir_.Str("filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    const std::string block(4096, 'f');
+    while (write(fd, block.data(), block.size()) > 0) {
+    }
+    while (write(fd, block.data(), 1) > 0) {
+    }
+    close(fd);
+  }
+
+ private:
+  testing::TempDir dir_;
+  std::string skip_;
+  bool mounted_ = false;
+};
+#endif
+
+TEST(SaveOnAFullDisk, ReportsTheSystemsTextAndKeepsTheFileSavedBefore) {
+#ifndef __linux__
+  GTEST_SKIP() << "the test mounts a small tmpfs, which needs Linux";
+#else
+  FullDisk disk;
+  if (!disk.skip().empty()) GTEST_SKIP() << disk.skip();
+  std::ofstream(disk.path() / "hits.txt", std::ios::binary) << "the list saved before\r\n";
+  disk.Fill();
   Results r;
-  r.services.saveAnswers.push_back(dir_.Str("hits.m3u8"));
+  r.services.saveAnswers.push_back(disk.Str("hits.txt"));
   r.view.Click("btSave");
   ASSERT_EQ(r.services.messages.size(), 1u);
   EXPECT_EQ(r.services.messages[0].kind, DialogKind::Error);
   EXPECT_EQ(r.services.messages[0].title, "Save info");
-  EXPECT_NE(r.services.messages[0].text.find(dir_.Str("hits.m3u8")), std::string::npos);
-  EXPECT_EQ(ReadAll(dir_.path() / "hits.m3u8"), old);
+  EXPECT_EQ(r.services.messages[0].text, "The file \"" + disk.Str("hits.txt") +
+                                             "\" could not be saved: No space left on device");
+  EXPECT_EQ(ReadAll(disk.path() / "hits.txt"), "the list saved before\r\n");
+  V left;
+  for (const auto& entry : std::filesystem::directory_iterator(disk.path()))
+    left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (V{"filler", "hits.txt"}));
+#endif
+}
+
+TEST(SaveOnAFullDisk, AFailedPlaylistKeepsTheOldFile) {
+#ifndef __linux__
+  GTEST_SKIP() << "the test mounts a small tmpfs, which needs Linux";
+#else
+  FullDisk disk;
+  if (!disk.skip().empty()) GTEST_SKIP() << disk.skip();
+  const std::string old = "#EXTM3U\n#EXTINF:-1,Old\n/old.mp3\n";
+  std::ofstream(disk.path() / "hits.m3u8", std::ios::binary) << old;
+  disk.Fill();
+  Results r;
+  r.services.saveAnswers.push_back(disk.Str("hits.m3u8"));
+  r.view.Click("btSave");
+  ASSERT_EQ(r.services.messages.size(), 1u);
+  EXPECT_EQ(r.services.messages[0].kind, DialogKind::Error);
+  EXPECT_EQ(r.services.messages[0].title, "Save info");
+  EXPECT_NE(r.services.messages[0].text.find(disk.Str("hits.m3u8")), std::string::npos);
+  EXPECT_EQ(ReadAll(disk.path() / "hits.m3u8"), old);
+#endif
 }
 
 TEST(Close, HidesAndKeepsTheLines) {

@@ -185,10 +185,14 @@ TEST(DirectoryDialog, StartsAtTheParentWithTheSearchDirectory) {
   EXPECT_EQ(w.form.SearchDirectory(), chosen.Str("Songs"));
 }
 
-TEST(FormClose, DeletesTheListFileAndHidesThePopup) {
+TEST(FormClose, DeletesTheListFileThatItWroteAndHidesThePopup) {
   FormPlace place;
+  place.home.WriteSized("Music/Alpha.mp3", 10);
   MainForm w;
-  place.work.WriteBytes("Quavora.temp", "/music/a.mp3\r\n");
+  HandOverSink sink;
+  w.form.SetResultsSink(&sink);
+  w.view.Click("btSearch");
+  ASSERT_TRUE(std::filesystem::exists(place.work.path() / "Quavora.temp"));
   w.view.Click("mHelpAbout");
   w.form.FormClose();
   EXPECT_FALSE(std::filesystem::exists(place.work.path() / "Quavora.temp"));
@@ -196,6 +200,45 @@ TEST(FormClose, DeletesTheListFileAndHidesThePopup) {
   // Without a list file there is nothing to say either.
   w.form.FormClose();
   EXPECT_TRUE(w.services.messages.empty());
+}
+
+TEST(FormClose, LeavesAListFileThatItDidNotWrite) {
+  FormPlace place;
+  MainForm w;
+  place.work.WriteBytes("Quavora.temp", "/music/a.mp3\r\n");
+  w.form.FormClose();
+  EXPECT_TRUE(std::filesystem::exists(place.work.path() / "Quavora.temp"));
+}
+
+TEST(FormClose, TwoWindowsInOneDirectoryKeepToTheirOwnListFiles) {
+  FormPlace place;
+  place.home.WriteSized("Music/Alpha.mp3", 10);
+  place.home.WriteSized("Music/Other/Beta.mp3", 10);
+  MainForm first;
+  MainForm second;
+  HandOverSink firstSink;
+  HandOverSink secondSink;
+  first.form.SetResultsSink(&firstSink);
+  second.form.SetResultsSink(&secondSink);
+  first.view.Click("cbSubDirs");
+  first.view.Click("btSearch");
+  ASSERT_EQ(firstSink.shown.size(), 1u);
+  // The second window lists the tree with its subdirectories into the shared name.
+  second.view.Click("btSearch");
+  ASSERT_EQ(secondSink.shown.size(), 1u);
+  EXPECT_EQ(secondSink.shown[0].hitCount, 2);
+
+  // The first window's next search sees that the file is not its own and lists again.
+  first.view.Click("btSearch");
+  ASSERT_EQ(firstSink.shown.size(), 2u);
+  EXPECT_EQ(firstSink.shown[1].paths, V{place.home.Str("Music/Alpha.mp3")});
+  // The second window's file is gone from the name, so closing it deletes nothing.
+  second.form.FormClose();
+  EXPECT_TRUE(std::filesystem::exists(place.work.path() / "Quavora.temp"));
+  first.form.FormClose();
+  EXPECT_FALSE(std::filesystem::exists(place.work.path() / "Quavora.temp"));
+  EXPECT_TRUE(first.services.messages.empty());
+  EXPECT_TRUE(second.services.messages.empty());
 }
 
 TEST(Exit, ClosesTheMainWindow) {

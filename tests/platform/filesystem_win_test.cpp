@@ -17,6 +17,10 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "base/longpath.h"
+#include "platform/utf16_win.h"
+#include "tags/bytesource.h"
 #endif
 
 namespace quavora {
@@ -263,6 +267,39 @@ TEST(HomeDirectoryTest, ExistsAndEndsInTheSeparator) {
   ASSERT_FALSE(home.empty());
   EXPECT_EQ(home.back(), PrefixSeparator(NativePathStyle()));
   EXPECT_TRUE(DirectoryExists(home)) << home;
+}
+
+TEST(WindowsFileSystem, PathsTooLongForTheShortFormAreListedLookedUpAndOpened) {
+#ifndef _WIN32
+  GTEST_SKIP() << "the \\\\?\\ form of long paths is Windows'";
+#else
+  TempDir dir;
+  const auto Long = [](const std::string& path) { return WithLongPathPrefix(*Utf8ToWide(path)); };
+  std::vector<std::string> dirs;
+  std::string path = dir.Str();
+  for (int i = 0; i < 4; ++i) {
+    path += "\\" + std::string(100, 'd');
+    ASSERT_TRUE(CreateDirectoryW(Long(path).c_str(), nullptr)) << GetLastError();
+    dirs.push_back(path);
+  }
+  const std::string file = path + "\\deep.mp3";
+  ASSERT_GT(file.size(), kWindowsShortPathLimit + 100);
+  HANDLE handle = CreateFileW(Long(file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(handle, "12345", 5, &written, nullptr);
+  CloseHandle(handle);
+
+  EXPECT_EQ(ListMp3Files(dir.Str(), true, 100).paths, std::vector<std::string>{file});
+  const std::optional<DirEntry> entry = LookupEntry(file);
+  ASSERT_TRUE(entry.has_value());
+  EXPECT_EQ(entry->size, 5u);
+  EXPECT_TRUE(FileByteSource(file).IsOpen());
+
+  DeleteFileW(Long(file).c_str());
+  for (auto it = dirs.rbegin(); it != dirs.rend(); ++it) RemoveDirectoryW(Long(*it).c_str());
+#endif
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ std::string ReadAll(const std::filesystem::path& file) {
 std::vector<std::string> ReadLines(const std::string& path) {
   ListFileHandle handle;
   std::vector<std::string> lines;
-  if (!OpenListFile(handle, path)) return lines;
+  if (!OpenListFile(handle, path, AdoptListFile(path))) return lines;
   std::string line;
   for (;;) {
     ReadNextListLine(handle, line);
@@ -113,7 +113,7 @@ TEST(ListFileTest, EndMarkLeavesTheLineAsItWas) {
   TempDir tmp;
   tmp.WriteBytes("list", "/m/only.mp3\r\n");
   ListFileHandle handle;
-  ASSERT_TRUE(OpenListFile(handle, tmp.Str("list")));
+  ASSERT_TRUE(OpenListFile(handle, tmp.Str("list"), AdoptListFile(tmp.Str("list"))));
   EXPECT_FALSE(handle.atEnd);
   std::string line = "before";
   ReadNextListLine(handle, line);
@@ -133,8 +133,8 @@ TEST(ListFileTest, TwoHandlesReadIndependently) {
   tmp.WriteBytes("list", "one\r\ntwo\r\n");
   ListFileHandle first;
   ListFileHandle second;
-  ASSERT_TRUE(OpenListFile(first, tmp.Str("list")));
-  ASSERT_TRUE(OpenListFile(second, tmp.Str("list")));
+  ASSERT_TRUE(OpenListFile(first, tmp.Str("list"), AdoptListFile(tmp.Str("list"))));
+  ASSERT_TRUE(OpenListFile(second, tmp.Str("list"), AdoptListFile(tmp.Str("list"))));
   std::string a;
   std::string b;
   ReadNextListLine(first, a);
@@ -148,25 +148,22 @@ TEST(ListFileTest, MissingFileGivesTheSystemsDescription) {
   TempDir tmp;
   ListFileHandle handle;
   const std::string path = tmp.Str("Quavora.temp");
-  EXPECT_FALSE(OpenListFile(handle, path));
+  EXPECT_FALSE(OpenListFile(handle, path, AdoptListFile(path)));
   EXPECT_TRUE(handle.atEnd);
   EXPECT_NE(handle.error.find("No such file or directory"), std::string::npos) << handle.error;
   EXPECT_NE(handle.error.find(path), std::string::npos) << handle.error;
 }
 
-TEST(ListFileTest, ReadFailureSetsTheErrorAndTheEndMark) {
+TEST(ListFileTest, ADirectoryInPlaceGivesTheSystemsDescription) {
 #ifdef _WIN32
-  GTEST_SKIP() << "Windows does not open a directory for reading, so reading it cannot fail";
+  GTEST_SKIP() << "Windows refuses to open a directory as a file with its own words";
 #endif
   TempDir tmp;
   tmp.MakeDir("Quavora.temp");
   ListFileHandle handle;
-  // A directory opens for reading on this system, but reading it fails.
-  ASSERT_TRUE(OpenListFile(handle, tmp.Str("Quavora.temp")));
-  std::string line = "kept";
-  ReadNextListLine(handle, line);
+  EXPECT_FALSE(
+      OpenListFile(handle, tmp.Str("Quavora.temp"), AdoptListFile(tmp.Str("Quavora.temp"))));
   EXPECT_TRUE(handle.atEnd);
-  EXPECT_EQ(line, "kept");
   EXPECT_NE(handle.error.find("Is a directory"), std::string::npos) << handle.error;
 }
 
@@ -175,12 +172,40 @@ TEST(ListFileTest, ReopeningStartsAgainAtTheFirstLine) {
   tmp.WriteBytes("list", "one\r\ntwo\r\n");
   ListFileHandle handle;
   std::string line;
-  ASSERT_TRUE(OpenListFile(handle, tmp.Str("list")));
+  ASSERT_TRUE(OpenListFile(handle, tmp.Str("list"), AdoptListFile(tmp.Str("list"))));
   ReadNextListLine(handle, line);
   ReadNextListLine(handle, line);
-  ASSERT_TRUE(OpenListFile(handle, tmp.Str("list")));
+  ASSERT_TRUE(OpenListFile(handle, tmp.Str("list"), AdoptListFile(tmp.Str("list"))));
   ReadNextListLine(handle, line);
   EXPECT_EQ(line, "one");
+}
+
+TEST(ListFileTest, TheTemporaryFileIsNamedForASignalHandlerWhileItIsWritten) {
+  TempDir tmp;
+  const std::string path = tmp.Str("Quavora.temp");
+  EXPECT_STREQ(ListFileInProgress(), "");
+  for (const bool commit : {true, false}) {
+    ListFileWriter writer(path);
+    writer.Add("/m/a.mp3");
+    const std::string temporary = ListFileInProgress();
+    EXPECT_EQ(temporary.rfind(path + ".", 0), 0u) << temporary;
+    EXPECT_TRUE(std::filesystem::is_regular_file(temporary));
+    struct stat st {};
+    ASSERT_EQ(stat(temporary.c_str(), &st), 0);
+#ifndef _WIN32
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+#endif
+    ListFileIdentity written;
+    if (commit) {
+      EXPECT_EQ(writer.Commit(written), "");
+      EXPECT_TRUE(written.known);
+    } else {
+      writer.Abandon();
+    }
+    EXPECT_STREQ(ListFileInProgress(), "");
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+  }
+  EXPECT_EQ(EntriesOf(tmp.path()), std::vector<std::string>{"Quavora.temp"});
 }
 
 }  // namespace

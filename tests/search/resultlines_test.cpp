@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/filesystem.h"
+#include "search/listfile.h"
 #include "support/recordingsink.h"
 #include "support/tagbuilder.h"
 #include "support/tempdir.h"
@@ -55,6 +56,7 @@ struct HitRun {
     std::string list;
     for (const std::string& p : paths) list += p + "\r\n";
     dir.WriteBytes("Quavora.temp", list);
+    state.cache.listFile = AdoptListFile(env.listFilePath);
     state.cache.listedCount = static_cast<std::int32_t>(paths.size());
     state.hitCount = 0;
     for (std::int32_t n : hitLines) {
@@ -331,6 +333,7 @@ TEST(ShowResults, ListFileShorterThanTheHitsIsReported) {
   run.AddFile("b.mp3", 0);
   ASSERT_TRUE(run.Show({1, 2}));
   run.dir.WriteBytes("Quavora.temp", run.paths[0] + "\r\n");
+  run.state.cache.listFile = AdoptListFile(run.env.listFilePath);
   EXPECT_FALSE(ShowResults(run.dir.Str(), run.options, run.env, run.state, run.sink, run.failure));
   EXPECT_EQ(run.failure.kind, OutcomeKind::ListFileError);
   EXPECT_EQ(run.sink.Calls(), 1u);

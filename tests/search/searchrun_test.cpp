@@ -22,6 +22,7 @@
 
 #include "platform/utf16_win.h"
 #endif
+#include "search/listfile.h"
 #include "support/recordingsink.h"
 #include "support/tagbuilder.h"
 #include "support/tempdir.h"
@@ -223,7 +224,7 @@ TEST_F(SearchRunTest, ASiblingDirectoryIsNeverInScope) {
 TEST_F(SearchRunTest, WindowsStyleScopeOverAListingOfTheDriveRoot) {
   tmp_.WriteBytes("Quavora.temp",
                   "C:\\Music\\a.mp3\r\nC:\\Music2\\x.mp3\r\nC:\\Music\\Rock\\b.mp3\r\n");
-  state_->cache = FileListCache{"C:", true, false, 3, {}};
+  state_->cache = FileListCache{"C:", true, false, 3, {}, AdoptListFile(env_.listFilePath)};
   env_.pathStyle = PathStyle::Windows;
 
   const SearchOutcome recursive = Run(Request("C:\\Music", true));
@@ -653,6 +654,7 @@ TEST_F(SearchRunTest, EmptyLinesOfAnEditedListFileArePassedOver) {
   ASSERT_TRUE(Run(Request(Music())).listed);
   tmp_.WriteBytes("Quavora.temp",
                   "\r\n" + Music("a.mp3") + "\r\n\r\n\n" + Music("d.mp3") + "\r\n\r\n");
+  state_->cache.listFile = AdoptListFile(env_.listFilePath);
 
   const SearchOutcome outcome = Run(Request(Music()));
   EXPECT_FALSE(outcome.listed);
@@ -671,6 +673,7 @@ TEST_F(SearchRunTest, LinesPastTheLimitOfAnEditedListFileAreNotSearched) {
     edited += Music(name) + "\r\n";
   }
   tmp_.WriteBytes("Quavora.temp", edited);
+  state_->cache.listFile = AdoptListFile(env_.listFilePath);
 
   SearchRequest request = Request(Music());
   const SearchOutcome all = Run(request);

@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "form/recordingservices.h"
+#include "support/recordingsink.h"
 #include "support/tempdir.h"
 #include "ui/qt/aboutpopup.h"
 #include "windowtesting.h"
@@ -582,9 +583,13 @@ class MainWindowTest : public QObject {
 
   void closingDeletesTheListFile() {
     Window w;
-    work_->WriteBytes("Quavora.temp", "/music/a.mp3\r\n");
+    home_->WriteBytes("Music/a.mp3", "");
     QSignalSpy closed(&w.window, &TfQuavora::Closed);
     w.window.show();
+    quavora::testing::RecordingSink sink;
+    w.window.SetResultsSink(&sink);
+    w.operator()<QPushButton>("btSearch")->click();
+    QVERIFY(std::filesystem::exists(work_->path() / "Quavora.temp"));
     QVERIFY(w.window.close());
     QVERIFY(!std::filesystem::exists(work_->path() / "Quavora.temp"));
     QCOMPARE(closed.count(), 1);

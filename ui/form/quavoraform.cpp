@@ -8,6 +8,7 @@
 #include "base/nativepath.h"
 #include "base/paths.h"
 #include "platform/filesystem.h"
+#include "search/listfile.h"
 #include "ui/form/changerules.h"
 #include "ui/form/desktopservices.h"
 #include "ui/form/formview.h"
@@ -108,8 +109,10 @@ void QuavoraForm::FormCreate() {
 
 void QuavoraForm::FormClose() {
   view_.SetVisible(kAboutPopup, false);
-  // A missing list file, or one that cannot be deleted, does not keep the window open.
-  RemoveFile(kListFileName);
+  // A missing list file, or one that cannot be deleted, does not keep the window open. Only
+  // the file this window wrote is deleted: another window in the same directory may have
+  // put its own in its place.
+  RemoveOwnListFile(kListFileName, state_.cache.listFile);
 }
 
 // Closing the window runs FormClose through the view.

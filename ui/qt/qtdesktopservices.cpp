@@ -8,6 +8,10 @@
 #include <QMessageBox>
 #include <QStringList>
 #include <QUrl>
+#include <filesystem>
+#include <system_error>
+
+#include "ui/form/fileurl.h"
 
 #include "base/paths.h"
 #include "ui/form/directorydialog.h"
@@ -83,7 +87,20 @@ std::optional<SaveChoice> QtDesktopServices::ChooseSaveFile(const std::string& t
 }
 
 void QtDesktopServices::OpenUrl(const std::string& localPath) {
+#ifdef _WIN32
   QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(Q(localPath)).absoluteFilePath()));
+#else
+  // The URL is built from the path's bytes: a name that is no UTF-8 would come out of a
+  // QString with U+FFFD in it, naming another file or none.
+  std::string absolute = localPath;
+  if (absolute.empty() || absolute.front() != '/') {
+    std::error_code ec;
+    absolute = std::filesystem::current_path(ec).string() + "/" + localPath;
+  }
+  const std::string url = FileUrlFromPath(absolute);
+  QDesktopServices::openUrl(
+      QUrl::fromEncoded(QByteArray(url.data(), static_cast<qsizetype>(url.size()))));
+#endif
 }
 
 }  // namespace quavora

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+class QWidget;
+
+namespace quavora {
+
+// SIGTERM, SIGHUP and SIGINT close the main window as if the user had closed it, so that its
+// close step deletes the list file; an open dialog is closed first. The handler only writes
+// the signal to a pipe; the work is done in the event loop that reads it. One per process.
+class SignalCloser : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit SignalCloser(QWidget& window, QObject* parent = nullptr);
+  ~SignalCloser() override;
+  SignalCloser(const SignalCloser&) = delete;
+  SignalCloser& operator=(const SignalCloser&) = delete;
+
+ private:
+  void SignalArrived();
+
+  QWidget& window_;
+  QSocketNotifier* notifier_ = nullptr;
+};
+
+}  // namespace quavora
