@@ -288,6 +288,13 @@ ListFileStanding StandingOf(const std::string& path, const ListFileIdentity& exp
   return opened.standing;
 }
 
+std::string ListFileProblem(const std::string& path, const ListFileIdentity& expected) {
+  if (expected.trustAnyFile) return {};
+  ListFileHandle handle;
+  if (!OpenListFile(handle, path, expected)) return handle.error;
+  return {};
+}
+
 bool RemoveOwnListFile(const std::string& path, const ListFileIdentity& expected) {
   if (expected.trustAnyFile || StandingOf(path, expected) != ListFileStanding::Ours) return false;
   std::error_code ec;

@@ -56,6 +56,7 @@ struct Program {
 
   Program() {
     main.SetResultsSink(&results);
+    results.SetListFileCheck([this] { return main.ListFileProblem(); });
     tree.WriteSized("music/Alpha.mp3", 5767168);
     tree.WriteSized("music/sub/Alphabet.MP3", 1048575);
     tree.WriteSized("music/Beta.mp3", 10);
@@ -151,6 +152,36 @@ class SearchWindowsTest : public QObject {
     p.SelectWholeLine(2);
     Control<QPushButton>(p.results, "btPlay")->click();
     QCOMPARE(p.services.opened, std::vector<std::string>{p.tree.Str("music/sub/Alphabet.MP3")});
+  }
+
+  // Play file and Open directory trust the carried path only while the list file is still the
+  // one this window wrote.
+  void listFileGoneOrReplacedBeforePlayFile() {
+    Program p;
+    QTest::keyClicks(p.Main<QLineEdit>("edFileName"), "Alpha");
+    p.Search();
+    QCOMPARE(p.results.HitCount(), 2);
+    const std::filesystem::path listFile = work_->path() / "Quavora.temp";
+    std::filesystem::remove(listFile);
+    p.SelectWholeLine(1);
+    Control<QPushButton>(p.results, "btPlay")->click();
+    QVERIFY(p.services.opened.empty());
+    QCOMPARE(p.services.messages.size(), std::size_t{1});
+    QCOMPARE(p.services.messages[0].kind, DialogKind::Error);
+    QVERIFY(p.services.messages[0].text.starts_with("Cannot open the list file"));
+
+    std::ofstream(listFile, std::ios::binary) << "/planted/elsewhere.mp3\r\n";
+    Control<QPushButton>(p.results, "btBrowse")->click();
+    QVERIFY(p.services.opened.empty());
+    QCOMPARE(p.services.messages.size(), std::size_t{2});
+    QVERIFY(
+        p.services.messages[1].text.ends_with("it is no longer the file that this program wrote"));
+
+    // A new search lists again and writes its own file; the lines open their files again.
+    p.Search();
+    p.SelectWholeLine(1);
+    Control<QPushButton>(p.results, "btPlay")->click();
+    QCOMPARE(p.services.opened.size(), std::size_t{1});
   }
 
   void tagSearchShowsAlbumTrackLines() {

@@ -96,6 +96,15 @@ std::string FilesMP3Form::SelectedPath() {
     services_.Message(DialogKind::Error, std::string(kInvalidSelection), std::string(kSelectFirst));
     return {};
   }
+  // A list file that is gone, or that another program or window put in place of this one's,
+  // means the listing can no longer be trusted: nothing is opened.
+  if (listFileCheck_) {
+    const std::string problem = listFileCheck_();
+    if (!problem.empty()) {
+      services_.Message(DialogKind::Error, std::string(kListFileErrorTitle), problem);
+      return {};
+    }
+  }
   const auto index = static_cast<std::size_t>(line - 1);
   return index < paths_.size() ? paths_[index] : std::string();
 }

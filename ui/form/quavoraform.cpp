@@ -107,6 +107,10 @@ void QuavoraForm::FormCreate() {
   state_.hitCount = 0;
 }
 
+std::string QuavoraForm::ListFileProblem() const {
+  return quavora::ListFileProblem(kListFileName, state_.cache.listFile);
+}
+
 void QuavoraForm::FormClose() {
   view_.SetVisible(kAboutPopup, false);
   // A missing list file, or one that cannot be deleted, does not keep the window open. Only

@@ -29,6 +29,7 @@ class TfQuavora : public QMainWindow {
   const GenreTable& Genres() const { return form_.Genres(); }
   const SearchState& State() const { return form_.State(); }
   SearchRequest RequestFromControls() const { return form_.RequestFromControls(); }
+  std::string ListFileProblem() const { return form_.ListFileProblem(); }
 
  signals:
   // The window has closed; the program ends.
