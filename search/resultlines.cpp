@@ -53,21 +53,31 @@ struct SortRange {
     }
   }
 
+  // The two parts of a partition are disjoint, so the order they are sorted in leaves the
+  // result as it is; recursing into the smaller one and looping over the larger bounds the
+  // depth by log2 n, where input rising and then falling would otherwise nest n/2 calls.
   void Sort(std::int32_t lo, std::int32_t hi) {
-    std::int32_t i = lo;
-    std::int32_t j = hi;
-    const std::string pivot = Line((lo + hi) / 2);
-    do {
-      while (CompareBytes(Line(i), pivot) < 0) ++i;
-      while (CompareBytes(Line(j), pivot) > 0) --j;
-      if (i <= j) {
-        Exchange(i, j);
-        ++i;
-        --j;
+    while (lo < hi) {
+      std::int32_t i = lo;
+      std::int32_t j = hi;
+      const std::string pivot = Line((lo + hi) / 2);
+      do {
+        while (CompareBytes(Line(i), pivot) < 0) ++i;
+        while (CompareBytes(Line(j), pivot) > 0) --j;
+        if (i <= j) {
+          Exchange(i, j);
+          ++i;
+          --j;
+        }
+      } while (i <= j);
+      if (j - lo < hi - i) {
+        if (lo < j) Sort(lo, j);
+        lo = i;
+      } else {
+        if (i < hi) Sort(i, hi);
+        hi = j;
       }
-    } while (i <= j);
-    if (lo < j) Sort(lo, j);
-    if (i < hi) Sort(i, hi);
+    }
   }
 };
 
@@ -177,7 +187,7 @@ std::vector<TagValues> InLineOrder(std::vector<TagValues>& byResult, const Searc
   std::vector<std::size_t> from(count);
   for (std::size_t k = 1; k <= count; ++k) {
     const std::int32_t line = state.resultToFile[k];
-    if (line < 1 || line > kMaxListedFiles) return {};
+    if (line < 1 || static_cast<std::size_t>(line) >= state.fileToResult.size()) return {};
     const std::int32_t result = state.fileToResult[static_cast<std::size_t>(line)];
     if (result < 1 || result > hitCount) return {};
     from[k - 1] = static_cast<std::size_t>(result - 1);
@@ -247,8 +257,9 @@ void SortResultLines(std::vector<std::string>& lines, ResultToFile& resultToFile
 bool ShowResults(const std::string& searchDir, const SearchOptions& options,
                  const SearchEnvironment& env, SearchState& state, ResultsSink& sink,
                  SearchOutcome& failure) {
-  // resultToFile holds no more than kMaxHits entries; the run never hands over more.
-  const std::int32_t hitCount = std::clamp(state.hitCount, 0, kMaxHits);
+  // The run never hands over more hits than resultToFile holds.
+  const auto entries = static_cast<std::int32_t>(state.resultToFile.size());
+  const std::int32_t hitCount = std::clamp(state.hitCount, 0, std::max(entries - 1, 0));
   ResultsHandOver handOver = Captioned(searchDir, options);
   const bool tagsKept =
       !options.showFileInfo && state.keptTags.size() == static_cast<std::size_t>(hitCount);
