@@ -370,6 +370,8 @@ TEST_F(CliTest, HelpAndVersion) {
   EXPECT_TRUE(help.out.starts_with("Usage: quavora-search [OPTIONS] [DIRECTORY]\n"));
   EXPECT_NE(help.out.find("  --m3u8 "), std::string::npos);
   EXPECT_NE(help.out.find("--standard-tags"), std::string::npos);
+  EXPECT_NE(help.out.find("  --max-files N "), std::string::npos);
+  EXPECT_NE(help.out.find("  --max-hits N "), std::string::npos);
   const Result version = Run({"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out, "quavora-search " QUAVORA_VERSION "\n");
