@@ -393,6 +393,8 @@ void NestedQuicksort(std::vector<std::string>& lines, ResultToFile& entries, std
 struct SortRow {
   const char* name;
   std::vector<std::string> lines;
+  // Up to 2500 lines equal lines keep the nested sort's order; above, a heap sort may end it.
+  bool nestedOrder = true;
 };
 
 std::vector<std::string> Runs(std::initializer_list<const char*> texts, int each) {
@@ -408,13 +410,16 @@ std::vector<std::string> OrganPipe(int half) {
   return lines;
 }
 
-TEST(SortResultLines, KeepsTheOrderOfTheNestedSortIncludingEqualLines) {
+TEST(SortResultLines, SortsAndKeepsTheOrderOfTheNestedSortIncludingEqualLines) {
   const std::vector<SortRow> rows{
       {"many equal lines sorted", Runs({"a", "b", "c"}, 300)},
       {"many equal lines reverse sorted", Runs({"c", "b", "a"}, 300)},
       {"all lines equal", Runs({"same"}, 1000)},
       {"rising then falling", OrganPipe(500)},
       {"two lines reversed", {"b", "a"}},
+      {"many equal lines above the windows' hit limit", Runs({"c", "a", "b"}, 1000), false},
+      {"rising then falling above the windows' hit limit", OrganPipe(2000), false},
+      {"reverse sorted above the windows' hit limit", Runs({"z", "y", "x", "w"}, 700), false},
   };
   for (const SortRow& row : rows) {
     const auto count = static_cast<std::int32_t>(row.lines.size());
@@ -431,7 +436,17 @@ TEST(SortResultLines, KeepsTheOrderOfTheNestedSortIncludingEqualLines) {
     SortResultLines(lines, entries, paths, count);
     EXPECT_TRUE(std::ranges::is_sorted(lines)) << row.name;
     EXPECT_EQ(lines, nestedLines) << row.name;
-    EXPECT_EQ(entries, nestedEntries) << row.name;
+    if (row.nestedOrder) {
+      EXPECT_EQ(entries, nestedEntries) << row.name;
+    }
+    std::vector<std::int32_t> moved(entries.begin() + 1, entries.end());
+    std::ranges::sort(moved);
+    for (std::int32_t k = 1; k <= count; ++k) {
+      EXPECT_EQ(moved[static_cast<std::size_t>(k - 1)], k) << row.name;
+      EXPECT_EQ(row.lines[static_cast<std::size_t>(entries[static_cast<std::size_t>(k)] - 1)],
+                lines[static_cast<std::size_t>(k - 1)])
+          << row.name;
+    }
     for (std::int32_t k = 1; k <= count; ++k) {
       EXPECT_EQ(paths[static_cast<std::size_t>(k - 1)],
                 std::to_string(entries[static_cast<std::size_t>(k)]))
