@@ -82,6 +82,6 @@ BENCHMARK(BM_SortResultLines)->Arg(250)->Arg(2500)->Unit(benchmark::kMicrosecond
 void BM_SortOrganPipeLines(benchmark::State& state) {
   SortLines(state, OrganPipeLines(static_cast<std::size_t>(state.range(0))));
 }
-BENCHMARK(BM_SortOrganPipeLines)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortOrganPipeLines)->Arg(2500)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
