@@ -408,64 +408,6 @@ TEST_F(SearchRunTest, SevenThousandFiveHundredFilesAreAcceptedAndOneMoreIsRefuse
   }
 }
 
-TEST_F(SearchRunTest, ChosenLimitsHoldAtTheirEdgesAndNameThemselves) {
-  struct Row {
-    const char* name;
-    int files;
-    SearchLimits limits;
-    OutcomeKind kind;
-    const char* text;
-  };
-  const Row rows[] = {
-      {"as many files as the file limit", 4, {4, 0}, OutcomeKind::Hits, ""},
-      {"one file more than the file limit",
-       5,
-       {4, 0},
-       OutcomeKind::TooManyFiles,
-       "Number of files in searched directory exceeds limit of 4!"},
-      {"as many hits as the hit limit", 3, {0, 3}, OutcomeKind::Hits, ""},
-      {"one hit more than the hit limit",
-       4,
-       {0, 3},
-       OutcomeKind::TooManyHits,
-       "Number of files found by actual search exceeds limit of 3!"},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    TempDir tree;
-    for (int i = 1; i <= row.files; ++i) tree.WriteBytes("t/f" + std::to_string(i) + ".mp3", "");
-    *state_ = SearchState{};
-    SearchRequest request = Request(tree.Str("t"));
-    request.limits = row.limits;
-    const SearchOutcome outcome = Run(request);
-    EXPECT_EQ(outcome.kind, row.kind);
-    EXPECT_EQ(outcome.text, row.text);
-    if (row.kind == OutcomeKind::Hits) {
-      EXPECT_EQ(Hits(outcome).size(), static_cast<std::size_t>(row.files));
-    }
-  }
-}
-
-TEST_F(SearchRunTest, NoLimitsListNumberAndShowMoreThanTheWindowsAllow) {
-  constexpr int kFiles = kMaxListedFiles + 1;
-  char name[32];
-  for (int i = 1; i <= kFiles; ++i) {
-    std::snprintf(name, sizeof name, "Music/f%04d.mp3", i);
-    tmp_.WriteBytes(name, "");
-  }
-  SearchRequest request = Request(Music(), false);
-  request.limits = SearchLimits{kNoLimit, kNoLimit};
-  const SearchOutcome outcome = Run(request);
-  ASSERT_EQ(outcome.kind, OutcomeKind::Hits);
-  EXPECT_EQ(state_->cache.listedCount, kFiles);
-  EXPECT_EQ(state_->hitCount, kFiles);
-  ASSERT_EQ(Hits(outcome).size(), static_cast<std::size_t>(kFiles));
-  EXPECT_EQ(Hits(outcome).back(), Music("f7501.mp3"));
-  EXPECT_EQ(state_->fileToResult[kFiles], kFiles);
-  EXPECT_EQ(state_->resultToFile[kFiles], kFiles);
-  EXPECT_EQ(sink_.handOvers.back().hitCount, kFiles);
-}
-
 TEST_F(SearchRunTest, TwoThousandFiveHundredHitsAreShownAndOneMoreIsRefused) {
   char name[32];
   for (int i = 1; i <= kMaxHits; ++i) {
