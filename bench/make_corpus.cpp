@@ -102,6 +102,8 @@ struct Options {
   int depth = 3;
   std::string output;
   bool stampOnly = false;
+  // The audio filler left as a hole of the same length, so a large corpus stays small on disk.
+  bool sparse = false;
 };
 
 struct FileRecord {
@@ -117,7 +119,8 @@ struct FileRecord {
 std::string Stamp(const Options& o) {
   return "quavora-bench-corpus v" + std::to_string(kGeneratorVersion) +
          " seed=" + std::to_string(o.seed) + " count=" + std::to_string(o.count) +
-         " folders=" + std::to_string(o.folders) + " depth=" + std::to_string(o.depth) + "\n";
+         " folders=" + std::to_string(o.folders) + " depth=" + std::to_string(o.depth) +
+         (o.sparse ? " sparse" : "") + "\n";
 }
 
 std::string TwoDigits(std::uint64_t n) {
@@ -281,10 +284,28 @@ bool WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
   return static_cast<bool>(out);
 }
 
+// The head's bytes, then `hole` bytes never written (read back as zeros), then the tail's.
+bool WriteSparse(const std::filesystem::path& path, const std::string& head, std::size_t hole,
+                 const std::string& tail) {
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(head.data(), static_cast<std::streamsize>(head.size()));
+    if (!tail.empty()) {
+      out.seekp(static_cast<std::streamoff>(head.size() + hole));
+      out.write(tail.data(), static_cast<std::streamsize>(tail.size()));
+    }
+    if (!out) return false;
+  }
+  std::error_code ec;
+  std::filesystem::resize_file(path, head.size() + hole + tail.size(), ec);
+  return !ec;
+}
+
 int Usage(const char* problem) {
   if (problem != nullptr) std::cerr << "make_corpus: " << problem << "\n";
   std::cerr << "usage: make_corpus --output DIR [--count N] [--folders N] [--depth N] "
-               "[--seed N] [--stamp]\n"
+               "[--seed N] [--sparse] [--stamp]\n"
+               "  --sparse leaves the audio filler as a hole in each file\n"
                "  --stamp prints the identity of the corpus these options give and exits\n";
   return 2;
 }
@@ -310,6 +331,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       if (!number(o.seed)) return false;
     } else if (arg == "--output" && k + 1 < argc) {
       o.output = argv[++k];
+    } else if (arg == "--sparse") {
+      o.sparse = true;
     } else if (arg == "--stamp") {
       o.stampOnly = true;
     } else {
@@ -366,14 +389,16 @@ int main(int argc, char** argv) {
 
     std::string bytes;
     if (i % 15 != 2) bytes = BuildTag(i, folder, perFolder, rng, rec, title);
-    bytes += AudioFiller(rng, kMinFiller + rng.Below(kMaxFiller - kMinFiller + 1));
-    if (rng.Percent(30)) bytes += Id3v1(title, rec.artist);
-    rec.fileBytes = bytes.size();
+    const std::string filler =
+        AudioFiller(rng, kMinFiller + rng.Below(kMaxFiller - kMinFiller + 1));
+    const std::string tail = rng.Percent(30) ? Id3v1(title, rec.artist) : std::string();
+    rec.fileBytes = bytes.size() + filler.size() + tail.size();
 
     const fs::path path = root / rec.relPath;
-    if (!WriteBytes(path, bytes) ||
-        !SetModificationTime(path,
-                             baseTime + static_cast<std::time_t>(rng.Below(5000 * 86400ull)))) {
+    const bool written = o.sparse ? WriteSparse(path, bytes, filler.size(), tail)
+                                  : WriteBytes(path, bytes + filler + tail);
+    if (!written || !SetModificationTime(
+                        path, baseTime + static_cast<std::time_t>(rng.Below(5000 * 86400ull)))) {
       std::cerr << "make_corpus: cannot write " << path << ": " << std::strerror(errno) << "\n";
       return 1;
     }

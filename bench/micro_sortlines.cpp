@@ -1,5 +1,7 @@
-// SortResultLines on the 2500 album/track lines of a full result list, the most a search
-// shows, in the order a listing hands them over.
+// SortResultLines on the 2500 album/track lines of a full result list, the most a window
+// shows, in the order a listing hands them over; and on lines that rise and then fall, the
+// input that drives a middle-pivot quicksort towards its worst case, up to the counts that
+// raised limits on the command line reach.
 
 #include <benchmark/benchmark.h>
 
@@ -40,15 +42,27 @@ std::vector<std::string> AlbumTrackLines(std::size_t count) {
   return lines;
 }
 
-void BM_SortResultLines(benchmark::State& state) {
-  const auto count = static_cast<std::int32_t>(state.range(0));
-  const std::vector<std::string> original = AlbumTrackLines(static_cast<std::size_t>(count));
+// Ascending lines followed by the same lines descending.
+std::vector<std::string> OrganPipeLines(std::size_t count) {
+  std::vector<std::string> lines;
+  lines.reserve(count);
+  for (std::size_t k = 0; k < count / 2; ++k) {
+    lines.push_back("Artist " + std::to_string(100000 + k) + ", \"Album\" (Rock , 2001) ");
+  }
+  for (std::size_t k = count - count / 2; k-- > 0;) {
+    lines.push_back("Artist " + std::to_string(100000 + k) + ", \"Album\" (Rock , 2001) ");
+  }
+  return lines;
+}
+
+void SortLines(benchmark::State& state, const std::vector<std::string>& original) {
+  const auto count = static_cast<std::int32_t>(original.size());
   std::vector<std::string> originalPaths;
   for (std::int32_t k = 1; k <= count; ++k) {
     originalPaths.push_back("/music/Folder " + std::to_string(k / 10) + "/" + std::to_string(k) +
                             ".mp3");
   }
-  quavora::ResultToFile resultToFile{};
+  quavora::ResultToFile resultToFile(original.size() + 1, -1);
   for (auto _ : state) {
     state.PauseTiming();
     std::vector<std::string> lines = original;
@@ -60,6 +74,14 @@ void BM_SortResultLines(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
+void BM_SortResultLines(benchmark::State& state) {
+  SortLines(state, AlbumTrackLines(static_cast<std::size_t>(state.range(0))));
+}
 BENCHMARK(BM_SortResultLines)->Arg(250)->Arg(2500)->Unit(benchmark::kMicrosecond);
+
+void BM_SortOrganPipeLines(benchmark::State& state) {
+  SortLines(state, OrganPipeLines(static_cast<std::size_t>(state.range(0))));
+}
+BENCHMARK(BM_SortOrganPipeLines)->Arg(2500)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

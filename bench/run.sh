@@ -2,9 +2,11 @@
 # Times quavora-search beside the floor (walk, open, read the tag region, close) and find, on
 # a 1000-file and a 7500-file corpus, warm cache; prints each median, its ratio to the floor
 # (the name search also to find), the peak memory, and whether the targets hold. Then runs the
-# micro-benchmarks.
+# micro-benchmarks. With --large it also times the tag search, the name search and find with
+# the limits lifted on two corpora whose audio filler is sparse, 7500 and 100,000 files, and
+# checks that the cost per file does not grow with the library.
 #
-#   bench/run.sh [--quick] [--no-micro]
+#   bench/run.sh [--quick] [--no-micro] [--large]
 #
 # Environment: QUAVORA_BENCH_BUILD (build directory, default build/bench),
 # QUAVORA_BENCH_CORPORA (where the corpora are generated once and reused, default
@@ -17,11 +19,13 @@ repo=$(pwd)
 
 quick=0
 micro=1
+large=0
 for arg in "$@"; do
   case "$arg" in
     --quick) quick=1 ;;
     --no-micro) micro=0 ;;
-    *) echo "usage: bench/run.sh [--quick] [--no-micro]" >&2; exit 2 ;;
+    --large) large=1 ;;
+    *) echo "usage: bench/run.sh [--quick] [--no-micro] [--large]" >&2; exit 2 ;;
   esac
 done
 
@@ -60,13 +64,18 @@ case "$corpora/" in
   "$repo"/*) echo "bench/run.sh: the corpora must lie outside the repository ($corpora)" >&2; exit 2 ;;
 esac
 
-# Generates the corpus of n files unless one with the same identity is already there.
+# Generates the corpus of n files unless one with the same identity is already there; a second
+# argument "sparse" leaves the audio filler of each file as a hole.
 corpus_dir() {
-  local n=$1 dir="$corpora/corpus-$1-seed$seed" stamp
-  stamp=$("$gen" --count "$n" --seed "$seed" --stamp)
+  local n=$1 dir="$corpora/corpus-$1-seed$seed" stamp flags=()
+  if [ "${2:-}" = sparse ]; then
+    dir="$dir-sparse"
+    flags=(--sparse)
+  fi
+  stamp=$("$gen" --count "$n" --seed "$seed" "${flags[@]}" --stamp)
   if [ ! -f "$dir/corpus.stamp" ] || [ "$(cat "$dir/corpus.stamp")" != "$stamp" ]; then
     rm -rf "$dir"
-    "$gen" --count "$n" --seed "$seed" --output "$dir" >&2
+    "$gen" --count "$n" --seed "$seed" "${flags[@]}" --output "$dir" >&2
   fi
   echo "$dir"
 }
@@ -200,6 +209,76 @@ done
 
 cp "$table" "$build/bench-table.md"
 echo "(table saved as $build/bench-table.md)"
+
+# Large libraries: the limits lifted, the same queries over 7500 and 100,000 files.
+if [ "$large" -eq 1 ]; then
+  lsizes=(7500 100000)
+  lnames=(floor find artist name)
+  ltable="$work/large.md"
+  {
+    echo "| files | command (limits lifted) | median ms | × floor | × find | CPU ms | µs per file | peak MB |"
+    echo "|---:|---|---:|---:|---:|---:|---:|---:|"
+  } >"$ltable"
+  declare -A lmedian
+  for n in "${lsizes[@]}"; do
+    dir=$(corpus_dir "$n" sparse)
+    lifted=(--max-files 0 --max-hits 0)
+    check_count "artist search" "$(expected "$dir" artist)" "$qs" "${lifted[@]}" \
+      --artist "$artist_text" --paths "$dir"
+    check_count "name search" "$(expected "$dir" name)" "$qs" "${lifted[@]}" \
+      --name "$name_text" --paths "$dir"
+    commands=(
+      "'$floor' '$dir'"
+      "find '$dir' -iname '*.mp3'"
+      "'$qs' --max-files 0 --max-hits 0 --artist '$artist_text' --paths '$dir'"
+      "'$qs' --max-files 0 --max-hits 0 --name '$name_text' --paths '$dir'"
+    )
+    args=()
+    for k in "${!lnames[@]}"; do args+=(-n "${lnames[$k]}" "${commands[$k]}"); done
+    echo "== $n files, limits lifted: $dir" >&2
+    for round in $(seq "$rounds"); do
+      hyperfine -N --warmup "$warmup" --runs "$runs" --export-csv "$work/large-$n.$round.csv" \
+        "${args[@]}" >&2
+    done
+    declare -A lpeak lcpu
+    for name in "${lnames[@]}"; do
+      lmedian[$n,$name]=$(cat "$work/large-$n".*.csv | awk -F, -v c="$name" '$1 == c { print $4 * 1000 }' |
+        sort -g | awk '{ v[NR] = $1 } END { printf "%.2f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
+      lcpu[$name]=$(cat "$work/large-$n".*.csv | awk -F, -v c="$name" '$1 == c { s += ($5 + $6) * 1000; k++ }
+        END { printf "%.1f", s / k }')
+    done
+    lpeak[floor]=$(peak_mb "$floor" "$dir")
+    lpeak[find]=$(peak_mb find "$dir" -iname '*.mp3')
+    lpeak[artist]=$(peak_mb "$qs" "${lifted[@]}" --artist "$artist_text" --paths "$dir")
+    lpeak[name]=$(peak_mb "$qs" "${lifted[@]}" --name "$name_text" --paths "$dir")
+    labels=("floor (walk, open, read tag region, close)" "find -iname '*.mp3'"
+      "quavora-search --artist ($(expected "$dir" artist) hits, --paths)"
+      "quavora-search --name ($(expected "$dir" name) hits, --paths)")
+    for k in "${!lnames[@]}"; do
+      name=${lnames[$k]}
+      awk -v n="$n" -v l="${labels[$k]}" -v m="${lmedian[$n,$name]}" -v f="${lmedian[$n,floor]}" \
+        -v d="${lmedian[$n,find]}" -v p="${lpeak[$name]}" -v c="$name" -v u="${lcpu[$name]}" 'BEGIN {
+          tofind = (c == "name" || c == "find") ? sprintf("%.2f", m / d) : ""
+          printf "| %d | %s | %.1f | %.2f | %s | %s | %.2f | %s |\n", n, l, m, m / f, tofind, u,
+            m * 1000 / n, p
+        }' >>"$ltable"
+    done
+    # Peak memory of the album/track lines of every file, and of a search with about 1000 hits.
+    echo "peak memory at $n files: every file a hit $(peak_mb "$qs" "${lifted[@]}" "$dir") MB," \
+      "--title Café $(peak_mb "$qs" "${lifted[@]}" --title Café "$dir") MB" >>"$work/large-peaks.txt"
+  done
+  echo
+  cat "$ltable"
+  cat "$work/large-peaks.txt"
+  cp "$ltable" "$build/bench-large.md"
+  for c in artist name find; do
+    base=floor
+    ratio_small=$(r "${lmedian[7500,$c]}" "${lmedian[7500,$base]}")
+    ratio_big=$(r "${lmedian[100000,$c]}" "${lmedian[100000,$base]}")
+    verdict "cost per file of ${c} (× floor at 7500 files: $ratio_small, at 100000: $ratio_big)" \
+      "$ratio_big <= 1.1 * $ratio_small"
+  done
+fi
 
 if [ "$micro" -eq 1 ]; then
   echo

@@ -1,7 +1,9 @@
 #include "cli/options.h"
 
 #include <array>
+#include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 #include "base/asciifold.h"
@@ -109,6 +111,22 @@ auto RangeModeValue(std::string_view option, RangeCriterionInput& (*field)(Comma
   };
 }
 
+// A limit of the search: a count of decimal digits, 0 for none.
+auto LimitValue(std::string_view option, std::int32_t SearchLimits::*limit) {
+  return [option, limit](Command& c, const std::string& v) {
+    std::int32_t count = 0;
+    const char* end = v.data() + v.size();
+    const auto [ptr, ec] = std::from_chars(v.data(), end, count);
+    const bool digits = !v.empty() && v.find_first_not_of("0123456789") == std::string::npos;
+    if (!digits || ec != std::errc() || ptr != end || count > kLargestCount) {
+      return "--" + std::string(option) + " needs a number of files from 0 (no limit) to " +
+             std::to_string(kLargestCount) + ", not '" + v + "'";
+    }
+    c.request.limits.*limit = count;
+    return std::string();
+  };
+}
+
 TextCriterionInput& NameField(Command& c) { return c.request.file.name; }
 RangeCriterionInput& DateField(Command& c) { return c.request.file.date; }
 RangeCriterionInput& DaysField(Command& c) { return c.request.file.days; }
@@ -147,6 +165,8 @@ const std::vector<ValueOption>& ValueOptions() {
       {"year", Group::Tags, RangeText(&R::text1, YearField)},
       {"year2", Group::Tags, RangeText(&R::text2, YearField)},
       {"year-mode", Group::Tags, RangeModeValue("year-mode", YearField)},
+      {"max-files", Group::None, LimitValue("max-files", &SearchLimits::maxFiles)},
+      {"max-hits", Group::None, LimitValue("max-hits", &SearchLimits::maxHits)},
       {"locale", Group::None,
        [](Command& c, const std::string& v) {
          if (v.empty()) return std::string("--locale needs a locale name such as de_DE");
@@ -319,6 +339,8 @@ Options:
                     absolute paths; --file-info is ignored)
   --standard-tags   read tags as the ID3v2 standards write them (UTF-8, ID3v1)
   --locale NAME     regional settings of the locale NAME (such as de_DE)
+  --max-files N     refuse a DIRECTORY of more than N MP3 files (default 7500, 0: no limit)
+  --max-hits N      refuse a search of more than N hits (default 2500, 0: no limit)
   --help            print this help and exit
   --version         print the version and exit
 

@@ -18,6 +18,12 @@ namespace quavora {
 namespace {
 
 constexpr int kSizeSignificantDigits = 15;
+// Up to the windows' hit limit the quicksort always finishes, so equal lines keep the order
+// it gives them. Above it, which only raised limits reach, a quicksort whose partitions have
+// passed kSortWorkFactor * n * log2 n lines in all hands over to a heap sort, which bounds
+// the time of input that rises and then falls; equal lines may then come in another order.
+constexpr std::int32_t kSortGuardAboveLines = kMaxHits;
+constexpr double kSortWorkFactor = 2.0;
 
 constexpr const char* kFileInfoCaption = "MP3 file information (";
 constexpr const char* kTagInfoCaption = "MP3 album/track information (";
@@ -42,6 +48,10 @@ struct SortRange {
   ResultToFile& resultToFile;
   std::vector<std::string>& paths;
   bool withPaths;
+  // The lines the partitions may still pass before the heap sort takes over; negative: no
+  // guard.
+  double workLeft = -1.0;
+  bool exhausted = false;
 
   std::string& Line(std::int32_t k) { return lines[static_cast<std::size_t>(k - 1)]; }
 
@@ -53,21 +63,58 @@ struct SortRange {
     }
   }
 
+  // The two parts of a partition are disjoint, so the order they are sorted in leaves the
+  // result as it is; recursing into the smaller one and looping over the larger bounds the
+  // depth by log2 n, where input rising and then falling would otherwise nest n/2 calls.
   void Sort(std::int32_t lo, std::int32_t hi) {
-    std::int32_t i = lo;
-    std::int32_t j = hi;
-    const std::string pivot = Line((lo + hi) / 2);
-    do {
-      while (CompareBytes(Line(i), pivot) < 0) ++i;
-      while (CompareBytes(Line(j), pivot) > 0) --j;
-      if (i <= j) {
-        Exchange(i, j);
-        ++i;
-        --j;
+    while (lo < hi && !exhausted) {
+      if (workLeft >= 0.0) {
+        workLeft -= static_cast<double>(hi - lo + 1);
+        if (workLeft < 0.0) {
+          exhausted = true;
+          return;
+        }
       }
-    } while (i <= j);
-    if (lo < j) Sort(lo, j);
-    if (i < hi) Sort(i, hi);
+      std::int32_t i = lo;
+      std::int32_t j = hi;
+      const std::string pivot = Line((lo + hi) / 2);
+      do {
+        while (CompareBytes(Line(i), pivot) < 0) ++i;
+        while (CompareBytes(Line(j), pivot) > 0) --j;
+        if (i <= j) {
+          Exchange(i, j);
+          ++i;
+          --j;
+        }
+      } while (i <= j);
+      if (j - lo < hi - i) {
+        if (lo < j) Sort(lo, j);
+        lo = i;
+      } else {
+        if (i < hi) Sort(i, hi);
+        hi = j;
+      }
+    }
+  }
+
+  // Lines root to end form a heap below `root` but perhaps not at it.
+  void SiftDown(std::int32_t root, std::int32_t end) {
+    for (;;) {
+      std::int32_t child = 2 * root;
+      if (child > end) return;
+      if (child < end && CompareBytes(Line(child), Line(child + 1)) < 0) ++child;
+      if (CompareBytes(Line(root), Line(child)) >= 0) return;
+      Exchange(root, child);
+      root = child;
+    }
+  }
+
+  void HeapSort(std::int32_t count) {
+    for (std::int32_t k = count / 2; k >= 1; --k) SiftDown(k, count);
+    for (std::int32_t end = count; end > 1; --end) {
+      Exchange(1, end);
+      SiftDown(1, end - 1);
+    }
   }
 };
 
@@ -177,7 +224,7 @@ std::vector<TagValues> InLineOrder(std::vector<TagValues>& byResult, const Searc
   std::vector<std::size_t> from(count);
   for (std::size_t k = 1; k <= count; ++k) {
     const std::int32_t line = state.resultToFile[k];
-    if (line < 1 || line > kMaxListedFiles) return {};
+    if (line < 1 || static_cast<std::size_t>(line) >= state.fileToResult.size()) return {};
     const std::int32_t result = state.fileToResult[static_cast<std::size_t>(line)];
     if (result < 1 || result > hitCount) return {};
     from[k - 1] = static_cast<std::size_t>(result - 1);
@@ -241,14 +288,19 @@ void SortResultLines(std::vector<std::string>& lines, ResultToFile& resultToFile
                      std::vector<std::string>& paths, std::int32_t hitCount) {
   if (hitCount < 1) return;
   SortRange range{lines, resultToFile, paths, paths.size() >= lines.size()};
+  if (hitCount > kSortGuardAboveLines) {
+    range.workLeft = kSortWorkFactor * hitCount * std::log2(static_cast<double>(hitCount));
+  }
   range.Sort(1, hitCount);
+  if (range.exhausted) range.HeapSort(hitCount);
 }
 
 bool ShowResults(const std::string& searchDir, const SearchOptions& options,
                  const SearchEnvironment& env, SearchState& state, ResultsSink& sink,
                  SearchOutcome& failure) {
-  // resultToFile holds no more than kMaxHits entries; the run never hands over more.
-  const std::int32_t hitCount = std::clamp(state.hitCount, 0, kMaxHits);
+  // The run never hands over more hits than resultToFile holds.
+  const auto entries = static_cast<std::int32_t>(state.resultToFile.size());
+  const std::int32_t hitCount = std::clamp(state.hitCount, 0, std::max(entries - 1, 0));
   ResultsHandOver handOver = Captioned(searchDir, options);
   const bool tagsKept =
       !options.showFileInfo && state.keptTags.size() == static_cast<std::size_t>(hitCount);

@@ -16,7 +16,8 @@ namespace quavora {
 std::string SizeText(std::uint64_t bytes, const std::string& decimalSeparator);
 
 // Sorts lines 1 to hitCount (lines[0] is line 1) and moves entries 1 to hitCount of
-// resultToFile, and the paths, with them.
+// resultToFile, and the paths, with them. Up to 2500 lines equal lines come in the order of
+// the middle-pivot quicksort; above, input that would make it slow is finished by a heap sort.
 void SortResultLines(std::vector<std::string>& lines, ResultToFile& resultToFile,
                      std::vector<std::string>& paths, std::int32_t hitCount);
 

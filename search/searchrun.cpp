@@ -59,9 +59,11 @@ std::optional<SearchOutcome> ValidateRequest(const SearchRequest& request,
   return std::nullopt;
 }
 
+// The arrays start at the sizes the windows' limits need, so a search within them never grows
+// them; a search with raised limits grows them as its lines and hits call for.
 void ResetRunResults(SearchState& state) {
-  state.fileToResult.fill(-1);
-  state.resultToFile.fill(-1);
+  state.fileToResult.assign(static_cast<std::size_t>(kMaxListedFiles) + 1, -1);
+  state.resultToFile.assign(static_cast<std::size_t>(kMaxHits) + 1, -1);
   state.hitCount = 0;
   state.keptTags.clear();
 }
@@ -120,10 +122,10 @@ std::string LimitText(const char* fixed, std::int32_t limit) {
 // Streams the listing into the list file's writer and stops at the first file past the limit.
 class ListingToFile : public ListingVisitor {
  public:
-  ListingToFile(ListFileWriter& writer, const SearchEnvironment& env)
-      : writer_(writer), env_(env) {}
+  ListingToFile(ListFileWriter& writer, const SearchEnvironment& env, std::int32_t allowed)
+      : writer_(writer), env_(env), allowed_(static_cast<std::size_t>(allowed)) {}
   bool File(const std::string& path) override {
-    if (++count_ > static_cast<std::size_t>(kMaxListedFiles)) return false;
+    if (++count_ > allowed_) return false;
     writer_.Add(path);
     return true;
   }
@@ -137,6 +139,7 @@ class ListingToFile : public ListingVisitor {
  private:
   ListFileWriter& writer_;
   const SearchEnvironment& env_;
+  std::size_t allowed_;
   std::size_t count_ = 0;
   std::vector<ListedDirectory> directories_;
 };
@@ -147,13 +150,14 @@ std::optional<SearchOutcome> ListAndWrite(const SearchRequest& request,
                                           const SearchEnvironment& env, FileListCache& cache) {
   const bool recursive = request.options.includeSubdirs;
   ListFileWriter writer(env.listFilePath);
-  ListingToFile listing(writer, env);
+  const std::int32_t allowed = AllowedCount(request.limits.maxFiles);
+  ListingToFile listing(writer, env, allowed);
   const std::string error = VisitMp3Files(request.directory, recursive, listing);
   if (!error.empty()) return ListFileFailure(error);
-  if (listing.count() > static_cast<std::size_t>(kMaxListedFiles)) {
+  if (listing.count() > static_cast<std::size_t>(allowed)) {
     return MessageOutcome(
         OutcomeKind::TooManyFiles, DialogKind::Error, "Program error",
-        LimitText("Number of files in searched directory exceeds limit of ", kMaxListedFiles));
+        LimitText("Number of files in searched directory exceeds limit of ", allowed));
   }
   ListFileIdentity written;
   const std::string failure = writer.Commit(written);
@@ -206,13 +210,21 @@ bool IsHit(const std::string& line, const ValidCriteria& criteria, const SearchO
   return true;
 }
 
+// Sets entry `index`, growing the array past the windows' sizes only for raised limits.
+void SetEntry(std::vector<std::int32_t>& entries, std::int32_t index, std::int32_t value) {
+  const auto at = static_cast<std::size_t>(index);
+  if (at >= entries.size()) entries.resize(at + 1, -1);
+  entries[at] = value;
+}
+
 // Gives the hit on list-file line n the next result number; a hit after the limit is only
 // counted.
-void NumberHit(SearchState& state, std::int32_t n, SearchGroup group, TagValues&& kept) {
+void NumberHit(SearchState& state, std::int32_t n, std::int32_t allowedHits, SearchGroup group,
+               TagValues&& kept) {
   ++state.hitCount;
-  if (state.hitCount > kMaxHits) return;
-  state.fileToResult[static_cast<std::size_t>(n)] = state.hitCount;
-  state.resultToFile[static_cast<std::size_t>(state.hitCount)] = n;
+  if (state.hitCount > allowedHits) return;
+  SetEntry(state.fileToResult, n, state.hitCount);
+  SetEntry(state.resultToFile, state.hitCount, n);
   if (group == SearchGroup::Tags) state.keptTags.push_back(std::move(kept));
 }
 
@@ -227,18 +239,20 @@ std::optional<SearchOutcome> EvaluateAndNumber(const SearchRequest& request,
   }
   // Non-empty lines are numbered from 1, as the result lines count them. A file edited
   // from outside may hold empty lines or more lines than a listing ever writes: the former
-  // are passed over, and nothing after the last line the arrays can number is searched.
+  // are passed over, and nothing after the last line the file limit allows is searched.
+  const std::int32_t allowedFiles = AllowedCount(request.limits.maxFiles);
+  const std::int32_t allowedHits = AllowedCount(request.limits.maxHits);
   std::int32_t n = 0;
   std::string line;
   for (;;) {
     ReadNextListLine(handle, line);
-    if (handle.atEnd || (!line.empty() && n == kMaxListedFiles)) break;
+    if (handle.atEnd || (!line.empty() && n == allowedFiles)) break;
     if (line.empty()) continue;
     ++n;
     if (!InScope(line, dirPrefix, request.options.includeSubdirs, env.pathStyle)) continue;
     TagValues kept;
     if (IsHit(line, criteria, request.options, env.pathStyle, kept)) {
-      NumberHit(state, n, criteria.group, std::move(kept));
+      NumberHit(state, n, allowedHits, criteria.group, std::move(kept));
     }
   }
   std::string readFailure = handle.error;
@@ -248,11 +262,12 @@ std::optional<SearchOutcome> EvaluateAndNumber(const SearchRequest& request,
 }
 
 // The limit on hits, and a run without any; none when there are lines to show.
-std::optional<SearchOutcome> CheckHitCount(std::int32_t hitCount) {
-  if (hitCount > kMaxHits) {
+std::optional<SearchOutcome> CheckHitCount(std::int32_t hitCount, std::int32_t maxHits) {
+  const std::int32_t allowed = AllowedCount(maxHits);
+  if (hitCount > allowed) {
     return MessageOutcome(
         OutcomeKind::TooManyHits, DialogKind::Error, "Program error",
-        LimitText("Number of files found by actual search exceeds limit of ", kMaxHits));
+        LimitText("Number of files found by actual search exceeds limit of ", allowed));
   }
   if (hitCount == 0) {
     return MessageOutcome(OutcomeKind::NoHits, DialogKind::Plain, "Quavora",
@@ -288,7 +303,7 @@ SearchOutcome SearchRun(const SearchRequest& request, const SearchEnvironment& e
   std::optional<SearchOutcome> end;
   if (listed) end = ListAndWrite(request, env, state.cache);
   if (!end) end = EvaluateAndNumber(request, criteria, env, state);
-  if (!end) end = CheckHitCount(state.hitCount);
+  if (!end) end = CheckHitCount(state.hitCount, request.limits.maxHits);
   if (!end) end = ShowHits(request, env, state, sink);
   end->listed = listed;
   return *end;

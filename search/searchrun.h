@@ -6,6 +6,7 @@
 #include "search/criteria.h"
 #include "search/outcome.h"
 #include "search/resultssink.h"
+#include "search/searchlimits.h"
 #include "search/searchoptions.h"
 #include "search/searchstate.h"
 
@@ -19,6 +20,7 @@ struct SearchRequest {
   FileCriteriaInput file;
   TagCriteriaInput tags;
   SearchOptions options;
+  SearchLimits limits;
 };
 
 // One search: validation, the rescan decision and listing, the evaluation pass and the hit

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -11,12 +10,11 @@
 #include "base/regional.h"
 #include "platform/filesystem.h"
 #include "search/listfileidentity.h"
+#include "search/searchlimits.h"
 #include "tags/searchtags.h"
 
 namespace quavora {
 
-inline constexpr std::int32_t kMaxListedFiles = 7500;
-inline constexpr std::int32_t kMaxHits = 2500;
 inline constexpr const char* kListFileName = "Quavora.temp";
 
 // What the list file holds, kept for the life of the program.
@@ -37,9 +35,10 @@ struct FileListCache {
 };
 
 // Entries are numbered from 1 as the list file's lines and the result lines are; entry 0 is
-// unused. -1 marks an empty entry.
-using FileToResult = std::array<std::int32_t, kMaxListedFiles + 1>;
-using ResultToFile = std::array<std::int32_t, kMaxHits + 1>;
+// unused. -1 marks an empty entry. They grow with the lines a run reads and the hits it
+// numbers, up to the limits of its search.
+using FileToResult = std::vector<std::int32_t>;
+using ResultToFile = std::vector<std::int32_t>;
 
 // The state that lives from one run to the next, owned by the main window (or the command
 // line): allocated once, overwritten by every run that passes validation.
@@ -50,10 +49,10 @@ struct SearchState {
   // pass follows resultToFile, which names the same lines in the same order, so nothing in the
   // program reads this after the run; it is kept as the by-line record of the hits, which the
   // tests and the list-file fuzzer check the numbering against.
-  FileToResult fileToResult{};
+  FileToResult fileToResult = FileToResult(kMaxListedFiles + 1, 0);
   // By result number: the list-file line of the hit. Filled in line order by the evaluation
   // pass, then moved with the sorted result lines, so entry k is the file of result line k.
-  ResultToFile resultToFile{};
+  ResultToFile resultToFile = ResultToFile(kMaxHits + 1, 0);
   // keptTags[k - 1] holds the tag values of result k as a tag search read them, so the
   // album/track lines need no second read of each tag. Emptied at every reset; left empty
   // by a file-data search; handed over, in the lines' order, to a sink that takes them.

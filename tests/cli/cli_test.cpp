@@ -257,6 +257,18 @@ TEST_F(CliTest, LimitsGiveExitCodeThree) {
   const Result files = Run({dir.string()});
   EXPECT_EQ(files.exitCode, 3);
   EXPECT_EQ(files.err, "Number of files in searched directory exceeds limit of 7500!\n");
+
+  const Result unlimited = Run({"--max-files", "0", "--max-hits", "0", "--paths", dir.string()});
+  EXPECT_EQ(unlimited.exitCode, 0);
+  EXPECT_EQ(unlimited.err, "");
+  EXPECT_EQ(std::count(unlimited.out.begin(), unlimited.out.end(), '\n'), 7501);
+  const Result raised = Run({"--max-files=20000", "--name", "f1", "--max-hits", "1110",
+                             "--name-mode", "starts", dir.string()});
+  EXPECT_EQ(raised.exitCode, 3);
+  EXPECT_EQ(raised.err, "Number of files found by actual search exceeds limit of 1110!\n");
+  const Result lowered = Run({"--max-files", "7000", dir.string()});
+  EXPECT_EQ(lowered.exitCode, 3);
+  EXPECT_EQ(lowered.err, "Number of files in searched directory exceeds limit of 7000!\n");
 }
 
 TEST_F(CliTest, MissingDirectoryIsUnusable) {
@@ -358,6 +370,8 @@ TEST_F(CliTest, HelpAndVersion) {
   EXPECT_TRUE(help.out.starts_with("Usage: quavora-search [OPTIONS] [DIRECTORY]\n"));
   EXPECT_NE(help.out.find("  --m3u8 "), std::string::npos);
   EXPECT_NE(help.out.find("--standard-tags"), std::string::npos);
+  EXPECT_NE(help.out.find("  --max-files N "), std::string::npos);
+  EXPECT_NE(help.out.find("  --max-hits N "), std::string::npos);
   const Result version = Run({"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out, "quavora-search " QUAVORA_VERSION "\n");

@@ -69,6 +69,18 @@ TEST(ParseArguments, NoArgumentsIsAFileSearchWithTheWindowDefaults) {
   EXPECT_FALSE(c.request.options.showFileInfo);
   EXPECT_TRUE(c.request.options.showFullPath);
   EXPECT_FALSE(c.request.options.standardTags);
+  EXPECT_EQ(c.request.limits.maxFiles, 7500);
+  EXPECT_EQ(c.request.limits.maxHits, 2500);
+}
+
+TEST(ParseArguments, LimitsTakeTheirCountsAndZeroForNone) {
+  const Command c = ParseArguments({"--max-files", "20000", "--max-hits=0", "--artist", "x"});
+  EXPECT_EQ(c.kind, CommandKind::Search);
+  EXPECT_EQ(c.request.limits.maxFiles, 20000);
+  EXPECT_EQ(c.request.limits.maxHits, 0);
+  EXPECT_EQ(c.request.group, SearchGroup::Tags);
+  EXPECT_EQ(ParseArguments({"--max-files=0"}).request.limits.maxFiles, 0);
+  EXPECT_EQ(ParseArguments({"--max-hits", "2147483646"}).request.limits.maxHits, 2147483646);
 }
 
 TEST(ParseArguments, CriteriaTakeTheirValuesAndDefaultModes) {
@@ -144,6 +156,14 @@ TEST(ParseArguments, ProblemsAreUsageErrors) {
       {{"--size-mode", "huge"}, "unknown comparison 'huge' for --size-mode"},
       {{"a", "b"}, "more than one directory given ('a' and 'b')"},
       {{"--locale", ""}, "--locale needs a locale name"},
+      {{"--max-files", "-1"}, "--max-files needs a number of files from 0 (no limit)"},
+      {{"--max-files", "+5"}, "not '+5'"},
+      {{"--max-hits", "ten"}, "--max-hits needs a number"},
+      {{"--max-hits", ""}, "--max-hits needs a number"},
+      {{"--max-hits", "12 "}, "not '12 '"},
+      {{"--max-files", "2147483647"}, "not '2147483647'"},
+      {{"--max-files", "99999999999"}, "not '99999999999'"},
+      {{"--max-files"}, "--max-files needs a value"},
       {{"--date", "1.1.2020", "--days-mode", "more"}, "can't be used together"},
   };
   for (const Row& row : rows) {

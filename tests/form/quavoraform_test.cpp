@@ -300,6 +300,23 @@ TEST(Search, WithHitsHandsOverWhileBusyAndShowsNoDialog) {
   EXPECT_TRUE(std::filesystem::exists(place.work.path() / "Quavora.temp"));
 }
 
+TEST(FormSearch, RefusesMoreThanSevenThousandFiveHundredFiles) {
+  FormPlace place;
+  for (int i = 1; i <= kMaxListedFiles + 1; ++i) {
+    place.home.WriteBytes("Music/f" + std::to_string(i) + ".mp3", "");
+  }
+  MainForm w;
+  HandOverSink sink;
+  w.form.SetResultsSink(&sink);
+  w.view.Click("btSearch");
+  ASSERT_EQ(w.services.messages.size(), 1u);
+  EXPECT_EQ(w.services.messages[0].kind, DialogKind::Error);
+  EXPECT_EQ(w.services.messages[0].title, "Program error");
+  EXPECT_EQ(w.services.messages[0].text,
+            "Number of files in searched directory exceeds limit of 7500!");
+  EXPECT_TRUE(sink.shown.empty());
+}
+
 struct OutcomeCase {
   const char* name;
   V steps;  // "type control text" or "click control"

@@ -37,8 +37,8 @@ struct HitRun {
     env.listFilePath = dir.Str("Quavora.temp");
     env.regional = DotSettings();
     env.pathStyle = NativePathStyle();
-    state.fileToResult.fill(-1);
-    state.resultToFile.fill(-1);
+    std::ranges::fill(state.fileToResult, -1);
+    std::ranges::fill(state.resultToFile, -1);
   }
 
   std::string AddFile(const std::string& relative, std::uintmax_t size) {
@@ -342,8 +342,7 @@ TEST(ShowResults, ListFileShorterThanTheHitsIsReported) {
 TEST(SortResultLines, OrdersByUnsignedBytesShorterFirstMovingEntriesAndPaths) {
   std::vector<std::string> lines{"b", "\xC3\xA9", "abc", "B", "ab", "", "a b", "ab"};
   std::vector<std::string> paths;
-  ResultToFile resultToFile{};
-  resultToFile.fill(-1);
+  ResultToFile resultToFile(lines.size() + 2, -1);
   for (std::size_t k = 1; k <= lines.size(); ++k) {
     resultToFile[k] = static_cast<std::int32_t>(100 + k);
     paths.push_back("path of " + lines[k - 1]);
@@ -363,11 +362,97 @@ TEST(SortResultLines, OrdersByUnsignedBytesShorterFirstMovingEntriesAndPaths) {
 TEST(SortResultLines, SingleLineKeepsItsEntry) {
   std::vector<std::string> lines{"only"};
   std::vector<std::string> paths{"/only.mp3"};
-  ResultToFile resultToFile{};
+  ResultToFile resultToFile(2, -1);
   resultToFile[1] = 42;
   SortResultLines(lines, resultToFile, paths, 1);
   EXPECT_EQ(resultToFile[1], 42);
   EXPECT_EQ(lines[0], "only");
+}
+
+// The middle-pivot quicksort with both parts sorted by nested calls, the order the sort has
+// always given; equal lines must keep coming out in its order.
+void NestedQuicksort(std::vector<std::string>& lines, ResultToFile& entries, std::int32_t lo,
+                     std::int32_t hi) {
+  std::int32_t i = lo;
+  std::int32_t j = hi;
+  const std::string pivot = lines[static_cast<std::size_t>((lo + hi) / 2 - 1)];
+  do {
+    while (lines[static_cast<std::size_t>(i - 1)] < pivot) ++i;
+    while (lines[static_cast<std::size_t>(j - 1)] > pivot) --j;
+    if (i <= j) {
+      std::swap(lines[static_cast<std::size_t>(i - 1)], lines[static_cast<std::size_t>(j - 1)]);
+      std::swap(entries[static_cast<std::size_t>(i)], entries[static_cast<std::size_t>(j)]);
+      ++i;
+      --j;
+    }
+  } while (i <= j);
+  if (lo < j) NestedQuicksort(lines, entries, lo, j);
+  if (i < hi) NestedQuicksort(lines, entries, i, hi);
+}
+
+struct SortRow {
+  const char* name;
+  std::vector<std::string> lines;
+  // Up to 2500 lines equal lines keep the nested sort's order; above, a heap sort may end it.
+  bool nestedOrder = true;
+};
+
+std::vector<std::string> Runs(std::initializer_list<const char*> texts, int each) {
+  std::vector<std::string> lines;
+  for (const char* text : texts) lines.insert(lines.end(), static_cast<std::size_t>(each), text);
+  return lines;
+}
+
+std::vector<std::string> OrganPipe(int half) {
+  std::vector<std::string> lines;
+  for (int k = 0; k < half; ++k) lines.push_back("line " + std::to_string(1000 + k));
+  for (int k = half; k-- > 0;) lines.push_back("line " + std::to_string(1000 + k));
+  return lines;
+}
+
+TEST(SortResultLines, SortsAndKeepsTheOrderOfTheNestedSortIncludingEqualLines) {
+  const std::vector<SortRow> rows{
+      {"many equal lines sorted", Runs({"a", "b", "c"}, 300)},
+      {"many equal lines reverse sorted", Runs({"c", "b", "a"}, 300)},
+      {"all lines equal", Runs({"same"}, 1000)},
+      {"rising then falling", OrganPipe(500)},
+      {"two lines reversed", {"b", "a"}},
+      {"many equal lines above the windows' hit limit", Runs({"c", "a", "b"}, 1000), false},
+      {"rising then falling above the windows' hit limit", OrganPipe(2000), false},
+      {"reverse sorted above the windows' hit limit", Runs({"z", "y", "x", "w"}, 700), false},
+  };
+  for (const SortRow& row : rows) {
+    const auto count = static_cast<std::int32_t>(row.lines.size());
+    std::vector<std::string> lines = row.lines;
+    std::vector<std::string> paths;
+    ResultToFile entries(row.lines.size() + 1, -1);
+    for (std::int32_t k = 1; k <= count; ++k) {
+      entries[static_cast<std::size_t>(k)] = k;
+      paths.push_back(std::to_string(k));
+    }
+    std::vector<std::string> nestedLines = row.lines;
+    ResultToFile nestedEntries = entries;
+    NestedQuicksort(nestedLines, nestedEntries, 1, count);
+    SortResultLines(lines, entries, paths, count);
+    EXPECT_TRUE(std::ranges::is_sorted(lines)) << row.name;
+    EXPECT_EQ(lines, nestedLines) << row.name;
+    if (row.nestedOrder) {
+      EXPECT_EQ(entries, nestedEntries) << row.name;
+    }
+    std::vector<std::int32_t> moved(entries.begin() + 1, entries.end());
+    std::ranges::sort(moved);
+    for (std::int32_t k = 1; k <= count; ++k) {
+      EXPECT_EQ(moved[static_cast<std::size_t>(k - 1)], k) << row.name;
+      EXPECT_EQ(row.lines[static_cast<std::size_t>(entries[static_cast<std::size_t>(k)] - 1)],
+                lines[static_cast<std::size_t>(k - 1)])
+          << row.name;
+    }
+    for (std::int32_t k = 1; k <= count; ++k) {
+      EXPECT_EQ(paths[static_cast<std::size_t>(k - 1)],
+                std::to_string(entries[static_cast<std::size_t>(k)]))
+          << row.name;
+    }
+  }
 }
 
 }  // namespace

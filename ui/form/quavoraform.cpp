@@ -209,6 +209,8 @@ SearchRequest QuavoraForm::RequestFromControls() const {
   request.tags.genre = view_.Text("cboGenres");
   request.tags.year = RangeInput(view_, Criterion("cbReleaseYear"));
   request.options = options_;
+  // The window's limits stay those it has always had; only the command line raises them.
+  request.limits = SearchLimits{kMaxListedFiles, kMaxHits};
   return request;
 }
 
