@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The Windows stage: cross-builds the engine, its test suites and quavora-search with
 # Debian's mingw-w64, then runs every test and a quavora-search smoke search under wine.
-# The windows need Qt for Windows, which Debian does not have, so they are not built here.
+# The windows are built with the Win32 API (Quavora.exe); their view test and a start of the
+# real program need a display, which xvfb-run gives.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
 
-WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64 googletest wine wine64)
+WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64 googletest wine wine64 xvfb xdotool imagemagick)
 ensure_packages "${WINDOWS_PACKAGES[@]}"
 
 # wine maps names and arguments between Unix and Windows by the locale's character set.
@@ -37,6 +38,8 @@ wineboot -i >/dev/null 2>&1 || true
 # ctest starts each test executable through wine (the toolchain's emulator). The smoke
 # searches run even when a test failed, so one run shows everything.
 status=0
-ctest --test-dir "$build/engine" --output-on-failure -j "$jobs" || status=1
+# The window test creates real windows, which wine makes only on an X display.
+xvfb-run -a ctest --test-dir "$build/engine" --output-on-failure -j "$jobs" || status=1
 bash scripts/windows_smoke.sh "$build/engine" || status=1
+xvfb-run -a -s "-screen 0 1440x900x24" bash scripts/windows_start.sh "$build/engine" || status=1
 exit "$status"

@@ -151,7 +151,12 @@ void Win32FormView::MakeControl(HWND window, const ControlDef& def, int id) {
   entries_[std::string(def.name)] = entry;
   byId_[id] = std::string(def.name);
   if (list) {
+    // A list that the box does not draw itself takes the height from its list box.
     SendMessageW(hwnd, CB_SETITEMHEIGHT, 0, scale_(kDropDownItemHeight));
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof(info);
+    if (GetComboBoxInfo(hwnd, &info) && info.hwndList != nullptr)
+      SendMessageW(info.hwndList, LB_SETITEMHEIGHT, 0, scale_(kDropDownItemHeight));
     for (std::string_view item : def.items)
       SendMessageW(hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
     if (!def.items.empty()) SendMessageW(hwnd, CB_SETCURSEL, def.selected, 0);
