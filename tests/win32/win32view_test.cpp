@@ -2,6 +2,7 @@
 // send, read back from the controls themselves.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -96,6 +97,32 @@ TEST_F(Win32View, BuildsTheMainWindowFromItsTable) {
   EXPECT_FALSE(Checked("mOptionsCreationDate"));
   EXPECT_EQ(main_.View().Items("cboGenres"),
             (std::vector<std::string>{"Rock", "Krautrock (M)", "My mix (-)", "Jazz"}));
+}
+
+// Places and fonts follow the system DPI. The Windows stage runs this test once more in a
+// prefix set to 144 DPI, and says so in QUAVORA_EXPECT_DPI.
+TEST_F(Win32View, ScalesPlacesAndFontsByTheSystemDpi) {
+  const char* expected = std::getenv("QUAVORA_EXPECT_DPI");
+  const int dpi = expected != nullptr ? std::atoi(expected) : 96;
+  EXPECT_EQ(SystemDpi(), dpi);
+  EXPECT_EQ(main_.View().Scale().dpi, dpi);
+  RECT client{};
+  GetClientRect(Main(), &client);
+  EXPECT_EQ(client.right, MulDiv(kQuavoraWindow.clientWidth, dpi, 96));
+  EXPECT_EQ(client.bottom, MulDiv(kQuavoraWindow.clientHeight, dpi, 96));
+  RECT button{};
+  GetWindowRect(Control("btSearch"), &button);
+  MapWindowPoints(nullptr, Main(), reinterpret_cast<POINT*>(&button), 2);
+  EXPECT_EQ(button.left, MulDiv(856, dpi, 96));
+  EXPECT_EQ(button.right - button.left, MulDiv(96, dpi, 96));
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Control("btSearch"), WM_GETFONT, 0, 0)),
+             sizeof(font), &font);
+  EXPECT_EQ(font.lfHeight, -MulDiv(kControlFontPixels, dpi, 96));
+  LOGFONTW heading{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Control("stTitle"), WM_GETFONT, 0, 0)),
+             sizeof(heading), &heading);
+  EXPECT_EQ(heading.lfWeight, FW_BOLD);
 }
 
 TEST_F(Win32View, CheckBoxClickRunsItsRuleAndRadioButtonsExcludeEachOther) {
