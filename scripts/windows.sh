@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
 
-WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64 googletest wine wine64 xvfb xdotool imagemagick)
+WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64 googletest wine wine64 xvfb xdotool imagemagick
+  nsis)
 ensure_packages "${WINDOWS_PACKAGES[@]}"
 
 # wine maps names and arguments between Unix and Windows by the locale's character set.
@@ -48,4 +49,6 @@ bash scripts/windows_smoke.sh "$build/engine" || status=1
 xvfb-run -a -s "-screen 0 1440x900x24" bash scripts/windows_start.sh "$build/engine" || status=1
 # At 144 DPI the main window's client area is 1449 x 1079: a screen large enough to hold it.
 xvfb-run -a -s "-screen 0 2200x1500x24" bash scripts/windows_dpi.sh "$build/engine" || status=1
+# QuavoraSetup.exe: built, installed silently, the installed window started, uninstalled.
+xvfb-run -a bash scripts/windows_installer.sh "$build/engine" || status=1
 exit "$status"
