@@ -171,11 +171,16 @@ void Win32FormView::MakeControl(HWND window, const ControlDef& def, int id) {
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window,
                                nullptr, GetModuleHandleW(nullptr), nullptr);
     std::wstring text = Wide(def.tooltip);
+    // The tip covers the control's rectangle on the window: a disabled control, such as the
+    // play-time box, gets no mouse messages of its own, the window gets them.
     TOOLINFOW info{};
     info.cbSize = sizeof(info);
-    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    info.uFlags = TTF_SUBCLASS;
     info.hwnd = window;
-    info.uId = reinterpret_cast<UINT_PTR>(hwnd);
+    info.uId = static_cast<UINT_PTR>(id);
+    info.rect = {scale_(def.place.left), scale_(def.place.top),
+                 scale_(def.place.left + def.place.width),
+                 scale_(def.place.top + def.place.height)};
     info.lpszText = text.data();
     SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
   }
