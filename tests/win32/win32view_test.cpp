@@ -57,6 +57,13 @@ class Win32View : public ::testing::Test {
     SendMessageW(Main(), WM_COMMAND, MAKEWPARAM(main_.View().MenuId(item), 0), 0);
   }
   std::string Text(HWND control) { return WindowText(control); }
+  static MSG KeyDown(HWND target, WPARAM key) {
+    MSG msg{};
+    msg.hwnd = target;
+    msg.message = WM_KEYDOWN;
+    msg.wParam = key;
+    return msg;
+  }
 
   FormPlace place_;
   RecordingServices services_;
@@ -210,7 +217,11 @@ TEST_F(Win32View, FileSearchShowsTheResultsWindowAndPlaysTheHighlightedLine) {
   ASSERT_EQ(services_.opened.size(), 1u);
   EXPECT_EQ(std::filesystem::path(Wide(services_.opened[0])).filename(), L"Song.mp3");
 
-  // Esc closes the results window; a minimised one comes back at the next search.
+  // Esc closes the results window, also from its memo, which keeps other keys to itself; a
+  // minimised one comes back at the next search.
+  EXPECT_TRUE(IsEscapeIn(files_.Window(), KeyDown(FilesControl("memoFiles"), VK_ESCAPE)));
+  EXPECT_FALSE(IsEscapeIn(files_.Window(), KeyDown(Control("edFileName"), VK_ESCAPE)));
+  EXPECT_FALSE(IsEscapeIn(files_.Window(), KeyDown(FilesControl("memoFiles"), VK_RETURN)));
   SendMessageW(files_.Window(), WM_COMMAND, IDCANCEL, 0);
   EXPECT_FALSE(IsWindowVisible(files_.Window()));
   Click("btSearch");

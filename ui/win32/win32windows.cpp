@@ -255,9 +255,18 @@ LRESULT Win32Quavora::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(hwnd_, message, wParam, lParam);
 }
 
+bool IsEscapeIn(HWND window, const MSG& msg) {
+  return msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && window != nullptr &&
+         (msg.hwnd == window || IsChild(window, msg.hwnd));
+}
+
 int RunMessageLoop(HWND mainWindow, HWND filesWindow) {
   MSG msg{};
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (IsEscapeIn(filesWindow, msg)) {
+      SendMessageW(filesWindow, WM_COMMAND, IDCANCEL, 0);
+      continue;
+    }
     if (IsWindow(mainWindow) && IsDialogMessageW(mainWindow, &msg)) continue;
     if (IsWindow(filesWindow) && IsDialogMessageW(filesWindow, &msg)) continue;
     TranslateMessage(&msg);

@@ -69,6 +69,10 @@ class Win32Quavora {
 // Fits a window into its monitor's work area by the placement rule, from where it stands.
 void FitToWorkArea(HWND window, bool mayShrink);
 
+// Whether the message is Esc pressed anywhere in the window, its memo included: a multi-line
+// edit keeps every key to itself, so the loop hands Esc to the window first.
+bool IsEscapeIn(HWND window, const MSG& msg);
+
 // Runs the messages of the program's windows until the main window has closed, with the
 // dialog keys (Tab, Enter, Esc) for each window.
 int RunMessageLoop(HWND mainWindow, HWND filesWindow);
