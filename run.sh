@@ -4,6 +4,12 @@ set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/packages.sh
 
+# ./run.sh --windows cross-builds Quavora.exe and starts it under wine instead.
+if [ "${1:-}" = "--windows" ]; then
+  shift
+  exec bash scripts/windows_run.sh "$@"
+fi
+
 ensure_packages "${BUILD_PACKAGES[@]}"
 
 cmake -S . -B build/run -DCMAKE_BUILD_TYPE=Release -DQUAVORA_BUILD_TESTS=OFF -DQUAVORA_BUILD_QT=ON

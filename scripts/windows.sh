@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The Windows stage: cross-builds the engine, its test suites and quavora-search with
 # Debian's mingw-w64, then runs every test and a quavora-search smoke search under wine.
-# The windows need Qt for Windows, which Debian does not have, so they are not built here.
+# The windows are built with the Win32 API (Quavora.exe); their view test and a start of the
+# real program need a display, which xvfb-run gives.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
 
-WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64 googletest wine wine64)
+WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64 googletest wine wine64 xvfb xdotool imagemagick
+  nsis)
 ensure_packages "${WINDOWS_PACKAGES[@]}"
 
 # wine maps names and arguments between Unix and Windows by the locale's character set.
@@ -37,6 +39,16 @@ wineboot -i >/dev/null 2>&1 || true
 # ctest starts each test executable through wine (the toolchain's emulator). The smoke
 # searches run even when a test failed, so one run shows everything.
 status=0
-ctest --test-dir "$build/engine" --output-on-failure -j "$jobs" || status=1
+# The window test creates real windows, which wine makes only on an X display. wine's desktop
+# process takes its display from the first program that starts it, so the server that
+# wineboot left running goes first, and the one started on the virtual display goes with it.
+wineserver -k 2>/dev/null || true
+xvfb-run -a sh -c 'ctest --test-dir "$1" --output-on-failure -j "$2"; s=$?; wineserver -k; exit $s' \
+  sh "$build/engine" "$jobs" || status=1
 bash scripts/windows_smoke.sh "$build/engine" || status=1
+xvfb-run -a -s "-screen 0 1440x900x24" bash scripts/windows_start.sh "$build/engine" || status=1
+# At 144 DPI the main window's client area is 1449 x 1079: a screen large enough to hold it.
+xvfb-run -a -s "-screen 0 2200x1500x24" bash scripts/windows_dpi.sh "$build/engine" || status=1
+# QuavoraSetup.exe: built, installed silently, the installed window started, uninstalled.
+xvfb-run -a bash scripts/windows_installer.sh "$build/engine" || status=1
 exit "$status"

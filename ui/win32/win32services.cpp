@@ -1,0 +1,109 @@
+#include "ui/win32/win32services.h"
+
+#include <vector>
+
+#include "base/paths.h"
+#include "ui/form/directorydialog.h"
+#include "ui/win32/win32text.h"
+#include "ui/win32/winapi.h"
+
+namespace quavora {
+
+namespace {
+
+constexpr wchar_t kProgramName[] = L"Quavora";
+// Long enough for a long path with its \\?\ form.
+constexpr std::size_t kSaveNameRoom = 32768;
+
+template <class T>
+struct Released {
+  T* p = nullptr;
+  ~Released() {
+    if (p != nullptr) p->Release();
+  }
+};
+
+}  // namespace
+
+void Win32DesktopServices::Message(DialogKind kind, const std::string& title,
+                                   const std::string& text) {
+  UINT icon = 0;
+  if (kind == DialogKind::Error) icon = MB_ICONERROR;
+  if (kind == DialogKind::Warning) icon = MB_ICONWARNING;
+  // A plain message box without a title of its own carries the program's name.
+  const std::wstring shownTitle = title.empty() ? std::wstring(kProgramName) : Wide(title);
+  MessageBoxW(GetActiveWindow(), Wide(text).c_str(), shownTitle.c_str(), MB_OK | icon);
+}
+
+std::optional<std::string> Win32DesktopServices::ChooseDirectory(const std::string& initialDir,
+                                                                 const std::string& current) {
+  Released<IFileOpenDialog> dialog;
+  if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
+                              IID_PPV_ARGS(&dialog.p))))
+    return std::nullopt;
+  FILEOPENDIALOGOPTIONS options = 0;
+  dialog.p->GetOptions(&options);
+  dialog.p->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
+  dialog.p->SetTitle(L"Search directory");
+  // Opened in the folder that holds the search directory, with that directory selected.
+  const DirectoryDialogStart start = StartOfDirectoryDialog(current, PathStyle::Windows);
+  const std::wstring folder = Wide(start.openIn.empty() ? initialDir : start.openIn);
+  Released<IShellItem> item;
+  if (SUCCEEDED(SHCreateItemFromParsingName(folder.c_str(), nullptr, IID_PPV_ARGS(&item.p))))
+    dialog.p->SetFolder(item.p);
+  if (!start.select.empty()) dialog.p->SetFileName(Wide(start.select).c_str());
+  if (dialog.p->Show(GetActiveWindow()) != S_OK) return std::nullopt;
+  Released<IShellItem> result;
+  if (FAILED(dialog.p->GetResult(&result.p))) return std::nullopt;
+  PWSTR path = nullptr;
+  if (FAILED(result.p->GetDisplayName(SIGDN_FILESYSPATH, &path))) return std::nullopt;
+  std::string chosen = Narrow(path);
+  CoTaskMemFree(path);
+  return chosen;
+}
+
+std::optional<SaveChoice> Win32DesktopServices::ChooseSaveFile(const std::string& title,
+                                                               const std::string& initialDir,
+                                                               std::span<const FileType> types) {
+  // "Text files (*.txt)\0*.txt\0...\0\0", as the dialog takes its file types.
+  std::wstring filter;
+  for (const FileType& type : types) {
+    filter += Wide(FilterText(type));
+    filter += L'\0';
+    filter += L"*" + Wide(type.suffix);
+    filter += L'\0';
+  }
+  filter += L'\0';
+  // The first type's suffix, without its dot, is added to a name that has none; the dialog
+  // takes the suffix of the type chosen when that type has one.
+  std::wstring defaultExt;
+  if (!types.empty()) {
+    defaultExt = Wide(types.front().suffix);
+    if (!defaultExt.empty() && defaultExt.front() == L'.') defaultExt.erase(0, 1);
+  }
+  std::vector<wchar_t> name(kSaveNameRoom, L'\0');
+  const std::wstring wideTitle = Wide(title);
+  const std::wstring wideDir = Wide(initialDir);
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof(dialog);
+  dialog.hwndOwner = GetActiveWindow();
+  dialog.lpstrFilter = filter.c_str();
+  dialog.nFilterIndex = 1;
+  dialog.lpstrFile = name.data();
+  dialog.nMaxFile = static_cast<DWORD>(name.size());
+  dialog.lpstrInitialDir = wideDir.empty() ? nullptr : wideDir.c_str();
+  dialog.lpstrTitle = wideTitle.c_str();
+  dialog.lpstrDefExt = defaultExt.empty() ? nullptr : defaultExt.c_str();
+  // No overwrite question; the working directory stays where the list file is.
+  dialog.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+  if (!GetSaveFileNameW(&dialog)) return std::nullopt;
+  const std::size_t chosen = dialog.nFilterIndex == 0 ? 0 : dialog.nFilterIndex - 1;
+  return SaveChoice{Narrow(name.data()), chosen};
+}
+
+void Win32DesktopServices::OpenUrl(const std::string& localPath) {
+  // The outcome of the open is not used.
+  ShellExecuteW(nullptr, L"open", Wide(localPath).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+}  // namespace quavora

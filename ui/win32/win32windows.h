@@ -1,0 +1,80 @@
+#pragma once
+
+#include <functional>
+
+#include "search/resultssink.h"
+#include "ui/form/filesmp3form.h"
+#include "ui/form/quavoraform.h"
+#include "ui/win32/win32formview.h"
+#include "ui/win32/winapi.h"
+
+namespace quavora {
+
+class DesktopServices;
+
+// The results window TfFilesMP3: the Win32 controls of its table, its buttons routed to the
+// logic of FilesMP3Form. A top-level window of its own, never modal; closing it hides it.
+class Win32FilesMP3 final : public ResultsSink {
+ public:
+  explicit Win32FilesMP3(DesktopServices& services);
+  ~Win32FilesMP3() override;
+  Win32FilesMP3(const Win32FilesMP3&) = delete;
+  Win32FilesMP3& operator=(const Win32FilesMP3&) = delete;
+
+  void ShowResultLines(ResultsHandOver handOver) override {
+    form_.ShowResultLines(std::move(handOver));
+  }
+  bool TakesTagValues() const override { return form_.TakesTagValues(); }
+
+  HWND Window() const { return hwnd_; }
+  Win32FormView& View() { return view_; }
+  FilesMP3Form& Form() { return form_; }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void LayOut();
+
+  HWND hwnd_ = nullptr;
+  Win32FormView view_;
+  FilesMP3Form form_;
+};
+
+// The main window TfQuavora: the Win32 controls and menus of its table, each user change
+// routed to the rules of QuavoraForm. Closing it runs FormClose and then `closed`.
+class Win32Quavora {
+ public:
+  Win32Quavora(DesktopServices& services, RegionalSource regional, std::function<void()> closed);
+  ~Win32Quavora();
+  Win32Quavora(const Win32Quavora&) = delete;
+  Win32Quavora& operator=(const Win32Quavora&) = delete;
+
+  void SetResultsSink(ResultsSink* sink) { form_.SetResultsSink(sink); }
+  void Show();
+
+  HWND Window() const { return hwnd_; }
+  Win32FormView& View() { return view_; }
+  QuavoraForm& Form() { return form_; }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+  HWND hwnd_ = nullptr;
+  Win32FormView view_;
+  QuavoraForm form_;
+  std::function<void()> closed_;
+};
+
+// Fits a window into its monitor's work area by the placement rule, from where it stands.
+void FitToWorkArea(HWND window, bool mayShrink);
+
+// Whether the message is Esc pressed anywhere in the window, its memo included: a multi-line
+// edit keeps every key to itself, so the loop hands Esc to the window first.
+bool IsEscapeIn(HWND window, const MSG& msg);
+
+// Runs the messages of the program's windows until the main window has closed, with the
+// dialog keys (Tab, Enter, Esc) for each window.
+int RunMessageLoop(HWND mainWindow, HWND filesWindow);
+
+}  // namespace quavora

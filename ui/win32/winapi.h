@@ -1,0 +1,11 @@
+#pragma once
+
+// The Windows headers the windows use; <windows.h> must come before the others.
+// clang-format off
+#include <windows.h>
+#include <commctrl.h>
+#include <commdlg.h>
+#include <objbase.h>
+#include <shellapi.h>
+#include <shobjidl.h>
+// clang-format on
