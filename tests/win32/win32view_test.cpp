@@ -231,6 +231,23 @@ TEST_F(Win32View, FileSearchShowsTheResultsWindowAndPlaysTheHighlightedLine) {
   EXPECT_FALSE(IsIconic(files_.Window()));
 }
 
+// The end of the session sends no WM_CLOSE; the list file goes all the same, and the results
+// window opens nothing once it is gone.
+TEST_F(Win32View, TheEndOfTheSessionDeletesTheListFile) {
+  place_.home.WriteSized("Music/Song.mp3", 1000);
+  files_.Form().SetListFileCheck([this] { return main_.Form().ListFileProblem(); });
+  Type("edFileName", "song");
+  Click("btSearch");
+  ASSERT_TRUE(std::filesystem::exists(place_.work.path() / "Quavora.temp"));
+  SendMessageW(Main(), WM_ENDSESSION, TRUE, 0);
+  EXPECT_FALSE(std::filesystem::exists(place_.work.path() / "Quavora.temp"));
+  SendMessageW(FilesControl("memoFiles"), EM_SETSEL, 0, -1);
+  Click(FilesControl("btPlay"));
+  EXPECT_TRUE(services_.opened.empty());
+  ASSERT_EQ(services_.messages.size(), 1u);
+  EXPECT_EQ(services_.messages[0].title, "Error");
+}
+
 TEST_F(Win32View, TagSearchInAUnicodeDirectoryFindsAUnicodeArtist) {
   const std::string dir = place_.home.Str(kUnicodeDir);
   const std::string artist = std::string("\xD0\x9A\xD0\xB8\xD0\xBD\xD0\xBE");  // Кино

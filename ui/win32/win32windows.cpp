@@ -249,6 +249,10 @@ LRESULT Win32Quavora::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SHOWWINDOW:
       if (wParam) FitToWorkArea(hwnd_, false);
       break;
+    case WM_ENDSESSION:
+      // The session ends without a WM_CLOSE: the list file goes as when the user closes.
+      if (wParam) form_.FormClose();
+      return 0;
     default:
       break;
   }
