@@ -204,11 +204,10 @@ std::string ResultLine(const std::string& path, std::int32_t k, const SearchOpti
     line = FileInfoLine(path, options, env);
   } else if (tagsKept) {
     line = TagInfoLine(state.keptTags[static_cast<std::size_t>(k - 1)]);
-  } else if (read != nullptr) {
-    read->push_back(SearchTags(path, TagReadingOf(options)));
-    line = TagInfoLine(read->back());
   } else {
-    line = TagInfoLine(SearchTags(path, TagReadingOf(options)));
+    TagValues values = SearchTags(path, TagReadingOf(options));
+    line = TagInfoLine(values);
+    if (read != nullptr) read->push_back(std::move(values));
   }
   ReplaceLineBreaks(line);
   return line;
