@@ -126,13 +126,12 @@ void ReplaceLineBreaks(std::string& line) {
   }
 }
 
-std::string FileInfoLine(const std::string& path, const SearchOptions& options,
-                         const SearchEnvironment& env) {
+std::string FileInfoLine(const std::string& path, const std::optional<DirEntry>& entry,
+                         const SearchOptions& options, const SearchEnvironment& env) {
   std::string line =
       options.showFullPath ? path : RemoveFirstMp3(FileNamePart(path, env.pathStyle));
   // A file gone since the evaluation pass still gets its line, so that the lines stay in
   // step with resultToFile: size 0 and the date of a time the DOS form cannot hold.
-  const std::optional<DirEntry> entry = LookupEntry(path);
   std::uint64_t size = 0;
   CivilDate date = kDosFallbackDate;
   if (entry) {
@@ -194,20 +193,28 @@ bool ReadToLine(ListFileHandle& handle, std::int32_t target, std::int32_t& lines
   return linesRead == target && !handle.atEnd;
 }
 
+// A hit on its way to its result line: what the line needs of its file (its directory entry,
+// or its tag when the evaluation pass kept none) is read by the pool while the lines before it
+// are built.
+struct PendingResult {
+  std::string path;
+  std::optional<DirEntry> entry;
+  TagValues tags;
+};
+
 // The line of result k: its file information, or its tag values as the evaluation pass kept
-// them (read again when the pass kept none, and then also given to `read` when it is set).
-std::string ResultLine(const std::string& path, std::int32_t k, const SearchOptions& options,
+// them or as they were read for the line (and then also given to `read` when it is set).
+std::string ResultLine(PendingResult& pending, std::int32_t k, const SearchOptions& options,
                        const SearchEnvironment& env, const SearchState& state, bool tagsKept,
                        std::vector<TagValues>* read) {
   std::string line;
   if (options.showFileInfo) {
-    line = FileInfoLine(path, options, env);
+    line = FileInfoLine(pending.path, pending.entry, options, env);
   } else if (tagsKept) {
     line = TagInfoLine(state.keptTags[static_cast<std::size_t>(k - 1)]);
   } else {
-    TagValues values = SearchTags(path, TagReadingOf(options));
-    line = TagInfoLine(values);
-    if (read != nullptr) read->push_back(std::move(values));
+    line = TagInfoLine(pending.tags);
+    if (read != nullptr) read->push_back(std::move(pending.tags));
   }
   ReplaceLineBreaks(line);
   return line;
@@ -234,33 +241,69 @@ std::vector<TagValues> InLineOrder(std::vector<TagValues>& byResult, const Searc
   return ordered;
 }
 
+// The pool's run ends before the hits it works on go away, however the pass ends.
+struct RunOfJobs {
+  ReaderPool& pool;
+  ~RunOfJobs() { pool.End(); }
+};
+
 // The second pass: the hits were numbered in increasing line order, so entry k of
 // resultToFile is the line number of result k and the lines are reached in one forward pass.
 // Returns the failure's text when the list file cannot be opened or read, or has lost lines.
 std::optional<std::string> BuildResultLines(const SearchOptions& options,
                                             const SearchEnvironment& env, const SearchState& state,
                                             std::int32_t hitCount, bool tagsKept,
-                                            std::vector<TagValues>* read,
-                                            ResultsHandOver& handOver) {
+                                            std::vector<TagValues>* read, ResultsHandOver& handOver,
+                                            ReaderPool& pool) {
   handOver.lines.reserve(static_cast<std::size_t>(hitCount));
   handOver.paths.reserve(static_cast<std::size_t>(hitCount));
   ListFileHandle handle;
   if (!OpenListFile(handle, env.listFilePath, state.cache.listFile)) return handle.error;
-  std::string path;
+  const bool reads = options.showFileInfo || !tagsKept;
+  const TagReading reading = TagReadingOf(options);
+  std::vector<PendingResult> ring(reads ? pool.window() : 1);
+  auto slot = [&ring](std::int32_t k) -> PendingResult& {
+    return ring[static_cast<std::size_t>(k - 1) % ring.size()];
+  };
+  RunOfJobs run{pool};
+  if (reads) {
+    // Job j is the hit of result j + 1.
+    pool.Begin([&](std::uint64_t job) {
+      PendingResult& pending = slot(static_cast<std::int32_t>(job + 1));
+      if (options.showFileInfo) {
+        pending.entry = LookupEntry(pending.path);
+      } else {
+        pending.tags = SearchTags(pending.path, reading);
+      }
+    });
+  }
   std::int32_t linesRead = 0;
+  std::int32_t put = 0;  // the hits whose paths have been read
+  std::optional<std::string> failure;
+  // Paths are read until the ring is full, and again when half of it has been built.
   for (std::int32_t k = 1; k <= hitCount; ++k) {
-    if (!ReadToLine(handle, state.resultToFile[static_cast<std::size_t>(k)], linesRead, path)) {
-      std::string text = handle.error.empty() ? "The list file \"" + env.listFilePath +
-                                                    "\" no longer holds the files of this search."
-                                              : handle.error;
-      CloseListFile(handle);
-      return text;
+    if (static_cast<std::size_t>(put - (k - 1)) <= ring.size() / 2) {
+      while (put < hitCount && static_cast<std::size_t>(put - (k - 1)) < ring.size()) {
+        PendingResult& pending = slot(put + 1);
+        if (!ReadToLine(handle, state.resultToFile[static_cast<std::size_t>(put + 1)], linesRead,
+                        pending.path)) {
+          failure = handle.error.empty() ? "The list file \"" + env.listFilePath +
+                                               "\" no longer holds the files of this search."
+                                         : handle.error;
+          break;
+        }
+        ++put;
+      }
+      pool.Release(static_cast<std::uint64_t>(put));
     }
-    handOver.lines.push_back(ResultLine(path, k, options, env, state, tagsKept, read));
-    handOver.paths.push_back(path);
+    if (failure || k > put) break;
+    PendingResult& pending = slot(k);
+    if (reads) pool.WaitFor(static_cast<std::uint64_t>(k - 1));
+    handOver.lines.push_back(ResultLine(pending, k, options, env, state, tagsKept, read));
+    handOver.paths.push_back(std::move(pending.path));
   }
   CloseListFile(handle);
-  return std::nullopt;
+  return failure;
 }
 
 }  // namespace
@@ -296,7 +339,7 @@ void SortResultLines(std::vector<std::string>& lines, ResultToFile& resultToFile
 
 bool ShowResults(const std::string& searchDir, const SearchOptions& options,
                  const SearchEnvironment& env, SearchState& state, ResultsSink& sink,
-                 SearchOutcome& failure) {
+                 SearchOutcome& failure, ReaderPool* readers) {
   // The run never hands over more hits than resultToFile holds.
   const auto entries = static_cast<std::int32_t>(state.resultToFile.size());
   const std::int32_t hitCount = std::clamp(state.hitCount, 0, std::max(entries - 1, 0));
@@ -307,9 +350,10 @@ bool ShowResults(const std::string& searchDir, const SearchOptions& options,
   const bool givesTags = sink.TakesTagValues() && !options.showFileInfo;
   std::vector<TagValues> read;
   if (givesTags && !tagsKept) read.reserve(static_cast<std::size_t>(hitCount));
-  if (std::optional<std::string> readFailure =
-          BuildResultLines(options, env, state, hitCount, tagsKept,
-                           givesTags && !tagsKept ? &read : nullptr, handOver)) {
+  ReaderPool sequential(1, 1);
+  if (std::optional<std::string> readFailure = BuildResultLines(
+          options, env, state, hitCount, tagsKept, givesTags && !tagsKept ? &read : nullptr,
+          handOver, readers != nullptr ? *readers : sequential)) {
     failure = ListFileFailure(std::move(*readFailure));
     return false;
   }

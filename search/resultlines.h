@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/readerpool.h"
 #include "search/outcome.h"
 #include "search/resultssink.h"
 #include "search/searchoptions.h"
@@ -23,9 +24,10 @@ void SortResultLines(std::vector<std::string>& lines, ResultToFile& resultToFile
 
 // Builds the result lines of the hits from a second forward pass over the list file, orders
 // them and hands them to `sink`. Returns false with `failure` filled (a ListFileError
-// outcome) when the list file cannot be opened or read; the sink is then not called.
+// outcome) when the list file cannot be opened or read; the sink is then not called. The
+// files the lines need read are read ahead by `readers` when given.
 bool ShowResults(const std::string& searchDir, const SearchOptions& options,
                  const SearchEnvironment& env, SearchState& state, ResultsSink& sink,
-                 SearchOutcome& failure);
+                 SearchOutcome& failure, ReaderPool* readers = nullptr);
 
 }  // namespace quavora

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "base/paths.h"
+#include "base/readerpool.h"
 #include "platform/filesystem.h"
+#include "platform/processors.h"
 #include "search/filematch.h"
 #include "search/listfile.h"
+#include "search/readahead.h"
 #include "search/resultlines.h"
 #include "search/tagmatch.h"
 #include "tags/searchtags.h"
@@ -115,6 +118,10 @@ void NoteListFileDirectory(const std::string& listFilePath, PathStyle style,
   }
 }
 
+int ReaderCount(const SearchEnvironment& env) {
+  return env.readers > 0 ? env.readers : ReaderCountFor(ProcessorsInAffinityMask());
+}
+
 std::string LimitText(const char* fixed, std::int32_t limit) {
   return fixed + std::to_string(limit) + "!";
 }
@@ -183,33 +190,6 @@ FileFacts FactsOf(const DirEntry& entry, bool dateOn, bool useCreationDate) {
   return facts;
 }
 
-// The name first; the directory entry is looked up once, and only when a later criterion
-// needs it.
-bool IsFileDataHit(const std::string& line, const FileCriteria& criteria,
-                   const SearchOptions& options, PathStyle style) {
-  if (!MatchFileName(criteria.fileName, FileNamePart(line, style), options.ignoreCase)) {
-    return false;
-  }
-  if (!NeedsFileFacts(criteria)) return true;
-  // A file that has gone since the listing, or cannot be queried, is no hit.
-  const std::optional<DirEntry> entry = LookupEntry(line);
-  return entry &&
-         MatchFileFacts(criteria, FactsOf(*entry, criteria.date.on, options.useCreationDate));
-}
-
-// Whether the file of a list line is a hit; the tag of a tag search is read once, and a hit
-// hands its values to `kept` for its result line.
-bool IsHit(const std::string& line, const ValidCriteria& criteria, const SearchOptions& options,
-           PathStyle style, TagValues& kept) {
-  if (criteria.group == SearchGroup::FileData) {
-    return IsFileDataHit(line, criteria.file, options, style);
-  }
-  LazyTagValues tags(line, TagReadingOf(options));
-  if (!MatchTagCriteria(tags, criteria.tags, options.titleOr, options.ignoreCase)) return false;
-  kept = tags.TakeAll();
-  return true;
-}
-
 // Sets entry `index`, growing the array past the windows' sizes only for raised limits.
 void SetEntry(std::vector<std::int32_t>& entries, std::int32_t index, std::int32_t value) {
   const auto at = static_cast<std::size_t>(index);
@@ -228,14 +208,52 @@ void NumberHit(SearchState& state, std::int32_t n, std::int32_t allowedHits, Sea
   if (group == SearchGroup::Tags) state.keptTags.push_back(std::move(kept));
 }
 
-// The evaluation pass: one forward read of the list file, deciding every line in scope.
+// A list line on its way to its decision: what the decision needs of its file is read by the
+// pool while the lines before it are decided.
+struct PendingLine {
+  std::int32_t n = 0;
+  std::string path;
+  std::optional<LazyTagValues> tags;  // a tag search: the file's tag
+  std::optional<DirEntry> entry;      // a file-data search with a date or size criterion
+};
+
+// The pool's run ends before the lines it works on go away, however the pass ends.
+struct RunOfJobs {
+  ReaderPool& pool;
+  ~RunOfJobs() { pool.End(); }
+};
+
+// The evaluation pass: one forward read of the list file, deciding every line in scope in
+// line order. The name criterion is pure and is decided as a line is read; only the files
+// whose decision needs them have their tags or directory entries read, ahead of it.
 std::optional<SearchOutcome> EvaluateAndNumber(const SearchRequest& request,
                                                const ValidCriteria& criteria,
-                                               const SearchEnvironment& env, SearchState& state) {
+                                               const SearchEnvironment& env, SearchState& state,
+                                               ReaderPool& pool) {
   const std::string dirPrefix = DirectoryPrefix(request.directory, env.pathStyle);
   ListFileHandle handle;
   if (!OpenListFile(handle, env.listFilePath, state.cache.listFile)) {
     return AbandonListFile(state, handle.error);
+  }
+  const SearchOptions& options = request.options;
+  const bool tagSearch = criteria.group == SearchGroup::Tags;
+  const bool needsEntry = !tagSearch && NeedsFileFacts(criteria.file);
+  const bool reads = tagSearch || needsEntry;
+  const TagReading reading = TagReadingOf(options);
+  std::vector<PendingLine> ring(reads ? pool.window() : 1);
+  auto slot = [&ring](std::uint64_t k) -> PendingLine& { return ring[k % ring.size()]; };
+  RunOfJobs run{pool};
+  if (reads) {
+    // A file that has gone since the listing, or cannot be read or queried, is read as a file
+    // without a tag, or has no entry and is no hit.
+    pool.Begin([&](std::uint64_t k) {
+      PendingLine& pending = slot(k);
+      if (tagSearch) {
+        pending.tags.emplace(pending.path, reading);
+      } else {
+        pending.entry = LookupEntry(pending.path);
+      }
+    });
   }
   // Non-empty lines are numbered from 1, as the result lines count them. A file edited
   // from outside may hold empty lines or more lines than a listing ever writes: the former
@@ -244,15 +262,48 @@ std::optional<SearchOutcome> EvaluateAndNumber(const SearchRequest& request,
   const std::int32_t allowedHits = AllowedCount(request.limits.maxHits);
   std::int32_t n = 0;
   std::string line;
+  bool listRead = false;
+  std::uint64_t put = 0;
+  std::uint64_t taken = 0;
+  // Reads lines until the ring is full; refilled when half of it has been decided, so that
+  // the readers are woken for many files at once.
+  auto fill = [&] {
+    while (!listRead && put - taken < ring.size()) {
+      ReadNextListLine(handle, line);
+      if (handle.atEnd || (!line.empty() && n == allowedFiles)) {
+        listRead = true;
+        break;
+      }
+      if (line.empty()) continue;
+      ++n;
+      if (!InScope(line, dirPrefix, options.includeSubdirs, env.pathStyle)) continue;
+      if (!tagSearch && !MatchFileName(criteria.file.fileName, FileNamePart(line, env.pathStyle),
+                                       options.ignoreCase)) {
+        continue;
+      }
+      PendingLine& pending = slot(put++);
+      pending.n = n;
+      pending.path.swap(line);
+    }
+    pool.Release(put);
+  };
   for (;;) {
-    ReadNextListLine(handle, line);
-    if (handle.atEnd || (!line.empty() && n == allowedFiles)) break;
-    if (line.empty()) continue;
-    ++n;
-    if (!InScope(line, dirPrefix, request.options.includeSubdirs, env.pathStyle)) continue;
-    TagValues kept;
-    if (IsHit(line, criteria, request.options, env.pathStyle, kept)) {
-      NumberHit(state, n, allowedHits, criteria.group, std::move(kept));
+    if (put - taken <= ring.size() / 2) fill();
+    if (!handle.error.empty() || taken == put) break;
+    PendingLine& pending = slot(taken);
+    if (reads) pool.WaitFor(taken);
+    ++taken;
+    if (tagSearch) {
+      LazyTagValues& tags = *pending.tags;
+      if (MatchTagCriteria(tags, criteria.tags, options.titleOr, options.ignoreCase)) {
+        NumberHit(state, pending.n, allowedHits, criteria.group, tags.TakeAll());
+      }
+      pending.tags.reset();
+    } else if (!needsEntry ||
+               (pending.entry &&
+                MatchFileFacts(criteria.file, FactsOf(*pending.entry, criteria.file.date.on,
+                                                      options.useCreationDate)))) {
+      NumberHit(state, pending.n, allowedHits, criteria.group, TagValues{});
     }
   }
   std::string readFailure = handle.error;
@@ -279,9 +330,9 @@ std::optional<SearchOutcome> CheckHitCount(std::int32_t hitCount, std::int32_t m
 // The result lines go to the sink; a list file lost before the second pass ends the run
 // as a failed read of the evaluation pass would.
 SearchOutcome ShowHits(const SearchRequest& request, const SearchEnvironment& env,
-                       SearchState& state, ResultsSink& sink) {
+                       SearchState& state, ResultsSink& sink, ReaderPool& pool) {
   SearchOutcome failure;
-  if (!ShowResults(request.directory, request.options, env, state, sink, failure)) {
+  if (!ShowResults(request.directory, request.options, env, state, sink, failure, &pool)) {
     return AbandonListFile(state, std::move(failure.text));
   }
   return SearchOutcome{};
@@ -302,9 +353,12 @@ SearchOutcome SearchRun(const SearchRequest& request, const SearchEnvironment& e
                       StandingOf(env.listFilePath, state.cache.listFile) == ListFileStanding::Other;
   std::optional<SearchOutcome> end;
   if (listed) end = ListAndWrite(request, env, state.cache);
-  if (!end) end = EvaluateAndNumber(request, criteria, env, state);
+  // The readers start with the first pass that reads files and are joined before the run
+  // returns; nothing of them is seen outside it.
+  ReaderPool pool(ReaderCount(env), kReadAheadWindow);
+  if (!end) end = EvaluateAndNumber(request, criteria, env, state, pool);
   if (!end) end = CheckHitCount(state.hitCount, request.limits.maxHits);
-  if (!end) end = ShowHits(request, env, state, sink);
+  if (!end) end = ShowHits(request, env, state, sink, pool);
   end->listed = listed;
   return *end;
 }

@@ -68,6 +68,9 @@ struct SearchEnvironment {
   RegionalSettings regional;
   CivilDate today;
   PathStyle pathStyle = NativePathStyle();
+  // The threads that read files ahead of the decisions; 0 counts them from the CPUs the
+  // process may run on, 1 reads each file when it is decided. Tests choose it.
+  int readers = 0;
 };
 
 }  // namespace quavora
