@@ -35,6 +35,8 @@ void ReaderPool::Begin(Job job) {
   }
 }
 
+// One idle reader is woken; a reader that takes a job while more are waiting wakes the next,
+// so a batch wakes as many readers as it has jobs, not all of them at once.
 void ReaderPool::Release(std::uint64_t end) {
   if (readers_ == 1) return;
   bool wake = false;
@@ -44,7 +46,7 @@ void ReaderPool::Release(std::uint64_t end) {
     released_ = end;
     wake = idle_ > 0;
   }
-  if (wake) workReady_.notify_all();
+  if (wake) workReady_.notify_one();
 }
 
 void ReaderPool::WaitFor(std::uint64_t k) {
@@ -55,10 +57,10 @@ void ReaderPool::WaitFor(std::uint64_t k) {
   Release(k + 1);
   std::unique_lock<std::mutex> lock(mutex_);
   const std::size_t slot = static_cast<std::size_t>(k % window_);
-  while (finished_[slot] != k + 1) {
-    waiting_ = true;
-    jobDone_.wait(lock);
-  }
+  if (finished_[slot] == k + 1) return;
+  awaited_ = k;
+  waiting_ = true;
+  jobDone_.wait(lock, [&] { return finished_[slot] == k + 1; });
   waiting_ = false;
 }
 
@@ -66,11 +68,10 @@ void ReaderPool::End() {
   if (readers_ == 1 || threads_.empty()) return;
   std::unique_lock<std::mutex> lock(mutex_);
   released_ = claimed_;
-  while (running_ > 0) {
-    waiting_ = true;
-    jobDone_.wait(lock);
-  }
-  waiting_ = false;
+  if (running_ == 0) return;
+  ending_ = true;
+  jobDone_.wait(lock, [&] { return running_ == 0; });
+  ending_ = false;
 }
 
 void ReaderPool::Work() {
@@ -84,12 +85,14 @@ void ReaderPool::Work() {
     if (stopping_) return;
     const std::uint64_t k = claimed_++;
     ++running_;
+    const bool wakeAnother = claimed_ < released_ && idle_ > 0;
     lock.unlock();
+    if (wakeAnother) workReady_.notify_one();
     job_(k);
     lock.lock();
     --running_;
     finished_[static_cast<std::size_t>(k % window_)] = k + 1;
-    if (waiting_) jobDone_.notify_all();
+    if ((waiting_ && awaited_ == k) || (ending_ && running_ == 0)) jobDone_.notify_one();
   }
 }
 

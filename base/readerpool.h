@@ -57,7 +57,10 @@ class ReaderPool {
   std::uint64_t claimed_ = 0;
   std::uint64_t running_ = 0;
   std::uint64_t idle_ = 0;
+  // The job the consumer waits for, while it waits, and whether it waits for the end of a run.
+  std::uint64_t awaited_ = 0;
   bool waiting_ = false;
+  bool ending_ = false;
   bool stopping_ = false;
   // finished_[k % window] == k + 1 once job k has run.
   std::vector<std::uint64_t> finished_;

@@ -11,23 +11,14 @@
 #include "base/readerpool.h"
 #include "platform/filesystem.h"
 #include "platform/processors.h"
-#include "search/filematch.h"
+#include "search/evaluationpass.h"
 #include "search/listfile.h"
 #include "search/readahead.h"
 #include "search/resultlines.h"
-#include "search/tagmatch.h"
-#include "tags/searchtags.h"
 
 namespace quavora {
 
 namespace {
-
-// The validated criteria of the group that the request searches.
-struct ValidCriteria {
-  SearchGroup group = SearchGroup::FileData;
-  FileCriteria file;
-  TagCriteria tags;
-};
 
 template <class Criteria>
 std::optional<SearchOutcome> Refusal(const Validation<Criteria>& validation) {
@@ -126,14 +117,17 @@ std::string LimitText(const char* fixed, std::int32_t limit) {
   return fixed + std::to_string(limit) + "!";
 }
 
-// Streams the listing into the list file's writer and stops at the first file past the limit.
+// Streams the listing into the list file's writer, and into the evaluation pass, which
+// decides the files while the walk goes on; stops at the first file past the limit.
 class ListingToFile : public ListingVisitor {
  public:
-  ListingToFile(ListFileWriter& writer, const SearchEnvironment& env, std::int32_t allowed)
-      : writer_(writer), env_(env), allowed_(static_cast<std::size_t>(allowed)) {}
+  ListingToFile(ListFileWriter& writer, EvaluationPass& pass, const SearchEnvironment& env,
+                std::int32_t allowed)
+      : writer_(writer), pass_(pass), env_(env), allowed_(static_cast<std::size_t>(allowed)) {}
   bool File(const std::string& path) override {
     if (++count_ > allowed_) return false;
     writer_.Add(path);
+    pass_.Add(path);
     return true;
   }
   void Skipped(const std::string& dir, SkipReason reason, const std::string& text) override {
@@ -145,20 +139,23 @@ class ListingToFile : public ListingVisitor {
 
  private:
   ListFileWriter& writer_;
+  EvaluationPass& pass_;
   const SearchEnvironment& env_;
   std::size_t allowed_;
   std::size_t count_ = 0;
   std::vector<ListedDirectory> directories_;
 };
 
-// Lists the search directory into the list file; the cache describes the new file afterwards.
-// A listing over the limit or a failed write leaves the list file and the cache as they were.
+// Lists the search directory into the list file and gives each listed file to the pass as
+// the list file's line it becomes; the cache describes the new file afterwards. A listing over
+// the limit or a failed write leaves the list file and the cache as they were.
 std::optional<SearchOutcome> ListAndWrite(const SearchRequest& request,
-                                          const SearchEnvironment& env, FileListCache& cache) {
+                                          const SearchEnvironment& env, FileListCache& cache,
+                                          EvaluationPass& pass) {
   const bool recursive = request.options.includeSubdirs;
   ListFileWriter writer(env.listFilePath);
   const std::int32_t allowed = AllowedCount(request.limits.maxFiles);
-  ListingToFile listing(writer, env, allowed);
+  ListingToFile listing(writer, pass, env, allowed);
   const std::string error = VisitMp3Files(request.directory, recursive, listing);
   if (!error.empty()) return ListFileFailure(error);
   if (listing.count() > static_cast<std::size_t>(allowed)) {
@@ -180,135 +177,32 @@ std::optional<SearchOutcome> ListAndWrite(const SearchRequest& request,
   return std::nullopt;
 }
 
-// Taking the date converts a time to local time, so it is done only for a date criterion.
-FileFacts FactsOf(const DirEntry& entry, bool dateOn, bool useCreationDate) {
-  FileFacts facts;
-  facts.size = entry.size;
-  if (dateOn) {
-    facts.date = DateKeyOf(DosDateOf(useCreationDate ? entry.creation : entry.lastWrite));
-  }
-  return facts;
-}
-
-// Sets entry `index`, growing the array past the windows' sizes only for raised limits.
-void SetEntry(std::vector<std::int32_t>& entries, std::int32_t index, std::int32_t value) {
-  const auto at = static_cast<std::size_t>(index);
-  if (at >= entries.size()) entries.resize(at + 1, -1);
-  entries[at] = value;
-}
-
-// Gives the hit on list-file line n the next result number; a hit after the limit is only
-// counted.
-void NumberHit(SearchState& state, std::int32_t n, std::int32_t allowedHits, SearchGroup group,
-               TagValues&& kept) {
-  ++state.hitCount;
-  if (state.hitCount > allowedHits) return;
-  SetEntry(state.fileToResult, n, state.hitCount);
-  SetEntry(state.resultToFile, state.hitCount, n);
-  if (group == SearchGroup::Tags) state.keptTags.push_back(std::move(kept));
-}
-
-// A list line on its way to its decision: what the decision needs of its file is read by the
-// pool while the lines before it are decided.
-struct PendingLine {
-  std::int32_t n = 0;
-  std::string path;
-  std::optional<LazyTagValues> tags;  // a tag search: the file's tag
-  std::optional<DirEntry> entry;      // a file-data search with a date or size criterion
-};
-
-// The pool's run ends before the lines it works on go away, however the pass ends.
-struct RunOfJobs {
-  ReaderPool& pool;
-  ~RunOfJobs() { pool.End(); }
-};
-
-// The evaluation pass: one forward read of the list file, deciding every line in scope in
-// line order. The name criterion is pure and is decided as a line is read; only the files
-// whose decision needs them have their tags or directory entries read, ahead of it.
+// The evaluation pass over the list file: one forward read, every non-empty line given to
+// the pass in order.
 std::optional<SearchOutcome> EvaluateAndNumber(const SearchRequest& request,
-                                               const ValidCriteria& criteria,
                                                const SearchEnvironment& env, SearchState& state,
-                                               ReaderPool& pool) {
-  const std::string dirPrefix = DirectoryPrefix(request.directory, env.pathStyle);
+                                               EvaluationPass& pass) {
   ListFileHandle handle;
   if (!OpenListFile(handle, env.listFilePath, state.cache.listFile)) {
     return AbandonListFile(state, handle.error);
-  }
-  const SearchOptions& options = request.options;
-  const bool tagSearch = criteria.group == SearchGroup::Tags;
-  const bool needsEntry = !tagSearch && NeedsFileFacts(criteria.file);
-  const bool reads = tagSearch || needsEntry;
-  const TagReading reading = TagReadingOf(options);
-  std::vector<PendingLine> ring(reads ? pool.window() : 1);
-  auto slot = [&ring](std::uint64_t k) -> PendingLine& { return ring[k % ring.size()]; };
-  RunOfJobs run{pool};
-  if (reads) {
-    // A file that has gone since the listing, or cannot be read or queried, is read as a file
-    // without a tag, or has no entry and is no hit.
-    pool.Begin([&](std::uint64_t k) {
-      PendingLine& pending = slot(k);
-      if (tagSearch) {
-        pending.tags.emplace(pending.path, reading);
-      } else {
-        pending.entry = LookupEntry(pending.path);
-      }
-    });
   }
   // Non-empty lines are numbered from 1, as the result lines count them. A file edited
   // from outside may hold empty lines or more lines than a listing ever writes: the former
   // are passed over, and nothing after the last line the file limit allows is searched.
   const std::int32_t allowedFiles = AllowedCount(request.limits.maxFiles);
-  const std::int32_t allowedHits = AllowedCount(request.limits.maxHits);
   std::int32_t n = 0;
   std::string line;
-  bool listRead = false;
-  std::uint64_t put = 0;
-  std::uint64_t taken = 0;
-  // Reads lines until the ring is full; refilled when half of it has been decided, so that
-  // the readers are woken for many files at once.
-  auto fill = [&] {
-    while (!listRead && put - taken < ring.size()) {
-      ReadNextListLine(handle, line);
-      if (handle.atEnd || (!line.empty() && n == allowedFiles)) {
-        listRead = true;
-        break;
-      }
-      if (line.empty()) continue;
-      ++n;
-      if (!InScope(line, dirPrefix, options.includeSubdirs, env.pathStyle)) continue;
-      if (!tagSearch && !MatchFileName(criteria.file.fileName, FileNamePart(line, env.pathStyle),
-                                       options.ignoreCase)) {
-        continue;
-      }
-      PendingLine& pending = slot(put++);
-      pending.n = n;
-      pending.path.swap(line);
-    }
-    pool.Release(put);
-  };
   for (;;) {
-    if (put - taken <= ring.size() / 2) fill();
-    if (!handle.error.empty() || taken == put) break;
-    PendingLine& pending = slot(taken);
-    if (reads) pool.WaitFor(taken);
-    ++taken;
-    if (tagSearch) {
-      LazyTagValues& tags = *pending.tags;
-      if (MatchTagCriteria(tags, criteria.tags, options.titleOr, options.ignoreCase)) {
-        NumberHit(state, pending.n, allowedHits, criteria.group, tags.TakeAll());
-      }
-      pending.tags.reset();
-    } else if (!needsEntry ||
-               (pending.entry &&
-                MatchFileFacts(criteria.file, FactsOf(*pending.entry, criteria.file.date.on,
-                                                      options.useCreationDate)))) {
-      NumberHit(state, pending.n, allowedHits, criteria.group, TagValues{});
-    }
+    ReadNextListLine(handle, line);
+    if (handle.atEnd || (!line.empty() && n == allowedFiles)) break;
+    if (line.empty()) continue;
+    ++n;
+    pass.Add(line);
   }
   std::string readFailure = handle.error;
   CloseListFile(handle);
   if (!readFailure.empty()) return AbandonListFile(state, std::move(readFailure));
+  pass.Finish();
   return std::nullopt;
 }
 
@@ -351,12 +245,25 @@ SearchOutcome SearchRun(const SearchRequest& request, const SearchEnvironment& e
   // one that is gone or unreadable is reported by the pass that opens it.
   const bool listed = NeedsListing(state.cache, request, env.pathStyle) ||
                       StandingOf(env.listFilePath, state.cache.listFile) == ListFileStanding::Other;
-  std::optional<SearchOutcome> end;
-  if (listed) end = ListAndWrite(request, env, state.cache);
   // The readers start with the first pass that reads files and are joined before the run
   // returns; nothing of them is seen outside it.
   ReaderPool pool(ReaderCount(env), kReadAheadWindow);
-  if (!end) end = EvaluateAndNumber(request, criteria, env, state, pool);
+  std::optional<SearchOutcome> end;
+  {
+    EvaluationPass pass(request, criteria, env, state, pool);
+    if (listed) {
+      // The files are decided as the listing finds them, in the order the list file gets
+      // them; a listing that fails numbers no hit.
+      end = ListAndWrite(request, env, state.cache, pass);
+      if (end) {
+        ResetRunResults(state);
+      } else {
+        pass.Finish();
+      }
+    } else {
+      end = EvaluateAndNumber(request, env, state, pass);
+    }
+  }
   if (!end) end = CheckHitCount(state.hitCount, request.limits.maxHits);
   if (!end) end = ShowHits(request, env, state, sink, pool);
   end->listed = listed;

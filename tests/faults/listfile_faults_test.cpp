@@ -20,6 +20,7 @@
 #include "platform/permissions_apply.h"
 #include "search/listfile.h"
 #include "search/searchrun.h"
+#include "support/readers.h"
 #include "support/recordingsink.h"
 #include "support/tempdir.h"
 
@@ -57,7 +58,7 @@ class ListFileFaults : public ::testing::Test {
   std::string Listing() const { return tmp.Str("music/a.mp3") + "\r\n"; }
 
   TempDir tmp;
-  SearchEnvironment env;
+  SearchEnvironment env = testing::EnvironmentUnderTest();
   SearchRequest request;
   SearchState state;
   RecordingSink sink;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "search/searchrun.h"
+#include "support/readers.h"
 #include "support/recordingsink.h"
 #include "support/tempdir.h"
 
@@ -70,7 +71,7 @@ class SearchRunFaults : public ::testing::Test {
   }
 
   TempDir tmp;
-  SearchEnvironment env;
+  SearchEnvironment env = testing::EnvironmentUnderTest();
   SearchRequest request;
   SearchState state;
   RecordingSink sink;

@@ -10,6 +10,7 @@
 
 #include "platform/filesystem.h"
 #include "search/listfile.h"
+#include "support/readers.h"
 #include "support/recordingsink.h"
 #include "support/tagbuilder.h"
 #include "support/tempdir.h"
@@ -29,6 +30,7 @@ struct HitRun {
   std::vector<std::string> paths;
   SearchOptions options;
   SearchEnvironment env;
+  ReaderPool pool{testing::PoolReadersUnderTest(), kReadAheadWindow};
   SearchState state;
   RecordingSink sink;
   SearchOutcome failure;
@@ -64,7 +66,7 @@ struct HitRun {
       state.fileToResult[static_cast<std::size_t>(n)] = state.hitCount;
       state.resultToFile[static_cast<std::size_t>(state.hitCount)] = n;
     }
-    return ShowResults(dir.Str(), options, env, state, sink, failure);
+    return ShowResults(dir.Str(), options, env, state, sink, failure, &pool);
   }
 
   bool ShowAll() {
@@ -320,7 +322,8 @@ TEST(ShowResults, MissingListFileIsReportedAndNothingIsShown) {
   run.state.resultToFile[1] = 1;
   run.state.fileToResult[1] = 1;
   run.state.cache.listedCount = 1;
-  EXPECT_FALSE(ShowResults(run.dir.Str(), run.options, run.env, run.state, run.sink, run.failure));
+  EXPECT_FALSE(ShowResults(run.dir.Str(), run.options, run.env, run.state, run.sink, run.failure,
+                           &run.pool));
   EXPECT_EQ(run.failure.kind, OutcomeKind::ListFileError);
   EXPECT_FALSE(run.failure.text.empty());
   EXPECT_EQ(run.sink.Calls(), 0u);
@@ -334,7 +337,8 @@ TEST(ShowResults, ListFileShorterThanTheHitsIsReported) {
   ASSERT_TRUE(run.Show({1, 2}));
   run.dir.WriteBytes("Quavora.temp", run.paths[0] + "\r\n");
   run.state.cache.listFile = AdoptListFile(run.env.listFilePath);
-  EXPECT_FALSE(ShowResults(run.dir.Str(), run.options, run.env, run.state, run.sink, run.failure));
+  EXPECT_FALSE(ShowResults(run.dir.Str(), run.options, run.env, run.state, run.sink, run.failure,
+                           &run.pool));
   EXPECT_EQ(run.failure.kind, OutcomeKind::ListFileError);
   EXPECT_EQ(run.sink.Calls(), 1u);
 }

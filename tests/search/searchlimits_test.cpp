@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "search/searchrun.h"
+#include "support/readers.h"
 #include "support/recordingsink.h"
 #include "support/tempdir.h"
 
@@ -42,7 +43,7 @@ class SearchLimitsTest : public ::testing::Test {
   }
 
   TempDir tmp_;
-  SearchEnvironment env_;
+  SearchEnvironment env_ = testing::EnvironmentUnderTest();
   std::unique_ptr<SearchState> state_;
   RecordingSink sink_;
 };

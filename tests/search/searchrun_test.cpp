@@ -23,6 +23,7 @@
 #include "platform/utf16_win.h"
 #endif
 #include "search/listfile.h"
+#include "support/readers.h"
 #include "support/recordingsink.h"
 #include "support/tagbuilder.h"
 #include "support/tempdir.h"
@@ -80,7 +81,7 @@ class SearchRunTest : public ::testing::Test {
   }
 
   TempDir tmp_;
-  SearchEnvironment env_;
+  SearchEnvironment env_ = testing::EnvironmentUnderTest();
   std::unique_ptr<SearchState> state_;
   RecordingSink sink_;
 };

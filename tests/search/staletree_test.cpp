@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "search/searchrun.h"
+#include "support/readers.h"
 #include "support/recordingsink.h"
 #include "support/tempdir.h"
 
@@ -59,7 +60,7 @@ class StaleTreeTest : public ::testing::Test {
   }
 
   TempDir tmp_;
-  SearchEnvironment env_;
+  SearchEnvironment env_ = testing::EnvironmentUnderTest();
   SearchState state_;
   RecordingSink sink_;
 };

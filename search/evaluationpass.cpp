@@ -1,0 +1,124 @@
+#include "search/evaluationpass.h"
+
+#include <utility>
+
+#include "base/paths.h"
+#include "search/filematch.h"
+#include "search/tagmatch.h"
+
+namespace quavora {
+
+namespace {
+
+// The readers are woken for several files at once rather than for each.
+constexpr std::uint64_t kReleaseBatch = 16;
+
+// Taking the date converts a time to local time, so it is done only for a date criterion.
+FileFacts FactsOf(const DirEntry& entry, bool dateOn, bool useCreationDate) {
+  FileFacts facts;
+  facts.size = entry.size;
+  if (dateOn) {
+    facts.date = DateKeyOf(DosDateOf(useCreationDate ? entry.creation : entry.lastWrite));
+  }
+  return facts;
+}
+
+// Sets entry `index`, growing the array past the windows' sizes only for raised limits.
+void SetEntry(std::vector<std::int32_t>& entries, std::int32_t index, std::int32_t value) {
+  const auto at = static_cast<std::size_t>(index);
+  if (at >= entries.size()) entries.resize(at + 1, -1);
+  entries[at] = value;
+}
+
+// Gives the hit on list-file line n the next result number; a hit after the limit is only
+// counted.
+void NumberHit(SearchState& state, std::int32_t n, std::int32_t allowedHits, SearchGroup group,
+               TagValues&& kept) {
+  ++state.hitCount;
+  if (state.hitCount > allowedHits) return;
+  SetEntry(state.fileToResult, n, state.hitCount);
+  SetEntry(state.resultToFile, state.hitCount, n);
+  if (group == SearchGroup::Tags) state.keptTags.push_back(std::move(kept));
+}
+
+}  // namespace
+
+EvaluationPass::EvaluationPass(const SearchRequest& request, const ValidCriteria& criteria,
+                               const SearchEnvironment& env, SearchState& state, ReaderPool& pool)
+    : options_(request.options),
+      criteria_(criteria),
+      env_(env),
+      state_(state),
+      pool_(pool),
+      dirPrefix_(DirectoryPrefix(request.directory, env.pathStyle)),
+      tagSearch_(criteria.group == SearchGroup::Tags),
+      needsEntry_(!tagSearch_ && NeedsFileFacts(criteria.file)),
+      reads_(tagSearch_ || needsEntry_),
+      reading_(TagReadingOf(request.options)),
+      allowedHits_(AllowedCount(request.limits.maxHits)),
+      ring_(reads_ ? pool.window() : 1) {
+  if (reads_) pool_.Begin([this](std::uint64_t k) { Read(Slot(k)); });
+}
+
+EvaluationPass::~EvaluationPass() {
+  if (reads_) pool_.End();
+}
+
+// A file that has gone since the listing, or cannot be read or queried, reads as a file
+// without a tag, or has no entry and is no hit.
+void EvaluationPass::Read(Pending& pending) const {
+  if (tagSearch_) {
+    pending.tags.emplace(pending.path, reading_);
+  } else {
+    pending.entry = LookupEntry(pending.path);
+  }
+}
+
+void EvaluationPass::Add(std::string_view line) {
+  ++n_;
+  if (!InScope(line, dirPrefix_, options_.includeSubdirs, env_.pathStyle)) return;
+  if (!tagSearch_ && !MatchFileName(criteria_.file.fileName, FileNamePart(line, env_.pathStyle),
+                                    options_.ignoreCase)) {
+    return;
+  }
+  if (put_ - taken_ == ring_.size()) DecideOldest();
+  Pending& pending = Slot(put_++);
+  pending.n = n_;
+  pending.path.assign(line);
+  if (put_ - released_ >= kReleaseBatch) {
+    pool_.Release(put_);
+    released_ = put_;
+  }
+}
+
+void EvaluationPass::Finish() {
+  while (taken_ < put_) DecideOldest();
+}
+
+void EvaluationPass::DecideOldest() {
+  Pending& pending = Slot(taken_);
+  if (reads_) {
+    if (released_ < put_) {
+      pool_.Release(put_);
+      released_ = put_;
+    }
+    pool_.WaitFor(taken_);
+  }
+  ++taken_;
+  if (tagSearch_) {
+    LazyTagValues& tags = *pending.tags;
+    if (MatchTagCriteria(tags, criteria_.tags, options_.titleOr, options_.ignoreCase)) {
+      NumberHit(state_, pending.n, allowedHits_, criteria_.group, tags.TakeAll());
+    }
+    pending.tags.reset();
+    return;
+  }
+  if (!needsEntry_ ||
+      (pending.entry &&
+       MatchFileFacts(criteria_.file,
+                      FactsOf(*pending.entry, criteria_.file.date.on, options_.useCreationDate)))) {
+    NumberHit(state_, pending.n, allowedHits_, criteria_.group, TagValues{});
+  }
+}
+
+}  // namespace quavora

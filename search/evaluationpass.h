@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/readerpool.h"
+#include "platform/filesystem.h"
+#include "search/criteria.h"
+#include "search/searchrun.h"
+#include "search/searchstate.h"
+#include "tags/searchtags.h"
+
+namespace quavora {
+
+// The validated criteria of the group that the request searches.
+struct ValidCriteria {
+  SearchGroup group = SearchGroup::FileData;
+  FileCriteria file;
+  TagCriteria tags;
+};
+
+// The decisions of one search, made strictly in list order, one at a time, as the lines come:
+// from the list file, or from the listing as it finds the files. Lines out of scope, and
+// names that fail, are passed over when they come (the name criterion is pure); the tag or
+// directory entry that the decision of a line needs is read by the pool while the lines
+// before it are decided, at most a window ahead. Hits are numbered into the state.
+class EvaluationPass {
+ public:
+  EvaluationPass(const SearchRequest& request, const ValidCriteria& criteria,
+                 const SearchEnvironment& env, SearchState& state, ReaderPool& pool);
+  // Drops what is still pending: the pool's run ends before the lines go away.
+  ~EvaluationPass();
+  EvaluationPass(const EvaluationPass&) = delete;
+  EvaluationPass& operator=(const EvaluationPass&) = delete;
+
+  // The next non-empty list line, numbered from 1 in the order given.
+  void Add(std::string_view line);
+  // Decides every line still pending.
+  void Finish();
+
+ private:
+  // A line on its way to its decision.
+  struct Pending {
+    std::int32_t n = 0;
+    std::string path;
+    std::optional<LazyTagValues> tags;  // a tag search: the file's tag
+    std::optional<DirEntry> entry;      // a file-data search with a date or size criterion
+  };
+
+  Pending& Slot(std::uint64_t k) { return ring_[k % ring_.size()]; }
+  void Read(Pending& pending) const;
+  void DecideOldest();
+
+  const SearchOptions& options_;
+  const ValidCriteria& criteria_;
+  const SearchEnvironment& env_;
+  SearchState& state_;
+  ReaderPool& pool_;
+  std::string dirPrefix_;
+  bool tagSearch_;
+  bool needsEntry_;
+  bool reads_;
+  TagReading reading_;
+  std::int32_t allowedHits_;
+  std::vector<Pending> ring_;
+  std::int32_t n_ = 0;
+  std::uint64_t put_ = 0;
+  std::uint64_t released_ = 0;
+  std::uint64_t taken_ = 0;
+};
+
+}  // namespace quavora

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdlib>
+#include <string>
+
+#include "base/readerpool.h"
+#include "search/readahead.h"
+#include "search/searchstate.h"
+
+namespace quavora::testing {
+
+// The readers a search under test uses: the count in QUAVORA_TEST_READERS, which CTest sets
+// to run the search tests with 1, 2 and 16 readers; 0 (the engine's own count) when unset.
+inline int ReadersUnderTest() {
+  const char* text = std::getenv("QUAVORA_TEST_READERS");
+  return text != nullptr ? std::atoi(text) : 0;
+}
+
+// A search environment whose runs use the readers under test.
+inline SearchEnvironment EnvironmentUnderTest() {
+  SearchEnvironment env;
+  env.readers = ReadersUnderTest();
+  return env;
+}
+
+// A pool of the readers under test, for the passes that take one.
+inline int PoolReadersUnderTest() {
+  const int readers = ReadersUnderTest();
+  return readers > 0 ? readers : kFewestReaders;
+}
+
+}  // namespace quavora::testing
