@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the whole program and its tests with AddressSanitizer and UndefinedBehaviorSanitizer
-# (no recovery: the first report fails the test that caused it) and runs every test.
+# (no recovery: the first report fails the test that caused it) and runs every test; then the
+# tests of the threaded search with ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
@@ -18,4 +19,20 @@ cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined"
 cmake --build build/asan -j "$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build/asan --output-on-failure -j "$jobs"
+
+# ThreadSanitizer over the tests whose searches read files in several threads: the reader
+# pool, the search runs with 1, 2 and 16 readers, and the fault tests, whose time limits are
+# raised for the slower build.
+tsan_flags="-fsanitize=thread -fno-omit-frame-pointer"
+tsan_tests=(readerpool_test resultlines_test searchrun_test searchlimits_test staletree_test
+  searchrun_faults_test listfile_faults_test readahead_faults_test tag_faults_test)
+cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUAVORA_BUILD_QT=OFF \
+  -DCMAKE_CXX_COMPILER="$ROBUSTNESS_CXX" \
+  -DCMAKE_CXX_FLAGS="$tsan_flags" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
+  -DQUAVORA_FAULT_TEST_TIMEOUT=1500
+cmake --build build/tsan -j "$jobs" --target "${tsan_tests[@]}"
+tsan_pattern="^($(IFS='|'; echo "${tsan_tests[*]}"))(\.readers-[0-9]+)?$"
+TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
+  ctest --test-dir build/tsan --output-on-failure -j "$jobs" -R "$tsan_pattern"
 echo "Sanitizer stage: ${SECONDS}s"
