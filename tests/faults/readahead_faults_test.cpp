@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,41 +39,40 @@ constexpr Change kChanges[] = {Change::Vanish, Change::Directory, Change::NamedP
 const std::string kKept = Id3v23({{"TPE1", "Kept Artist"}, {"TALB", "Kept Album"}});
 const std::string kOther = Id3v23({{"TPE1", "Somebody Else"}});
 
-void Overwrite(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+bool Overwrite(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  return static_cast<bool>(out);
 }
 
-// Applies `change` to the file; false when this system has no such change (named pipes on
-// Windows).
+// Applies `change` to the file; false when it could not be made: this system has no such
+// change (named pipes on Windows), or the file is open in a reader on a system that keeps
+// open files from being removed (Windows).
 bool Apply(Change change, const fs::path& path) {
+  std::error_code error;
   switch (change) {
     case Change::Vanish:
-      fs::remove(path);
-      return true;
+      return fs::remove(path, error);
     case Change::Directory:
-      fs::remove(path);
-      fs::create_directory(path);
-      return true;
+      return fs::remove(path, error) && fs::create_directory(path, error);
     case Change::NamedPipe:
 #ifdef _WIN32
       return false;
 #else
-      fs::remove(path);
-      return mkfifo(path.string().c_str(), 0644) == 0;
+      return fs::remove(path, error) && mkfifo(path.string().c_str(), 0644) == 0;
 #endif
     case Change::Emptied:
-      Overwrite(path, "");
-      return true;
+      return Overwrite(path, "");
     case Change::OtherArtist:
-      Overwrite(path, kOther);
-      return true;
+      return Overwrite(path, kOther);
   }
   return false;
 }
 
 void Restore(const fs::path& path) {
-  std::error_code ignored;
-  fs::remove(path, ignored);
+  // A directory or a pipe in the file's place goes first.
+  std::error_code error;
+  if (!fs::is_regular_file(fs::symlink_status(path, error))) fs::remove(path, error);
   Overwrite(path, kKept);
 }
 
@@ -110,12 +110,7 @@ class ReadAheadFaults : public ::testing::TestWithParam<int> {
 
   SearchOutcome Run() { return SearchRun(request, env, state, sink); }
 
-  bool IsVictim(const std::string& path) const {
-    for (std::size_t k = 0; k < files.size(); k += kVictimEvery) {
-      if (files[k].string() == path) return true;
-    }
-    return false;
-  }
+  bool IsVictim(const std::string& path) const { return victims.count(path) > 0; }
 
   // The listed files that are no victims, in list order.
   std::vector<std::string> Untouched() const {
@@ -128,6 +123,8 @@ class ReadAheadFaults : public ::testing::TestWithParam<int> {
 
   TempDir tmp;
   std::vector<fs::path> files;
+  // The files a test changes.
+  std::set<std::string> victims;
   SearchEnvironment env;
   SearchRequest request;
   SearchState state;
@@ -139,10 +136,12 @@ class ReadAheadFaults : public ::testing::TestWithParam<int> {
 TEST_P(ReadAheadFaults, FilesChangedSinceTheListingAreNoHits) {
   ASSERT_EQ(Run().kind, OutcomeKind::Hits);
   ASSERT_EQ(sink.Last().paths.size(), static_cast<std::size_t>(kFiles));
-  std::size_t changed = 0;
   for (std::size_t k = 0; k < files.size(); k += kVictimEvery) {
-    if (!Apply(kChanges[(k / kVictimEvery) % std::size(kChanges)], files[k])) Restore(files[k]);
-    ++changed;
+    if (Apply(kChanges[(k / kVictimEvery) % std::size(kChanges)], files[k])) {
+      victims.insert(files[k].string());
+    } else {
+      Restore(files[k]);
+    }
   }
   state.cache.listedDirs.clear();
 
@@ -150,7 +149,7 @@ TEST_P(ReadAheadFaults, FilesChangedSinceTheListingAreNoHits) {
   EXPECT_FALSE(tags.listed);
   ASSERT_EQ(tags.kind, OutcomeKind::Hits);
   EXPECT_EQ(sink.Last().paths, Untouched());
-  EXPECT_EQ(sink.Last().paths.size(), kFiles - changed);
+  EXPECT_EQ(sink.Last().paths.size(), kFiles - victims.size());
 
   // A file-data search reads the directory entries of the names that pass ahead: what is gone
   // is no hit, what still stands at a name is judged by its entry, as it always was.
@@ -170,6 +169,7 @@ TEST_P(ReadAheadFaults, FilesChangedSinceTheListingAreNoHits) {
 // every untouched file is a hit in list order each time, whatever the victims were read as.
 TEST_P(ReadAheadFaults, FilesChangingDuringTheSearchLeaveTheOthersAlone) {
   ASSERT_EQ(Run().kind, OutcomeKind::Hits);
+  for (std::size_t k = 0; k < files.size(); k += kVictimEvery) victims.insert(files[k].string());
   const std::vector<std::string> untouched = Untouched();
   state.cache.listedDirs.clear();
   std::atomic<bool> stop{false};
