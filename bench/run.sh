@@ -274,7 +274,7 @@ if [ "$cold" -eq 1 ]; then
   verdict_cpus "cold tag search ≤ 0.3 × cold floor, 4+ CPUs ($(r "${median[cold,$big,artist]}" "${median[cold,$big,floor]}"))" \
     "${median[cold,$big,artist]} <= 0.3 * ${median[cold,$big,floor]}"
 else
-  echo "skipped cold tag search ≤ 0.3 × cold floor: $cold_reason"
+  echo "skip   cold tag search ≤ 0.3 × cold floor: $cold_reason"
 fi
 verdict "standard tag reading ≤ 1.1 × tag search ($(r "${median[warm,$big,standard]}" "${median[warm,$big,artist]}"))" \
   "${median[warm,$big,standard]} <= 1.1 * ${median[warm,$big,artist]}"
@@ -303,6 +303,8 @@ echo "(warm table saved as $build/bench-table.md)"
 if [ "$cold" -eq 1 ]; then
   cp "$cold_table" "$build/bench-cold.md"
   echo "(cold table saved as $build/bench-cold.md)"
+else
+  rm -f "$build/bench-cold.md"  # an older run's cold table would pass for this one's
 fi
 
 # Large libraries: the limits lifted, the same queries over 7500 and 100,000 files.
