@@ -144,7 +144,7 @@ declare -A median peak cpu command label
 # number of rounds), side by side, in rounds; the remaining hyperfine options come after "--".
 # Each median is the median of the round medians, each CPU time the mean over the rounds.
 time_rows() {
-  local mode=$1 n=$2 rounds_here=$3 k round name options=() rows=() args=()
+  local mode=$1 n=$2 rounds_here=$3 round name options=() rows=() args=()
   shift 3
   while [ "$1" != -- ]; do rows+=("$1"); shift; done
   shift
