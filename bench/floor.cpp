@@ -1,31 +1,36 @@
 // The reference every benchmark figure is divided by: walk the tree and, for each "*.mp3"
 // file (any case), open it, read its first 10 bytes and its tag region (at most 64 KiB) and
 // close it. Nothing else: no list, no decoding, no output but one summary line.
+//
+// With --threads N (N > 1) the tree is walked first into a list of paths, then N threads do
+// the same per-file work, each taking the next path of the list: how far overlapped reads can
+// go. One thread keeps the walk and the reads interleaved, since every ratio is divided by it.
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "bench/tree_walk.h"
 
 namespace {
 
 constexpr std::size_t kHeaderBytes = 10;
 constexpr std::size_t kMaxTagRegion = 64 * 1024;
+constexpr unsigned long kMaxThreads = 1024;
 
 struct Totals {
   std::uint64_t files = 0;
   std::uint64_t bytes = 0;
 };
-
-bool IsMp3Name(const char* name) {
-  const std::size_t n = std::strlen(name);
-  return n >= 4 && strcasecmp(name + n - 4, ".mp3") == 0;
-}
 
 void ReadTagRegion(const std::string& path, Totals& totals, unsigned char* buffer) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -45,40 +50,62 @@ void ReadTagRegion(const std::string& path, Totals& totals, unsigned char* buffe
   close(fd);
 }
 
-void Walk(const std::string& dir, Totals& totals, unsigned char* buffer) {
-  DIR* d = opendir(dir.c_str());
-  if (d == nullptr) return;
-  while (const dirent* entry = readdir(d)) {
-    const char* name = entry->d_name;
-    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-    std::string path = dir + "/" + name;
-    unsigned char type = entry->d_type;
-    if (type == DT_UNKNOWN) {
-      struct stat st;
-      if (lstat(path.c_str(), &st) != 0) continue;
-      type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
-    }
-    if (type == DT_DIR) {
-      Walk(path, totals, buffer);
-    } else if (type == DT_REG && IsMp3Name(name)) {
-      ReadTagRegion(path, totals, buffer);
-    }
+Totals ReadInterleaved(const std::string& root) {
+  static unsigned char buffer[kMaxTagRegion];
+  Totals totals;
+  auto visit = [&](std::string&& path) { ReadTagRegion(path, totals, buffer); };
+  quavora::bench::WalkMp3Files(root, visit);
+  return totals;
+}
+
+Totals ReadInParallel(const std::string& root, unsigned threads) {
+  std::vector<std::string> paths;
+  auto keep = [&](std::string&& path) { paths.push_back(std::move(path)); };
+  quavora::bench::WalkMp3Files(root, keep);
+
+  std::atomic<std::size_t> next{0};
+  std::vector<Totals> totals(threads);
+  std::vector<std::thread> pool;
+  pool.reserve(threads);
+  for (unsigned t = 0; t < threads; ++t) {
+    pool.emplace_back([&, t] {
+      // Counted locally and stored once, so that the threads share no cache line per file.
+      std::vector<unsigned char> buffer(kMaxTagRegion);
+      Totals mine;
+      for (std::size_t k = next.fetch_add(1, std::memory_order_relaxed); k < paths.size();
+           k = next.fetch_add(1, std::memory_order_relaxed)) {
+        ReadTagRegion(paths[k], mine, buffer.data());
+      }
+      totals[t] = mine;
+    });
   }
-  closedir(d);
+  Totals sum;
+  for (unsigned t = 0; t < threads; ++t) {
+    pool[t].join();
+    sum.files += totals[t].files;
+    sum.bytes += totals[t].bytes;
+  }
+  return sum;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: quavora-floor DIRECTORY\n");
+  unsigned long threads = 1;
+  int arg = 1;
+  if (argc == 4 && std::strcmp(argv[1], "--threads") == 0) {
+    char* end = nullptr;
+    threads = std::strtoul(argv[2], &end, 10);
+    if (*argv[2] == '\0' || *end != '\0' || threads == 0 || threads > kMaxThreads) argc = 0;
+    arg = 3;
+  }
+  if (argc != arg + 1) {
+    std::fprintf(stderr, "usage: quavora-floor [--threads N] DIRECTORY\n");
     return 2;
   }
-  static unsigned char buffer[kMaxTagRegion];
-  Totals totals;
-  std::string root = argv[1];
-  while (root.size() > 1 && root.back() == '/') root.pop_back();
-  Walk(root, totals, buffer);
+  const std::string root = quavora::bench::TrimmedRoot(argv[arg]);
+  const Totals totals =
+      threads == 1 ? ReadInterleaved(root) : ReadInParallel(root, static_cast<unsigned>(threads));
   std::printf("%llu files, %llu bytes read\n", static_cast<unsigned long long>(totals.files),
               static_cast<unsigned long long>(totals.bytes));
   return totals.files > 0 ? 0 : 1;

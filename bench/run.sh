@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Times quavora-search beside the floor (walk, open, read the tag region, close) and find, on
-# a 1000-file and a 7500-file corpus, warm cache; prints each median, its ratio to the floor
+# Times quavora-search beside the floor (walk, open, read the tag region, close), the same
+# floor's reads spread over 4, 8 and 32 threads, find, and TagLib listing the ID3v2 artist, on
+# a 1000-file and a 7500-file corpus, warm cache and, when the page cache may be dropped
+# (root), cold; prints each median, its ratio to the one-thread floor of the same cache state
 # (the name search also to find), the peak memory, and whether the targets hold. Then runs the
 # micro-benchmarks. With --large it also times the tag search, the name search and find with
 # the limits lifted on two corpora whose audio filler is sparse, 7500 and 100,000 files, and
@@ -41,6 +43,12 @@ warmup=3
 runs=15
 rounds=3
 [ "$quick" -eq 1 ] && { warmup=2; runs=5; rounds=1; }
+# A cold run drops the page cache before each run (hyperfine's --prepare, which is not timed),
+# so it costs far more than a warm one: fewer runs, no warm-up.
+cold_runs=7
+cold_rounds=3
+[ "$quick" -eq 1 ] && { cold_runs=3; cold_rounds=1; }
+drop_caches="sh -c 'sync; echo 3 > /proc/sys/vm/drop_caches'"
 
 artist_text="Benchmark Artist"
 album_text="Benchmark Album"
@@ -49,6 +57,9 @@ name_text="Live Session"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUAVORA_BUILD_BENCH=ON \
   -DQUAVORA_BUILD_TESTS=OFF >/dev/null
 targets=(make_corpus quavora-floor)
+# bench/CMakeLists.txt builds the TagLib peer under the same condition.
+taglib=0
+pkg-config --exists taglib && { taglib=1; targets+=(quavora-taglib-artist); }
 [ -n "${QUAVORA_SEARCH:-}" ] || targets+=(quavora-search)
 [ "$micro" -eq 1 ] && targets+=(quavora-micro)
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >/dev/null
@@ -56,6 +67,7 @@ build=$(cd "$build" && pwd)
 qs=${QUAVORA_SEARCH:-$build/cli/quavora-search}
 qs=$(cd "$(dirname "$qs")" && pwd)/$(basename "$qs")
 floor="$build/bench/quavora-floor"
+taglib_artist="$build/bench/quavora-taglib-artist"
 gen="$build/bench/make_corpus"
 
 mkdir -p "$corpora"
@@ -108,13 +120,66 @@ cd "$work"  # quavora-search keeps its list file in a private temporary director
 
 export LC_ALL=C.UTF-8
 echo "$(nproc) CPUs, load average at start: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
-table="$work/table.md"
-{
+cold=1
+if [ "$(id -u)" -ne 0 ]; then
+  cold=0
+  cold_reason="not run as root, so /proc/sys/vm/drop_caches cannot be written"
+elif ! sh -c 'sync; echo 3 > /proc/sys/vm/drop_caches' 2>/dev/null; then
+  cold=0
+  cold_reason="/proc/sys/vm/drop_caches cannot be written here (read-only /proc/sys?)"
+fi
+[ "$cold" -eq 1 ] || echo "bench/run.sh: cold-cache rows skipped: $cold_reason" >&2
+
+header() {
   echo "| files | command | median ms | × floor | × find | CPU ms | µs per file | peak MB |"
   echo "|---:|---|---:|---:|---:|---:|---:|---:|"
-} >"$table"
-declare -A median peak cpu
+}
+table="$work/table.md"
+cold_table="$work/cold.md"
+header >"$table"
+header >"$cold_table"
+declare -A median peak cpu command label
 
+# Times the rows named after the first three arguments (warm or cold, the corpus size, the
+# number of rounds), side by side, in rounds; the remaining hyperfine options come after "--".
+# Each median is the median of the round medians, each CPU time the mean over the rounds.
+time_rows() {
+  local mode=$1 n=$2 rounds_here=$3 round name options=() rows=() args=()
+  shift 3
+  while [ "$1" != -- ]; do rows+=("$1"); shift; done
+  shift
+  options=("$@")
+  for name in "${rows[@]}"; do args+=(-n "$name" "${command[$name]}"); done
+  for round in $(seq "$rounds_here"); do
+    echo "-- $mode, round $round of $rounds_here" >&2
+    hyperfine -N "${options[@]}" --export-csv "$work/$mode-$n.$round.csv" "${args[@]}" >&2
+  done
+  for name in "${rows[@]}"; do
+    # CSV columns: command, mean, stddev, median, user, system, min, max (seconds).
+    median[$mode,$n,$name]=$(cat "$work/$mode-$n".*.csv | awk -F, -v c="$name" '$1 == c { print $4 * 1000 }' |
+      sort -g | awk '{ v[NR] = $1 } END { printf "%.2f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
+    cpu[$mode,$n,$name]=$(cat "$work/$mode-$n".*.csv | awk -F, -v c="$name" '$1 == c { s += ($5 + $6) * 1000; k++ }
+      END { printf "%.1f", s / k }')
+  done
+}
+
+# Appends the rows to a table: the mode and the corpus size, then the row names.
+table_rows() {
+  local mode=$1 n=$2 name out=$table
+  shift 2
+  [ "$mode" = cold ] && out=$cold_table
+  for name in "$@"; do
+    awk -v n="$n" -v l="${label[$name]}" -v m="${median[$mode,$n,$name]}" \
+      -v f="${median[$mode,$n,floor]}" -v d="${median[$mode,$n,find]}" -v p="${peak[$n,$name]}" \
+      -v c="$name" -v u="${cpu[$mode,$n,$name]}" 'BEGIN {
+        tofind = (c == "name" || c == "find") ? sprintf("%.2f", m / d) : ""
+        printf "| %d | %s | %.1f | %.2f | %s | %s | %.2f | %s |\n", n, l, m, m / f, tofind, u,
+          m * 1000 / n, p
+      }' >>"$out"
+  done
+}
+
+threads=(4 8 32)
 for n in "${sizes[@]}"; do
   dir=$(corpus_dir "$n")
   check_count "artist search" "$(expected "$dir" artist)" "$qs" --artist "$artist_text" --paths "$dir"
@@ -122,75 +187,101 @@ for n in "${sizes[@]}"; do
     --artist "$artist_text" --paths "$dir"
   check_count "name search" "$(expected "$dir" name)" "$qs" --name "$name_text" --paths "$dir"
   check_count "album search" "$(expected "$dir" album)" "$qs" --album "$album_text" "$dir"
+  [ "$taglib" -eq 1 ] && check_count "TagLib artist listing" "$(expected "$dir" artist)" \
+    "$taglib_artist" "$artist_text" "$dir"
 
-  names=(floor find artist standard name album start)
-  commands=(
-    "'$floor' '$dir'"
-    "find '$dir' -iname '*.mp3'"
-    "'$qs' --artist '$artist_text' --paths '$dir'"
-    "'$qs' --standard-tags --artist '$artist_text' --paths '$dir'"
-    "'$qs' --name '$name_text' --paths '$dir'"
-    "'$qs' --album '$album_text' '$dir'"
-    "'$qs' --version"
-  )
-  args=()
-  for k in "${!names[@]}"; do args+=(-n "${names[$k]}" "${commands[$k]}"); done
-  echo "== $n files: $dir" >&2
-  for round in $(seq "$rounds"); do
-    echo "-- round $round of $rounds" >&2
-    hyperfine -N --warmup "$warmup" --runs "$runs" --export-csv "$work/$n.$round.csv" \
-      "${args[@]}" >&2
+  command[floor]="'$floor' '$dir'"
+  label[floor]="floor (walk, open, read tag region, close)"
+  parallel=()
+  for t in "${threads[@]}"; do
+    command[floor$t]="'$floor' --threads $t '$dir'"
+    label[floor$t]="floor, $t threads (walk, then the same reads spread over the threads)"
+    parallel+=("floor$t")
   done
+  command[find]="find '$dir' -iname '*.mp3'"
+  label[find]="find -iname '*.mp3'"
+  command[artist]="'$qs' --artist '$artist_text' --paths '$dir'"
+  label[artist]="quavora-search --artist (tag search, --paths)"
+  command[standard]="'$qs' --standard-tags --artist '$artist_text' --paths '$dir'"
+  label[standard]="quavora-search --standard-tags --artist (the same, standard reading)"
+  command[name]="'$qs' --name '$name_text' --paths '$dir'"
+  label[name]="quavora-search --name (--paths)"
+  command[album]="'$qs' --album '$album_text' '$dir'"
+  label[album]="quavora-search --album ($(expected "$dir" album) hits, sorted lines)"
+  command[taglib]="'$taglib_artist' '$artist_text' '$dir'"
+  label[taglib]="TagLib MPEG::File, ID3v2 artist (no audio properties)"
+  command[start]="'$qs' --version"
+  label[start]="quavora-search --version (start-up alone)"
+  peers=()
+  [ "$taglib" -eq 1 ] && peers=(taglib)
+  names=(floor "${parallel[@]}" find artist standard name album "${peers[@]}" start)
+  cold_names=(floor "${parallel[@]}" find artist name album "${peers[@]}")
 
-  for name in "${names[@]}"; do
-    # CSV columns: command, mean, stddev, median, user, system, min, max (seconds).
-    median[$n,$name]=$(cat "$work/$n".*.csv | awk -F, -v c="$name" '$1 == c { print $4 * 1000 }' |
-      sort -g | awk '{ v[NR] = $1 } END { printf "%.2f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
-    cpu[$n,$name]=$(cat "$work/$n".*.csv | awk -F, -v c="$name" '$1 == c { s += ($5 + $6) * 1000; k++ }
-      END { printf "%.1f", s / k }')
-  done
+  echo "== $n files, warm cache: $dir" >&2
+  time_rows warm "$n" "$rounds" "${names[@]}" -- --warmup "$warmup" --runs "$runs"
+  if [ "$cold" -eq 1 ]; then
+    echo "== $n files, cold cache (page cache dropped before each run): $dir" >&2
+    time_rows cold "$n" "$cold_rounds" "${cold_names[@]}" -- --warmup 0 --runs "$cold_runs" \
+      --prepare "$drop_caches"
+  fi
+
   peak[$n,floor]=$(peak_mb "$floor" "$dir")
+  for t in "${threads[@]}"; do peak[$n,floor$t]=$(peak_mb "$floor" --threads "$t" "$dir"); done
   peak[$n,find]=$(peak_mb find "$dir" -iname '*.mp3')
   peak[$n,artist]=$(peak_mb "$qs" --artist "$artist_text" --paths "$dir")
   peak[$n,standard]=$(peak_mb "$qs" --standard-tags --artist "$artist_text" --paths "$dir")
   peak[$n,name]=$(peak_mb "$qs" --name "$name_text" --paths "$dir")
   peak[$n,album]=$(peak_mb "$qs" --album "$album_text" "$dir")
+  [ "$taglib" -eq 1 ] && peak[$n,taglib]=$(peak_mb "$taglib_artist" "$artist_text" "$dir")
   peak[$n,start]=$(peak_mb "$qs" --version)
 
-  labels=("floor (walk, open, read tag region, close)" "find -iname '*.mp3'"
-    "quavora-search --artist (tag search, --paths)"
-    "quavora-search --standard-tags --artist (the same, standard reading)"
-    "quavora-search --name (--paths)"
-    "quavora-search --album ($(expected "$dir" album) hits, sorted lines)"
-    "quavora-search --version (start-up alone)")
-  for k in "${!names[@]}"; do
-    name=${names[$k]}
-    m=${median[$n,$name]}
-    awk -v n="$n" -v l="${labels[$k]}" -v m="$m" -v f="${median[$n,floor]}" \
-      -v d="${median[$n,find]}" -v p="${peak[$n,$name]}" -v c="$name" -v u="${cpu[$n,$name]}" 'BEGIN {
-        tofind = (c == "name" || c == "find") ? sprintf("%.2f", m / d) : ""
-        printf "| %d | %s | %.1f | %.2f | %s | %s | %.2f | %s |\n", n, l, m, m / f, tofind, u,
-          m * 1000 / n, p
-      }' >>"$table"
-  done
+  table_rows warm "$n" "${names[@]}"
+  [ "$cold" -eq 1 ] && table_rows cold "$n" "${cold_names[@]}"
 done
 
 echo
 echo "$(nproc) CPUs, load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "Warm cache:"
 cat "$table"
+echo
+if [ "$cold" -eq 1 ]; then
+  echo "Cold cache (page cache dropped before each run; × floor is to the cold one-thread floor," \
+    "peak MB as measured warm):"
+  cat "$cold_table"
+else
+  echo "Cold cache: skipped, $cold_reason."
+fi
 echo
 
 verdict() { if awk "BEGIN { exit !($2) }"; then echo "holds  $1"; else echo "MISSES $1"; fi; }
 big=7500 small=1000
+cpus=$(nproc)
 r() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-verdict "tag search ≤ 1.3 × floor ($(r "${median[$big,artist]}" "${median[$big,floor]}"))" \
-  "${median[$big,artist]} <= 1.3 * ${median[$big,floor]}"
-verdict "standard tag reading ≤ 1.1 × tag search ($(r "${median[$big,standard]}" "${median[$big,artist]}"))" \
-  "${median[$big,standard]} <= 1.1 * ${median[$big,artist]}"
-verdict "name search ≤ 1.5 × find ($(r "${median[$big,name]}" "${median[$big,find]}"))" \
-  "${median[$big,name]} <= 1.5 * ${median[$big,find]}"
-verdict "album/track search ≤ 1.5 × floor ($(r "${median[$big,album]}" "${median[$big,floor]}"))" \
-  "${median[$big,album]} <= 1.5 * ${median[$big,floor]}"
+# A target that asks for 4 or more CPUs (in this process's affinity mask) is only reported on
+# fewer.
+verdict_cpus() {
+  if [ "$cpus" -ge 4 ]; then
+    verdict "$1" "$2"
+  else
+    echo "figure $1: the target applies on 4 or more CPUs, this run has $cpus"
+  fi
+}
+verdict "tag search ≤ 1.3 × floor ($(r "${median[warm,$big,artist]}" "${median[warm,$big,floor]}"))" \
+  "${median[warm,$big,artist]} <= 1.3 * ${median[warm,$big,floor]}"
+verdict_cpus "tag search ≤ 0.8 × floor, 4+ CPUs ($(r "${median[warm,$big,artist]}" "${median[warm,$big,floor]}"))" \
+  "${median[warm,$big,artist]} <= 0.8 * ${median[warm,$big,floor]}"
+if [ "$cold" -eq 1 ]; then
+  verdict_cpus "cold tag search ≤ 0.3 × cold floor, 4+ CPUs ($(r "${median[cold,$big,artist]}" "${median[cold,$big,floor]}"))" \
+    "${median[cold,$big,artist]} <= 0.3 * ${median[cold,$big,floor]}"
+else
+  echo "skip   cold tag search ≤ 0.3 × cold floor: $cold_reason"
+fi
+verdict "standard tag reading ≤ 1.1 × tag search ($(r "${median[warm,$big,standard]}" "${median[warm,$big,artist]}"))" \
+  "${median[warm,$big,standard]} <= 1.1 * ${median[warm,$big,artist]}"
+verdict "name search ≤ 1.5 × find ($(r "${median[warm,$big,name]}" "${median[warm,$big,find]}"))" \
+  "${median[warm,$big,name]} <= 1.5 * ${median[warm,$big,find]}"
+verdict "album/track search ≤ 1.5 × floor ($(r "${median[warm,$big,album]}" "${median[warm,$big,floor]}"))" \
+  "${median[warm,$big,album]} <= 1.5 * ${median[warm,$big,floor]}"
 maxpeak=0
 for key in "${!peak[@]}"; do
   case "$key" in *,artist | *,standard | *,name | *,album) maxpeak=$(awk -v a="$maxpeak" -v b="${peak[$key]}" \
@@ -201,14 +292,20 @@ for c in artist name album; do
   grow=$(awk -v a="${peak[$big,$c]}" -v b="${peak[$small,$c]}" 'BEGIN { printf "%.1f", a - b }')
   verdict "peak memory of --$c the same for $small and $big files (+$grow MB)" "$grow <= 1"
   # The floor grows linearly by construction; a cost that grows like it keeps its ratio.
-  ratio_small=$(r "${median[$small,$c]}" "${median[$small,floor]}")
-  ratio_big=$(r "${median[$big,$c]}" "${median[$big,floor]}")
+  ratio_small=$(r "${median[warm,$small,$c]}" "${median[warm,$small,floor]}")
+  ratio_big=$(r "${median[warm,$big,$c]}" "${median[warm,$big,floor]}")
   verdict "linear cost of --$c (× floor at $small files: $ratio_small, at $big: $ratio_big)" \
     "$ratio_big <= 1.1 * $ratio_small"
 done
 
 cp "$table" "$build/bench-table.md"
-echo "(table saved as $build/bench-table.md)"
+echo "(warm table saved as $build/bench-table.md)"
+if [ "$cold" -eq 1 ]; then
+  cp "$cold_table" "$build/bench-cold.md"
+  echo "(cold table saved as $build/bench-cold.md)"
+else
+  rm -f "$build/bench-cold.md"  # an older run's cold table would pass for this one's
+fi
 
 # Large libraries: the limits lifted, the same queries over 7500 and 100,000 files.
 if [ "$large" -eq 1 ]; then
