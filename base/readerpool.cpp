@@ -5,17 +5,32 @@
 
 namespace quavora {
 
+namespace {
+
+// How often an idle reader, or a waiting consumer, looks again before it sleeps; each look
+// gives the CPU away, so on a machine with few cores the others run meanwhile.
+constexpr int kLooksBeforeSleep = 64;
+// Jobs waiting per awake reader before one more is woken.
+constexpr std::uint64_t kJobsPerAwakeReader = 2;
+
+constexpr std::uint64_t kLowBits = 0xFFFFFFFFu;
+
+std::uint64_t ReleasedOf(std::uint64_t counters) { return counters >> 32; }
+std::uint64_t ClaimedOf(std::uint64_t counters) { return counters & kLowBits; }
+
+}  // namespace
+
 ReaderPool::ReaderPool(int readers, std::size_t window)
-    : readers_(std::max(readers, 1)), window_(readers_ > 1 ? std::max<std::size_t>(window, 1) : 1) {
-  finished_.assign(window_, 0);
+    : readers_(std::max(readers, 1)),
+      window_(readers_ > 1 ? std::max<std::size_t>(window, 1) : 1),
+      finished_(new std::atomic<std::uint64_t>[window_]) {
+  for (std::size_t k = 0; k < window_; ++k) finished_[k] = 0;
 }
 
 ReaderPool::~ReaderPool() {
   End();
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
-  }
+  stopping_ = true;
+  { std::lock_guard<std::mutex> lock(mutex_); }
   workReady_.notify_all();
   for (std::thread& thread : threads_) thread.join();
 }
@@ -24,29 +39,22 @@ void ReaderPool::Begin(Job job) {
   End();
   job_ = std::move(job);
   if (readers_ == 1) return;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    released_ = claimed_ = 0;
-    std::fill(finished_.begin(), finished_.end(), 0);
-  }
+  counters_ = 0;
+  for (std::size_t k = 0; k < window_; ++k) finished_[k] = 0;
   if (threads_.empty()) {
     threads_.reserve(static_cast<std::size_t>(readers_));
     for (int k = 0; k < readers_; ++k) threads_.emplace_back([this] { Work(); });
   }
 }
 
-// One idle reader is woken; a reader that takes a job while more are waiting wakes the next,
-// so a batch wakes as many readers as it has jobs, not all of them at once.
 void ReaderPool::Release(std::uint64_t end) {
   if (readers_ == 1) return;
-  bool wake = false;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (end <= released_) return;
-    released_ = end;
-    wake = idle_ > 0;
+  std::uint64_t counters = counters_.load();
+  for (;;) {
+    if (end <= ReleasedOf(counters)) return;
+    if (counters_.compare_exchange_weak(counters, (end << 32) | ClaimedOf(counters))) break;
   }
-  if (wake) workReady_.notify_one();
+  WakeIfBehind();
 }
 
 void ReaderPool::WaitFor(std::uint64_t k) {
@@ -55,44 +63,119 @@ void ReaderPool::WaitFor(std::uint64_t k) {
     return;
   }
   Release(k + 1);
+  std::atomic<std::uint64_t>& finished = finished_[k % window_];
+  if (finished == k + 1) return;
+  if (TryClaimExactly(k)) {
+    job_(k);
+    finished = k + 1;
+    return;
+  }
+  for (int look = 0; look < kLooksBeforeSleep; ++look) {
+    if (finished == k + 1) return;
+    std::this_thread::yield();
+  }
   std::unique_lock<std::mutex> lock(mutex_);
-  const std::size_t slot = static_cast<std::size_t>(k % window_);
-  if (finished_[slot] == k + 1) return;
   awaited_ = k;
-  waiting_ = true;
-  jobDone_.wait(lock, [&] { return finished_[slot] == k + 1; });
-  waiting_ = false;
+  consumerWaits_ = true;
+  jobDone_.wait(lock, [&] { return finished == k + 1; });
+  consumerWaits_ = false;
 }
 
 void ReaderPool::End() {
   if (readers_ == 1 || threads_.empty()) return;
-  std::unique_lock<std::mutex> lock(mutex_);
-  released_ = claimed_;
+  // No job starts from now on: the released count falls to the claimed one.
+  std::uint64_t counters = counters_.load();
+  while (!counters_.compare_exchange_weak(counters,
+                                          (ClaimedOf(counters) << 32) | ClaimedOf(counters))) {
+  }
   if (running_ == 0) return;
+  std::unique_lock<std::mutex> lock(mutex_);
   ending_ = true;
   jobDone_.wait(lock, [&] { return running_ == 0; });
   ending_ = false;
 }
 
-void ReaderPool::Work() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  for (;;) {
-    while (!stopping_ && claimed_ >= released_) {
-      ++idle_;
-      workReady_.wait(lock);
-      --idle_;
+bool ReaderPool::HasWork() const {
+  const std::uint64_t counters = counters_.load();
+  return ClaimedOf(counters) < ReleasedOf(counters);
+}
+
+bool ReaderPool::TryClaim(std::uint64_t& k) {
+  std::uint64_t counters = counters_.load();
+  while (ClaimedOf(counters) < ReleasedOf(counters)) {
+    if (counters_.compare_exchange_weak(counters, counters + 1)) {
+      k = ClaimedOf(counters);
+      return true;
     }
-    if (stopping_) return;
-    const std::uint64_t k = claimed_++;
+  }
+  return false;
+}
+
+// The consumer takes the job it waits for when no reader has: jobs are claimed in order, so
+// that is when the claimed count stands at it.
+bool ReaderPool::TryClaimExactly(std::uint64_t k) {
+  std::uint64_t counters = counters_.load();
+  while (ClaimedOf(counters) == k && k < ReleasedOf(counters)) {
+    if (counters_.compare_exchange_weak(counters, counters + 1)) return true;
+  }
+  return false;
+}
+
+void ReaderPool::Finish(std::uint64_t k) {
+  finished_[k % window_] = k + 1;
+  if (consumerWaits_ && awaited_ == k) {
+    { std::lock_guard<std::mutex> lock(mutex_); }
+    jobDone_.notify_all();
+  }
+}
+
+void ReaderPool::LeaveRun() {
+  if (running_.fetch_sub(1) == 1 && ending_) {
+    { std::lock_guard<std::mutex> lock(mutex_); }
+    jobDone_.notify_all();
+  }
+}
+
+// One more reader is woken while the jobs waiting outnumber what the awake ones keep up with.
+void ReaderPool::WakeIfBehind() {
+  const int sleeping = sleeping_;
+  if (sleeping == 0) return;
+  const std::uint64_t counters = counters_.load();
+  const std::uint64_t waiting =
+      ReleasedOf(counters) - std::min(ClaimedOf(counters), ReleasedOf(counters));
+  const auto awake = static_cast<std::uint64_t>(readers_ - sleeping);
+  if (waiting == 0 || waiting <= kJobsPerAwakeReader * awake) return;
+  { std::lock_guard<std::mutex> lock(mutex_); }
+  workReady_.notify_one();
+}
+
+// False when the pool is stopping.
+bool ReaderPool::AwaitWork() {
+  for (int look = 0; look < kLooksBeforeSleep; ++look) {
+    if (stopping_) return false;
+    if (HasWork()) return true;
+    std::this_thread::yield();
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  ++sleeping_;
+  workReady_.wait(lock, [&] { return stopping_ || HasWork(); });
+  --sleeping_;
+  return !stopping_;
+}
+
+void ReaderPool::Work() {
+  for (;;) {
     ++running_;
-    const bool wakeAnother = claimed_ < released_ && idle_ > 0;
-    lock.unlock();
-    if (wakeAnother) workReady_.notify_one();
-    job_(k);
-    lock.lock();
-    --running_;
-    finished_[static_cast<std::size_t>(k % window_)] = k + 1;
-    if ((waiting_ && awaited_ == k) || (ending_ && running_ == 0)) jobDone_.notify_one();
+    std::uint64_t k = 0;
+    if (TryClaim(k)) {
+      WakeIfBehind();
+      job_(k);
+      Finish(k);
+      LeaveRun();
+      continue;
+    }
+    LeaveRun();
+    if (!AwaitWork()) return;
   }
 }
 

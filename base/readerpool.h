@@ -1,9 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -15,6 +17,11 @@ namespace quavora {
 // k % window; it releases jobs as it fills their slots and waits for job k before it reads
 // slot k. Reading files overlaps this way while every decision stays on the consumer's
 // thread, in order.
+//
+// Waking a thread costs about as much as reading a cached file, so the pool wakes no more
+// readers than the jobs waiting call for, a reader looks for new jobs a little while before
+// it sleeps, and a consumer that waits for a job no reader has taken runs it itself. From a
+// cold disk the jobs pile up and every reader is woken.
 //
 // With one reader there is no thread: each job runs on the consumer's thread when it is
 // waited for, which is the plain sequential loop.
@@ -31,8 +38,8 @@ class ReaderPool {
   // The slots a consumer may fill ahead of the job it waits for: 1 without threads.
   std::size_t window() const { return window_; }
 
-  // Starts a run of jobs numbered from 0; the threads start with the first run that needs
-  // them and live until the pool is destroyed.
+  // Starts a run of jobs numbered from 0 (fewer than 2^32 in one run); the threads start with
+  // the first run that needs them and live until the pool is destroyed.
   void Begin(Job job);
   // Jobs below `end` may start. The consumer never releases more than `window` jobs past the
   // last one it has waited for.
@@ -44,26 +51,34 @@ class ReaderPool {
   void End();
 
  private:
+  bool HasWork() const;
+  bool TryClaim(std::uint64_t& k);
+  bool TryClaimExactly(std::uint64_t k);
+  void Finish(std::uint64_t k);
+  void LeaveRun();
+  void WakeIfBehind();
+  bool AwaitWork();
   void Work();
 
   int readers_;
   std::size_t window_;
   Job job_;
   std::vector<std::thread> threads_;
+  // Released jobs in the high 32 bits, claimed ones in the low 32: one word, so that a run
+  // that ends can stop every later claim at once.
+  std::atomic<std::uint64_t> counters_{0};
+  // Readers between looking for a job and having finished it.
+  std::atomic<int> running_{0};
+  std::atomic<int> sleeping_{0};
+  std::atomic<bool> stopping_{false};
+  std::atomic<bool> ending_{false};
+  std::atomic<bool> consumerWaits_{false};
+  std::atomic<std::uint64_t> awaited_{0};
+  // finished_[k % window] == k + 1 once job k has run.
+  std::unique_ptr<std::atomic<std::uint64_t>[]> finished_;
   std::mutex mutex_;
   std::condition_variable workReady_;
   std::condition_variable jobDone_;
-  std::uint64_t released_ = 0;
-  std::uint64_t claimed_ = 0;
-  std::uint64_t running_ = 0;
-  std::uint64_t idle_ = 0;
-  // The job the consumer waits for, while it waits, and whether it waits for the end of a run.
-  std::uint64_t awaited_ = 0;
-  bool waiting_ = false;
-  bool ending_ = false;
-  bool stopping_ = false;
-  // finished_[k % window] == k + 1 once job k has run.
-  std::vector<std::uint64_t> finished_;
 };
 
 }  // namespace quavora

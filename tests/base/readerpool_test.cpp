@@ -79,7 +79,8 @@ TEST(ReaderPool, OneReaderRunsEachJobOnTheConsumersThreadWhenWaitedFor) {
 
 // A pass that stops early ends its run: the jobs that had not started never do, none is
 // running afterwards, and the next run's jobs are the only ones that run from then on, on
-// the threads the first run started.
+// the threads the first run started (or on the consumer's, which runs a job it waits for
+// when no reader has taken it).
 TEST(ReaderPool, EndDropsTheJobsNotStartedAndTheThreadsServeTheNextRun) {
   constexpr int kReaders = 4;
   ReaderPool pool(kReaders, 64);
@@ -87,9 +88,10 @@ TEST(ReaderPool, EndDropsTheJobsNotStartedAndTheThreadsServeTheNextRun) {
   std::atomic<int> firstRuns{0};
   std::mutex idsMutex;
   std::set<std::thread::id> ids;
+  const std::thread::id consumer = std::this_thread::get_id();
   auto note = [&] {
     std::lock_guard<std::mutex> lock(idsMutex);
-    ids.insert(std::this_thread::get_id());
+    if (std::this_thread::get_id() != consumer) ids.insert(std::this_thread::get_id());
   };
   pool.Begin([&](std::uint64_t) {
     ++running;
