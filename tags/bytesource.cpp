@@ -73,6 +73,9 @@ int OpenRegularFile(const std::string& path, std::int64_t& length) {
     return -1;
   }
   length = static_cast<std::int64_t>(info.st_size);
+  // Only the tag is read, not the audio behind it: without the system's read-ahead a cold
+  // disk fetches the pages asked for and not the next tens of kilobytes of each file.
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
   return fd;
 }
 
