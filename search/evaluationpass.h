@@ -9,7 +9,7 @@
 #include "base/readerpool.h"
 #include "platform/filesystem.h"
 #include "search/criteria.h"
-#include "search/searchrun.h"
+#include "search/searchrequest.h"
 #include "search/searchstate.h"
 #include "tags/searchtags.h"
 

@@ -3,25 +3,12 @@
 #include <string>
 #include <string_view>
 
-#include "search/criteria.h"
 #include "search/outcome.h"
 #include "search/resultssink.h"
-#include "search/searchlimits.h"
-#include "search/searchoptions.h"
+#include "search/searchrequest.h"
 #include "search/searchstate.h"
 
 namespace quavora {
-
-enum class SearchGroup { FileData, Tags };
-
-struct SearchRequest {
-  std::string directory;
-  SearchGroup group = SearchGroup::FileData;
-  FileCriteriaInput file;
-  TagCriteriaInput tags;
-  SearchOptions options;
-  SearchLimits limits;
-};
 
 // One search: validation, the rescan decision and listing, the evaluation pass and the hit
 // check; with hits, the result lines are built and handed to `sink`.
