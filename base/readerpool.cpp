@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#ifndef _WIN32
+#include <pthread.h>
+#include <signal.h>
+#endif
+
 namespace quavora {
 
 namespace {
@@ -14,6 +19,35 @@ constexpr int kLooksBeforeSleep = 64;
 constexpr std::uint64_t kJobsPerAwakeReader = 2;
 
 constexpr std::uint64_t kLowBits = 0xFFFFFFFFu;
+
+// A signal sent to the program (an interrupt, a termination) is taken by the thread that
+// started the search, as it was before there were readers: the readers are started with every
+// signal blocked that is not the report of a thread's own fault, and keep that mask.
+class ReaderSignalMask {
+ public:
+  ReaderSignalMask() {
+#ifndef _WIN32
+    sigset_t signals;
+    sigfillset(&signals);
+    for (const int own : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT}) {
+      sigdelset(&signals, own);
+    }
+    pthread_sigmask(SIG_BLOCK, &signals, &previous_);
+#endif
+  }
+  ~ReaderSignalMask() {
+#ifndef _WIN32
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+#endif
+  }
+  ReaderSignalMask(const ReaderSignalMask&) = delete;
+  ReaderSignalMask& operator=(const ReaderSignalMask&) = delete;
+
+ private:
+#ifndef _WIN32
+  sigset_t previous_;
+#endif
+};
 
 std::uint64_t ReleasedOf(std::uint64_t counters) { return counters >> 32; }
 std::uint64_t ClaimedOf(std::uint64_t counters) { return counters & kLowBits; }
@@ -42,6 +76,7 @@ void ReaderPool::Begin(Job job) {
   counters_ = 0;
   for (std::size_t k = 0; k < window_; ++k) finished_[k] = 0;
   if (threads_.empty()) {
+    const ReaderSignalMask mask;
     threads_.reserve(static_cast<std::size_t>(readers_));
     for (int k = 0; k < readers_; ++k) threads_.emplace_back([this] { Work(); });
   }

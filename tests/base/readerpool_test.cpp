@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <pthread.h>
+#include <signal.h>
+#endif
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -120,6 +125,42 @@ TEST(ReaderPool, EndDropsTheJobsNotStartedAndTheThreadsServeTheNextRun) {
   EXPECT_EQ(firstRuns.load(), ranBeforeEnd);
   EXPECT_LE(ids.size(), static_cast<std::size_t>(kReaders));
 }
+
+#ifndef _WIN32
+bool Blocked(int signal) {
+  sigset_t mask;
+  pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+  return sigismember(&mask, signal) == 1;
+}
+
+// An interrupt or a termination reaches the thread that searches, as it did before there were
+// readers; a reader's own fault is still reported to it.
+TEST(ReaderPool, ReadersLeaveTheProgramsSignalsToTheThreadThatStartedThem) {
+  ReaderPool pool(4, 8);
+  std::atomic<int> readerBlocks{0};
+  std::atomic<int> readerFaults{0};
+  std::atomic<int> readerJobs{0};
+  const std::thread::id consumer = std::this_thread::get_id();
+  pool.Begin([&](std::uint64_t) {
+    if (std::this_thread::get_id() == consumer) {
+      // A job the consumer took itself waits until a reader has run one.
+      while (readerJobs == 0) std::this_thread::yield();
+      return;
+    }
+    if (Blocked(SIGINT) && Blocked(SIGTERM) && Blocked(SIGHUP)) ++readerBlocks;
+    if (Blocked(SIGSEGV) || Blocked(SIGBUS)) ++readerFaults;
+    ++readerJobs;
+  });
+  pool.Release(8);
+  for (std::uint64_t k = 0; k < 8; ++k) pool.WaitFor(k);
+  pool.End();
+  EXPECT_GE(readerJobs.load(), 1);
+  EXPECT_EQ(readerBlocks.load(), readerJobs.load());
+  EXPECT_EQ(readerFaults.load(), 0);
+  EXPECT_FALSE(Blocked(SIGINT));
+  EXPECT_FALSE(Blocked(SIGTERM));
+}
+#endif
 
 TEST(ReaderPool, APoolDestroyedWithJobsReleasedJoinsItsThreads) {
   std::atomic<int> runs{0};
