@@ -25,14 +25,11 @@
 #include "ui/qt/folderpicture.h"
 #include "ui/qt/helpmemo.h"
 #include "ui/qt/qtformview.h"
+#include "ui/qt/qttext.h"
 
 namespace quavora {
 
 namespace {
-
-QString Q(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 class ItemHeightDelegate : public QStyledItemDelegate {
  public:

@@ -8,16 +8,9 @@
 #include "ui/form/mainform.h"
 #include "ui/qt/aboutpopup.h"
 #include "ui/qt/formbuilder.h"
+#include "ui/qt/qttext.h"
 
 namespace quavora {
-
-namespace {
-
-QString Q(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 TfQuavora::TfQuavora(DesktopServices& services, QWidget* parent)
     : QMainWindow(parent, WindowFlags(kQuavoraWindow)),

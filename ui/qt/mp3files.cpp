@@ -4,16 +4,9 @@
 
 #include "ui/form/filesform.h"
 #include "ui/qt/formbuilder.h"
+#include "ui/qt/qttext.h"
 
 namespace quavora {
-
-namespace {
-
-QString Q(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 TfFilesMP3::TfFilesMP3(DesktopServices& services, QWidget* parent)
     : QWidget(parent, WindowFlags(kFilesWindow)), form_(view_, services) {

@@ -11,18 +11,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "ui/form/fileurl.h"
-
 #include "base/paths.h"
 #include "ui/form/directorydialog.h"
+#include "ui/form/fileurl.h"
+#include "ui/qt/qttext.h"
 
 namespace quavora {
-
-namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-
-}  // namespace
 
 void QtDesktopServices::Message(DialogKind kind, const std::string& title,
                                 const std::string& text) {

@@ -15,12 +15,12 @@
 #include <stdexcept>
 
 #include "ui/qt/aboutpopup.h"
+#include "ui/qt/qttext.h"
 
 namespace quavora {
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string Utf8(const QString& text) { return text.toStdString(); }
 
 }  // namespace
