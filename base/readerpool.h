@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace quavora {
@@ -49,6 +50,19 @@ class ReaderPool {
   // Ends the run: jobs not started yet are dropped and running ones are waited for, so the
   // slots may go away afterwards.
   void End();
+
+  // A run of jobs for the life of a scope: begun when made, ended when it goes, however the
+  // scope is left. Made after the slots its jobs work on, it goes before them.
+  class Run {
+   public:
+    Run(ReaderPool& pool, Job job) : pool_(pool) { pool_.Begin(std::move(job)); }
+    ~Run() { pool_.End(); }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+   private:
+    ReaderPool& pool_;
+  };
 
  private:
   bool HasWork() const;

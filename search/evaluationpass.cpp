@@ -57,11 +57,7 @@ EvaluationPass::EvaluationPass(const SearchRequest& request, const ValidCriteria
       reading_(TagReadingOf(request.options)),
       allowedHits_(AllowedCount(request.limits.maxHits)),
       ring_(reads_ ? pool.window() : 1) {
-  if (reads_) pool_.Begin([this](std::uint64_t k) { Read(Slot(k)); });
-}
-
-EvaluationPass::~EvaluationPass() {
-  if (reads_) pool_.End();
+  if (reads_) run_.emplace(pool, [this](std::uint64_t k) { Read(Slot(k)); });
 }
 
 // A file that has gone since the listing, or cannot be read or queried, reads as a file

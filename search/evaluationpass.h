@@ -29,10 +29,9 @@ struct ValidCriteria {
 // before it are decided, at most a window ahead. Hits are numbered into the state.
 class EvaluationPass {
  public:
+  // What is still pending when the pass goes is dropped.
   EvaluationPass(const SearchRequest& request, const ValidCriteria& criteria,
                  const SearchEnvironment& env, SearchState& state, ReaderPool& pool);
-  // Drops what is still pending: the pool's run ends before the lines go away.
-  ~EvaluationPass();
   EvaluationPass(const EvaluationPass&) = delete;
   EvaluationPass& operator=(const EvaluationPass&) = delete;
 
@@ -66,6 +65,8 @@ class EvaluationPass {
   TagReading reading_;
   std::int32_t allowedHits_;
   std::vector<Pending> ring_;
+  // After the ring, so that the readers are done with it before it goes.
+  std::optional<ReaderPool::Run> run_;
   std::int32_t n_ = 0;
   std::uint64_t put_ = 0;
   std::uint64_t released_ = 0;

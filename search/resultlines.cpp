@@ -241,12 +241,6 @@ std::vector<TagValues> InLineOrder(std::vector<TagValues>& byResult, const Searc
   return ordered;
 }
 
-// The pool's run ends before the hits it works on go away, however the pass ends.
-struct RunOfJobs {
-  ReaderPool& pool;
-  ~RunOfJobs() { pool.End(); }
-};
-
 // The second pass: the hits were numbered in increasing line order, so entry k of
 // resultToFile is the line number of result k and the lines are reached in one forward pass.
 // Returns the failure's text when the list file cannot be opened or read, or has lost lines.
@@ -265,10 +259,10 @@ std::optional<std::string> BuildResultLines(const SearchOptions& options,
   auto slot = [&ring](std::int32_t k) -> PendingResult& {
     return ring[static_cast<std::size_t>(k - 1) % ring.size()];
   };
-  RunOfJobs run{pool};
+  // Job j is the hit of result j + 1.
+  std::optional<ReaderPool::Run> run;
   if (reads) {
-    // Job j is the hit of result j + 1.
-    pool.Begin([&](std::uint64_t job) {
+    run.emplace(pool, [&](std::uint64_t job) {
       PendingResult& pending = slot(static_cast<std::int32_t>(job + 1));
       if (options.showFileInfo) {
         pending.entry = LookupEntry(pending.path);
@@ -280,10 +274,12 @@ std::optional<std::string> BuildResultLines(const SearchOptions& options,
   std::int32_t linesRead = 0;
   std::int32_t put = 0;  // the hits whose paths have been read
   std::optional<std::string> failure;
+  // The hits from result k on whose paths are read already.
+  auto ahead = [&put](std::int32_t k) { return static_cast<std::size_t>(put - (k - 1)); };
   // Paths are read until the ring is full, and again when half of it has been built.
   for (std::int32_t k = 1; k <= hitCount; ++k) {
-    if (static_cast<std::size_t>(put - (k - 1)) <= ring.size() / 2) {
-      while (put < hitCount && static_cast<std::size_t>(put - (k - 1)) < ring.size()) {
+    if (ahead(k) <= ring.size() / 2) {
+      while (put < hitCount && ahead(k) < ring.size()) {
         PendingResult& pending = slot(put + 1);
         if (!ReadToLine(handle, state.resultToFile[static_cast<std::size_t>(put + 1)], linesRead,
                         pending.path)) {
