@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,8 +22,7 @@
 #include "platform/utf16_win.h"
 #endif
 #include "search/listfile.h"
-#include "support/readers.h"
-#include "support/recordingsink.h"
+#include "support/searchrunfixture.h"
 #include "support/tagbuilder.h"
 #include "support/tempdir.h"
 
@@ -33,7 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Id3v23;
-using testing::RecordingSink;
 using testing::TempDir;
 
 std::string ReadAll(const std::string& path) {
@@ -46,44 +43,13 @@ bool SameCache(const FileListCache& a, const FileListCache& b) {
          a.needsRescan == b.needsRescan && a.listedCount == b.listedCount;
 }
 
-class SearchRunTest : public ::testing::Test {
+class SearchRunTest : public testing::SearchRunFixture {
  protected:
-  SearchRunTest() : state_(std::make_unique<SearchState>()) {
-    env_.listFilePath = tmp_.Str("Quavora.temp");
-    env_.pathStyle = NativePathStyle();
+  SearchRunTest() {
     env_.today = {2019, 1, 11};
     env_.regional.shortDatePattern = "dd/mm/yyyy";
     env_.regional.dateSeparator = '.';
   }
-
-  // File-information lines with full paths keep list-file order, which the tests compare.
-  SearchRequest Request(const std::string& dir, bool includeSubdirs = true) const {
-    SearchRequest request;
-    request.directory = dir;
-    request.options.includeSubdirs = includeSubdirs;
-    request.options.showFileInfo = true;
-    request.options.showFullPath = true;
-    return request;
-  }
-
-  SearchOutcome Run(const SearchRequest& request) {
-    return SearchRun(request, env_, *state_, sink_);
-  }
-
-  // The paths of the last hand-over, or nothing when the run had no hits.
-  std::vector<std::string> Hits(const SearchOutcome& outcome) const {
-    if (outcome.kind != OutcomeKind::Hits || sink_.handOvers.empty()) return {};
-    return sink_.handOvers.back().paths;
-  }
-
-  std::string Music(const std::string& below = {}) const {
-    return tmp_.Str(below.empty() ? "Music" : "Music/" + below);
-  }
-
-  TempDir tmp_;
-  SearchEnvironment env_ = testing::EnvironmentUnderTest();
-  std::unique_ptr<SearchState> state_;
-  RecordingSink sink_;
 };
 
 TEST_F(SearchRunTest, FirstSearchListsTheDiskAndTheSecondReadsTheListFile) {

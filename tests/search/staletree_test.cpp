@@ -6,25 +6,21 @@
 #include <vector>
 
 #include "search/searchrun.h"
-#include "support/readers.h"
-#include "support/recordingsink.h"
+#include "support/searchrunfixture.h"
 #include "support/tempdir.h"
 
 namespace quavora {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::RecordingSink;
 using testing::TempDir;
 
 // A tree made a while ago, so that any change made by a test gives its directory a new time.
 constexpr CivilDate kLongAgo{2020, 1, 1};
 
-class StaleTreeTest : public ::testing::Test {
+class StaleTreeTest : public testing::SearchRunFixture {
  protected:
   StaleTreeTest() {
-    env_.listFilePath = tmp_.Str("Quavora.temp");
-    env_.pathStyle = NativePathStyle();
     env_.today = {2025, 6, 15};
     for (const char* name : {"Music/top.mp3", "Music/Rock/b.mp3", "Music/Jazz/j.mp3"})
       tmp_.WriteBytes(name, "");
@@ -36,33 +32,6 @@ class StaleTreeTest : public ::testing::Test {
       if (entry.is_directory()) testing::SetModificationDate(entry.path(), kLongAgo);
     testing::SetModificationDate(tmp_.path() / "Music", kLongAgo);
   }
-
-  SearchRequest Request(const std::string& dir, bool includeSubdirs = true) const {
-    SearchRequest request;
-    request.directory = dir;
-    request.options.includeSubdirs = includeSubdirs;
-    request.options.showFileInfo = true;
-    request.options.showFullPath = true;
-    return request;
-  }
-
-  SearchOutcome Run(const SearchRequest& request) {
-    return SearchRun(request, env_, state_, sink_);
-  }
-
-  std::vector<std::string> Hits(const SearchOutcome& outcome) const {
-    if (outcome.kind != OutcomeKind::Hits || sink_.handOvers.empty()) return {};
-    return sink_.handOvers.back().paths;
-  }
-
-  std::string Music(const std::string& below = {}) const {
-    return tmp_.Str(below.empty() ? "Music" : "Music/" + below);
-  }
-
-  TempDir tmp_;
-  SearchEnvironment env_ = testing::EnvironmentUnderTest();
-  SearchState state_;
-  RecordingSink sink_;
 };
 
 struct StaleRow {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/readerpool.h"
+#include "platform/processors.h"
 #include "search/readahead.h"
 #include "search/searchstate.h"
 
@@ -23,10 +24,11 @@ inline SearchEnvironment EnvironmentUnderTest() {
   return env;
 }
 
-// A pool of the readers under test, for the passes that take one.
+// The readers of a pool under test, for the passes that take one: those under test, else as
+// many as a search starts here.
 inline int PoolReadersUnderTest() {
   const int readers = ReadersUnderTest();
-  return readers > 0 ? readers : kFewestReaders;
+  return readers > 0 ? readers : ReaderCountFor(ProcessorsInAffinityMask());
 }
 
 }  // namespace quavora::testing
