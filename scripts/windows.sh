@@ -13,10 +13,12 @@ ensure_packages "${WINDOWS_PACKAGES[@]}"
 
 # wine maps names and arguments between Unix and Windows by the locale's character set.
 export LC_ALL=C.UTF-8 WINEDEBUG=-all
-# wine keeps its prefix (its C: drive and registry) below the home directory.
 export HOME=${HOME:-$PWD/build/win/home}
 root=$PWD
 build=${QUAVORA_WINDOWS_BUILD:-$root/build/win}
+# The tests' wine prefix (its C: drive and registry) lives in the build folder, so two
+# checkouts can run this stage side by side without sharing a wineserver.
+export WINEPREFIX=${WINEPREFIX:-$build/prefix}
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 jobs=$(nproc)
 
