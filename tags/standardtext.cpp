@@ -1,5 +1,8 @@
 #include "tags/standardtext.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace quavora {
 
 namespace {
@@ -118,25 +121,64 @@ std::string Latin1ToUtf8(std::string_view bytes) {
   return out;
 }
 
-std::string DecodeStandardText(std::uint8_t encoding, std::string_view bytes, bool allValues) {
-  if (encoding > kUtf8Encoding) return {};
-  const bool sixteenBits = encoding == kUtf16BomEncoding || encoding == kUtf16BigEndianEncoding;
-  bool bigEndian = encoding == kUtf16BigEndianEncoding;
-  // Each value is decoded straight into the text, behind its join; an empty value takes its
-  // join away again.
+std::string DecodeStandardText(std::uint8_t encoding, std::string_view bytes) {
   std::string text;
+  if (encoding > kUtf8Encoding) return text;
   std::size_t i = 0;
-  while (i < bytes.size()) {
-    const std::size_t before = text.size();
-    if (before > 0) text += kValueJoin;
-    const std::size_t start = text.size();
+  if (encoding == kUtf16BomEncoding || encoding == kUtf16BigEndianEncoding) {
+    bool bigEndian = encoding == kUtf16BigEndianEncoding;
+    SixteenBitValue(bytes, i, bigEndian, text);
+  } else {
+    EightBitValue(encoding, bytes, i, text);
+  }
+  return text;
+}
+
+std::vector<std::string> StandardTextValues(std::uint8_t encoding, std::string_view bytes) {
+  std::vector<std::string> values;
+  if (encoding > kUtf8Encoding || bytes.empty()) return values;
+  const bool sixteenBits = encoding == kUtf16BomEncoding || encoding == kUtf16BigEndianEncoding;
+  std::size_t end = bytes.size();
+  if (sixteenBits) {
+    end -= end % 2;
+    while (end >= 2 && bytes[end - 2] == '\0' && bytes[end - 1] == '\0') end -= 2;
+  } else {
+    while (end > 0 && bytes[end - 1] == '\0') --end;
+  }
+  const std::string_view text = bytes.substr(0, end);
+  bool bigEndian = encoding == kUtf16BigEndianEncoding;
+  std::size_t i = 0;
+  do {
+    std::string& value = values.emplace_back();
     if (sixteenBits) {
-      SixteenBitValue(bytes, i, bigEndian, text);
+      SixteenBitValue(text, i, bigEndian, value);
     } else {
-      EightBitValue(encoding, bytes, i, text);
+      EightBitValue(encoding, text, i, value);
     }
-    if (!allValues) break;
-    if (text.size() == start) text.resize(before);
+  } while (i < text.size());
+  return values;
+}
+
+void MergeValues(std::vector<std::string>& into, std::vector<std::string> values) {
+  if (into.empty()) {
+    into = std::move(values);
+    return;
+  }
+  for (std::string& value : values) {
+    if (std::find(into.begin(), into.end(), value) == into.end()) into.push_back(std::move(value));
+  }
+}
+
+std::string JoinValues(const std::vector<std::string>& values, std::size_t limit) {
+  std::string text;
+  for (std::size_t k = 0; k < values.size() && text.size() <= limit; ++k) {
+    if (k > 0) text += kValueJoin;
+    text += values[k];
+  }
+  if (text.size() > limit) {
+    std::size_t cut = limit;
+    while (cut > 0 && (Byte(text, cut) & 0xC0) == 0x80) --cut;
+    text.resize(cut);
   }
   return text;
 }
