@@ -201,7 +201,8 @@ void KeepStandardFrame(TagBytes& bytes, TagInfo& info, TextSlots& texts,
   if (text) {
     const std::string_view textBytes =
         length == 0 ? std::string_view() : std::string_view(data.data() + 1, length - 1);
-    texts.Add(static_cast<FrameSlot>(slot), StandardTextValues(encoding, textBytes));
+    const TextEnd end = info.Version == 4 ? TextEnd::kTerminated : TextEnd::kPadded;
+    texts.Add(static_cast<FrameSlot>(slot), StandardTextValues(encoding, textBytes, end));
     return;
   }
   data[0] = static_cast<char>(kStandardText | encoding);
@@ -229,7 +230,7 @@ FrameCount CountKnownFrames(TagBytes& bytes, std::int64_t position, std::int64_t
   unsigned char header[10];
   while (position + 10 <= tagEnd) {
     if (bytes.Read(position, reinterpret_cast<char*>(header), 10) < 10) break;
-    if (header[0] < 'A' || header[0] > 'Z') break;
+    if (header[0] == '\0') break;  // the padding
     if (IsKnownFrameId(header)) ++count.known;
     position += 10 + FrameSize(header, 4, plainSizes);
     if (position > tagEnd) {
@@ -278,7 +279,8 @@ void WalkStandardFrames(TagBytes& bytes, TagInfo& info, TextSlots& texts, std::i
   unsigned char header[10];
   while (position + headerBytes <= tagEnd) {
     if (bytes.Read(position, reinterpret_cast<char*>(header), headerBytes) < headerBytes) return;
-    if (header[0] < 'A' || header[0] > 'Z') return;  // the padding
+    // The padding ends the frames; a frame of another odd ID is passed over like any other.
+    if (header[0] == '\0') return;
     const std::int64_t size = FrameSize(header, info.Version, plainSizes);
     const std::int64_t dataStart = position + headerBytes;
     if (size > tagEnd - dataStart) return;

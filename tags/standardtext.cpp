@@ -60,7 +60,8 @@ std::size_t ValidSequence(std::string_view bytes, std::size_t i) {
   return length;
 }
 
-// One value of 8-bit text from `i` up to its terminator; `i` ends behind the terminator.
+// One value of 8-bit text from `i` up to its terminator; `i` ends behind the terminator, or
+// one past the end when there is none.
 void EightBitValue(std::uint8_t encoding, std::string_view bytes, std::size_t& i,
                    std::string& out) {
   while (i < bytes.size() && bytes[i] != '\0') {
@@ -81,8 +82,8 @@ void EightBitValue(std::uint8_t encoding, std::string_view bytes, std::size_t& i
   ++i;
 }
 
-// One value of 16-bit text from `i` up to its zero unit; `bigEndian` carries the byte order
-// from value to value, as a byte order mark sets it.
+// One value of 16-bit text from `i` up to its zero unit, `i` as for 8-bit text; `bigEndian`
+// carries the byte order from value to value, as a byte order mark sets it.
 void SixteenBitValue(std::string_view bytes, std::size_t& i, bool& bigEndian, std::string& out) {
   auto unitAt = [&](std::size_t k) {
     const char32_t a = Byte(bytes, k), b = Byte(bytes, k + 1);
@@ -109,7 +110,7 @@ void SixteenBitValue(std::string_view bytes, std::size_t& i, bool& bigEndian, st
     }
     AppendUtf8(out, unit >= 0xD800 && unit <= 0xDFFF ? kReplacement : unit);
   }
-  i = bytes.size();
+  i = bytes.size() + 1;  // past the end, as behind a terminator there
 }
 
 }  // namespace
@@ -134,16 +135,20 @@ std::string DecodeStandardText(std::uint8_t encoding, std::string_view bytes) {
   return text;
 }
 
-std::vector<std::string> StandardTextValues(std::uint8_t encoding, std::string_view bytes) {
+std::vector<std::string> StandardTextValues(std::uint8_t encoding, std::string_view bytes,
+                                            TextEnd textEnd) {
   std::vector<std::string> values;
   if (encoding > kUtf8Encoding || bytes.empty()) return values;
   const bool sixteenBits = encoding == kUtf16BomEncoding || encoding == kUtf16BigEndianEncoding;
-  std::size_t end = bytes.size();
-  if (sixteenBits) {
-    end -= end % 2;
-    while (end >= 2 && bytes[end - 2] == '\0' && bytes[end - 1] == '\0') end -= 2;
+  const std::size_t unit = sixteenBits ? 2 : 1;
+  std::size_t end = bytes.size() - bytes.size() % unit;
+  auto terminatorAtEnd = [&] {
+    return end >= unit && bytes[end - 1] == '\0' && bytes[end - unit] == '\0';
+  };
+  if (textEnd == TextEnd::kTerminated) {
+    if (terminatorAtEnd()) end -= unit;
   } else {
-    while (end > 0 && bytes[end - 1] == '\0') --end;
+    while (terminatorAtEnd()) end -= unit;
   }
   const std::string_view text = bytes.substr(0, end);
   bool bigEndian = encoding == kUtf16BigEndianEncoding;
@@ -155,7 +160,7 @@ std::vector<std::string> StandardTextValues(std::uint8_t encoding, std::string_v
     } else {
       EightBitValue(encoding, text, i, value);
     }
-  } while (i < text.size());
+  } while (i <= text.size());  // a terminator at the very end still begins a value
   return values;
 }
 

@@ -30,10 +30,17 @@ std::string Latin1ToUtf8(std::string_view bytes);
 // The first value of frame data (without its encoding byte).
 std::string DecodeStandardText(std::uint8_t encoding, std::string_view bytes);
 
-// Every value of a text frame's data (without its encoding byte). Terminators at the end of
-// the text add no value, an empty value inside is kept; data of terminators only is one empty
-// value, and data without a byte has none.
-std::vector<std::string> StandardTextValues(std::uint8_t encoding, std::string_view bytes);
+// How the end of a text frame's text is found.
+enum class TextEnd : bool {
+  kPadded,      // versions 2 and 3 pad text with zeros: every terminator at the end goes
+  kTerminated,  // version 4: one terminator at the end ends the text, those before it count
+};
+
+// Every value of a text frame's data (without its encoding byte). The terminators at the end
+// that `end` says add no value, an empty value inside is kept; data of terminators only is one
+// empty value, and data without a byte has none.
+std::vector<std::string> StandardTextValues(std::uint8_t encoding, std::string_view bytes,
+                                            TextEnd end);
 
 // The values of a repeated frame added to those of the frames before it: the first frame's
 // values (when `into` is empty) all, a later frame's in order but each only when it is not

@@ -74,7 +74,8 @@ TEST_F(StandardReadingTest, EachRuleGivesItsValueAndTheOwnReadingStaysAsItWas) {
            .Flags(kExtendedHeaderFlag)
            .Raw(BigEndianBytes(6, 4) + Bytes({"\0\0\0\0\0\0", 6}))
            .Frame("TIT2", Latin1Data("Title"))
-           .Bytes(),
+           .Bytes() +
+           kAudio,
        &TagValues::title, "", "Title"},
       {"an extended header of version 4",
        TagBuilder(4)
@@ -82,7 +83,8 @@ TEST_F(StandardReadingTest, EachRuleGivesItsValueAndTheOwnReadingStaysAsItWas) {
            .Flags(kExtendedHeaderFlag)
            .Raw(SyncsafeBytes(6) + Bytes({"\x01\0", 2}))
            .Frame("TIT2", Latin1Data("Title"))
-           .Bytes(),
+           .Bytes() +
+           kAudio,
        &TagValues::title, "", "Title"},
       {"a 200-byte version-4 COMM before TPE1 (size 00 00 01 48)",
        TagBuilder(4)

@@ -58,6 +58,7 @@ TEST(StandardTextValues, TerminatorsSeparateValues) {
     std::uint8_t encoding;
     std::string bytes;
     Values values;
+    TextEnd end = TextEnd::kPadded;
   };
   const Row rows[] = {
       {"no bytes, no value", 0, "", {}},
@@ -65,6 +66,16 @@ TEST(StandardTextValues, TerminatorsSeparateValues) {
       {"three values", 0, Bytes({"2 Unlimited\0Ray\0Anita", 22}), {"2 Unlimited", "Ray", "Anita"}},
       {"a terminator at the end adds no value", 0, Bytes({"A\0B\0", 4}), {"A", "B"}},
       {"nor do several", 0, Bytes({"A\0\0\0", 4}), {"A"}},
+      {"in version 4 one terminator ends the text", 0, Bytes({"A\0\0\0", 4}), {"A", "", ""},
+       TextEnd::kTerminated},
+      {"in version 4 an empty value before the terminator counts", 0, Bytes({"A\0\0B\0\0", 6}),
+       {"A", "", "B", ""}, TextEnd::kTerminated},
+      {"in version 4 a UTF-16 terminator", 1,
+       Bytes({"\xFF\xFE"
+              "A\0\0\0\0\0",
+              8}),
+       {"A", ""}, TextEnd::kTerminated},
+      {"in version 4 without a terminator", 0, "A", {"A"}, TextEnd::kTerminated},
       {"an empty value inside is kept", 0, Bytes({"A\0\0B", 4}), {"A", "", "B"}},
       {"an empty first value is kept", 3, Bytes({"\0B", 2}), {"", "B"}},
       {"terminators only are one empty value", 0, Bytes({"\0\0", 2}), {""}},
@@ -82,7 +93,7 @@ TEST(StandardTextValues, TerminatorsSeparateValues) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(StandardTextValues(row.encoding, row.bytes), row.values);
+    EXPECT_EQ(StandardTextValues(row.encoding, row.bytes, row.end), row.values);
   }
 }
 
