@@ -48,16 +48,15 @@ constexpr std::int64_t kUnsynchronisedFactor = 2;
 // iTunes writes, sorted: a 10-byte header whose ID is one of them is taken for a frame's.
 // Version-4 tags carry version-3 frames too (TYER), so one list serves both.
 constexpr std::array<std::string_view, 106> kKnownFrameIds{
-    "AENC", "APIC", "ASPI", "CHAP", "COMM", "COMR", "CTOC", "ENCR", "EQU2", "EQUA", "ETCO",
-    "GEOB", "GRID", "GRP1", "IPLS", "LINK", "MCDI", "MLLT", "MVIN", "MVNM", "OWNE", "PCNT",
-    "PCST", "POPM", "POSS", "PRIV", "RBUF", "RVA2", "RVAD", "RVRB", "SEEK", "SIGN", "SYLT",
-    "SYTC", "TALB", "TBPM", "TCAT", "TCMP", "TCOM", "TCON", "TCOP", "TDAT", "TDEN", "TDES",
-    "TDLY", "TDOR", "TDRC", "TDRL", "TDTG", "TENC", "TEXT", "TFLT", "TGID", "TIME", "TIPL",
-    "TIT1", "TIT2", "TIT3", "TKEY", "TKWD", "TLAN", "TLEN", "TMCL", "TMED", "TMOO", "TOAL",
-    "TOFN", "TOLY", "TOPE", "TORY", "TOWN", "TPE1", "TPE2", "TPE3", "TPE4", "TPOS", "TPRO",
-    "TPUB", "TRCK", "TRDA", "TRSN", "TRSO", "TSIZ", "TSO2", "TSOA", "TSOC", "TSOP", "TSOT",
-    "TSRC", "TSSE", "TSST", "TXXX", "TYER", "UFID", "USER", "USLT", "WCOM", "WCOP", "WFED",
-    "WOAF", "WOAR", "WOAS", "WORS", "WPAY", "WPUB", "WXXX",
+    "AENC", "APIC", "ASPI", "CHAP", "COMM", "COMR", "CTOC", "ENCR", "EQU2", "EQUA", "ETCO", "GEOB",
+    "GRID", "GRP1", "IPLS", "LINK", "MCDI", "MLLT", "MVIN", "MVNM", "OWNE", "PCNT", "PCST", "POPM",
+    "POSS", "PRIV", "RBUF", "RVA2", "RVAD", "RVRB", "SEEK", "SIGN", "SYLT", "SYTC", "TALB", "TBPM",
+    "TCAT", "TCMP", "TCOM", "TCON", "TCOP", "TDAT", "TDEN", "TDES", "TDLY", "TDOR", "TDRC", "TDRL",
+    "TDTG", "TENC", "TEXT", "TFLT", "TGID", "TIME", "TIPL", "TIT1", "TIT2", "TIT3", "TKEY", "TKWD",
+    "TLAN", "TLEN", "TMCL", "TMED", "TMOO", "TOAL", "TOFN", "TOLY", "TOPE", "TORY", "TOWN", "TPE1",
+    "TPE2", "TPE3", "TPE4", "TPOS", "TPRO", "TPUB", "TRCK", "TRDA", "TRSN", "TRSO", "TSIZ", "TSO2",
+    "TSOA", "TSOC", "TSOP", "TSOT", "TSRC", "TSSE", "TSST", "TXXX", "TYER", "UFID", "USER", "USLT",
+    "WCOM", "WCOP", "WFED", "WOAF", "WOAR", "WOAS", "WORS", "WPAY", "WPUB", "WXXX",
 };
 static_assert(std::is_sorted(kKnownFrameIds.begin(), kKnownFrameIds.end()));
 
@@ -267,9 +266,9 @@ void WalkStandardFrames(TagBytes& bytes, TagInfo& info, TextSlots& texts, std::i
     // Some taggers set the flag and write no extended header: the frames begin at once.
     if (!IsKnownFrameId(sizeBytes)) {
       // Version 4 counts the size bytes in the extended header's size; version 3 does not.
-      const std::int64_t extended =
-          info.Version == 4 ? Synchsafe(sizeBytes)
-                            : kExtendedSizeBytes + Plain(sizeBytes, kExtendedSizeBytes);
+      const std::int64_t extended = info.Version == 4
+                                        ? Synchsafe(sizeBytes)
+                                        : kExtendedSizeBytes + Plain(sizeBytes, kExtendedSizeBytes);
       if (info.Version == 4 && extended < kMinExtendedHeaderV4) return;
       if (extended > tagEnd - position) return;
       position += extended;

@@ -71,19 +71,19 @@ TEST_F(StandardReadingTest, EachRuleGivesItsValueAndTheOwnReadingStaysAsItWas) {
        &TagValues::title, "", "Hi\xC3\xA9"},
       {"an extended header of version 3",
        TagBuilder(3)
-           .Flags(kExtendedHeaderFlag)
-           .Raw(BigEndianBytes(6, 4) + Bytes({"\0\0\0\0\0\0", 6}))
-           .Frame("TIT2", Latin1Data("Title"))
-           .Bytes() +
+               .Flags(kExtendedHeaderFlag)
+               .Raw(BigEndianBytes(6, 4) + Bytes({"\0\0\0\0\0\0", 6}))
+               .Frame("TIT2", Latin1Data("Title"))
+               .Bytes() +
            kAudio,
        &TagValues::title, "", "Title"},
       {"an extended header of version 4",
        TagBuilder(4)
-           .SyncsafeFrameSizes()
-           .Flags(kExtendedHeaderFlag)
-           .Raw(SyncsafeBytes(6) + Bytes({"\x01\0", 2}))
-           .Frame("TIT2", Latin1Data("Title"))
-           .Bytes() +
+               .SyncsafeFrameSizes()
+               .Flags(kExtendedHeaderFlag)
+               .Raw(SyncsafeBytes(6) + Bytes({"\x01\0", 2}))
+               .Frame("TIT2", Latin1Data("Title"))
+               .Bytes() +
            kAudio,
        &TagValues::title, "", "Title"},
       {"a 200-byte version-4 COMM before TPE1 (size 00 00 01 48)",
@@ -221,8 +221,9 @@ TEST_F(StandardReadingTest, ReadsTheFaultsOfCommonTaggers) {
       {"as many known frames, and only the synchsafe walk reaches beyond the tag",
        TagBuilder(4)
                .Frame("TPE1", Latin1Data("ABBA"))
-               .Frame("COMM", DescribedData(0, "eng", "", std::string(67, '-') + "TIT2 and more" +
-                                                               std::string(115, '-')))
+               .Frame("COMM",
+                      DescribedData(0, "eng", "",
+                                    std::string(67, '-') + "TIT2 and more" + std::string(115, '-')))
                .Frame("TIT2", Latin1Data("Fernando"))
                .Padding(20)
                .Bytes() +
@@ -268,10 +269,7 @@ TEST_F(StandardReadingTest, ReadsTheFaultsOfCommonTaggers) {
        TagBuilder(2).Frame("TP1", Latin1Data(Bytes({"A\0\0B\0\0", 6}))).Bytes() + kAudio,
        Bytes({"A\0\0B |  |  | 0", 14}), "A /  / B |  |  | 0"},
       {"the same text frame twice",
-       TagBuilder(3)
-               .Frame("TPE1", Latin1Data("piman"))
-               .Frame("TPE1", Latin1Data("jzig"))
-               .Bytes() +
+       TagBuilder(3).Frame("TPE1", Latin1Data("piman")).Frame("TPE1", Latin1Data("jzig")).Bytes() +
            kAudio,
        "jzig |  |  | 0", "piman / jzig |  |  | 0"},
       {"the same text frame four times, each with several values",
