@@ -23,8 +23,9 @@
 namespace {
 
 // Each field comes from at most one stored frame of MaxFrameData bytes: at most three UTF-8
-// bytes for each stored byte (a Latin-1 or a replaced byte, a value separator, half a 16-bit
-// unit), or a genre name with its number around it.
+// bytes for each stored byte (a Latin-1 or a replaced byte, half a 16-bit unit), or a genre
+// name with its number around it. The standard reading's text frames give their joined values,
+// cut at MaxFrameData bytes.
 constexpr std::size_t kMaxFieldBytes = 3 * quavora::MaxFrameData;
 
 std::string Fields(const quavora::TID3v2& tag) {
@@ -149,6 +150,12 @@ void CheckReading(std::string_view body, const std::string& path, quavora::TagRe
     QUAVORA_FUZZ_CHECK(Fields(fromMemory) == Fields(quavora::TID3v2()));
   }
   const std::string memoryFields = Fields(fromMemory);
+  if (standard) {
+    for (const std::string* field : {&fromMemory.Title, &fromMemory.Artist, &fromMemory.Album,
+                                     &fromMemory.TrackText, &fromMemory.Composer}) {
+      QUAVORA_FUZZ_CHECK(field->size() <= quavora::MaxFrameData);
+    }
+  }
 
   // Reading again into the same object clears what the first read left.
   QUAVORA_FUZZ_CHECK(fromMemory.ReadTagFrom(memory, reading) == readMemory);

@@ -128,6 +128,47 @@ def tag_files():
     body23 = b"".join([frame23("TIT2", utf16("\u00ff\u00e9")), frame23("TPE1", latin1("\xff\xe9"))])
     t["v23-unsynchronised"] = (b"ID3\x03\x00\x80" + synchsafe(len(unsynchronised(body23)))
                                + unsynchronised(body23) + MP3_FRAME)
+    # Seeds of what common taggers write against the standards, which the standard reading
+    # takes as meant: they lead the fuzzer into both walks of the version-4 size rule.
+    comment186 = comment(latin1("c" * 181))
+    t["v24-plain-sizes"] = tag(4, [
+        frame23("COMM", comment186), frame23("TIT2", latin1("Dancing Queen")),
+        frame23("TPE1", latin1("ABBA")), frame23("TALB", latin1("Arrival")),
+        frame23("TRCK", latin1("2")),
+    ])
+    t["v24-synchsafe-plain-walk-on-text"] = tag(4, [
+        frame24("COMM", comment(latin1("c" * 195))), frame24("TIT2", latin1("Waterloo")),
+        frame24("TPE1", latin1("ABBA")), frame24("TCOM", latin1("-" * 83 + "ABBA and more")),
+        frame24("TALB", latin1("Waterloo")),
+    ])
+    t["v24-plain-sizes-as-many-frames"] = tag(4, [
+        frame23("TPE1", latin1("ABBA")),
+        frame23("COMM", comment(latin1("-" * 67 + "TIT2 and more" + "-" * 115))),
+        frame23("TIT2", latin1("Fernando")),
+    ], padding=20)
+    t["v24-extended-flag-without-header"] = tag(4, [
+        frame24("TIT2", latin1("Title")), frame24("TPE1", latin1("Artist")),
+    ], flags=0x40)
+    t["v23-extended-flag-without-header"] = tag(3, [
+        frame23("TALB", latin1("Album")), frame23("TPE1", latin1("Artist")),
+    ], flags=0x40)
+    t["v23-with-v22-ids"] = tag(3, [
+        frame23("TT2\0", latin1("Title")), frame23("TP1\0", latin1("Artist")),
+        frame23("TAL\0", latin1("Album")), frame23("TRK\0", latin1("7")),
+    ])
+    t["v23-values"] = tag(3, [
+        frame23("TPE1", latin1("2 Unlimited\0Ray\0Anita\0")),
+        frame23("TALB", utf16("Get Ready!\0Remixes\0")),
+    ])
+    t["v22-values-empty-inside"] = tag(2, [frame22("TP1", latin1("A\0\0B\0\0"))])
+    t["v23-repeated-frames"] = tag(3, [
+        frame23("TPE1", latin1("piman")), frame23("TPE1", latin1("jzig")),
+        frame23("TALB", latin1("a" * 300)), frame23("TALB", latin1("b" * 300)),
+    ])
+    t["v24-repeated-frames-values"] = tag(4, [
+        frame24("TPE1", latin1("Anita\0Ray")), frame24("TPE1", b"\x03Ray\x00Phil"),
+        frame24("TPE1", utf16("Phil")), frame24("TPE1", latin1("Anita\0Jean-Paul\0")),
+    ])
     t["id3v11-only"] = MP3_FRAME * 3 + id3v1("Hyperballad", "Bj\xf6rk", "Post", "1995", 3, 13)
     t["version5"] = b"ID3\x05\x00\x00" + synchsafe(20) + frame23("TIT2", latin1("x"))
     t["header-only"] = b"ID3\x03\x00\x00\x00\x00\x00\x00"

@@ -123,8 +123,7 @@ std::string DecodeUtf16(std::string_view stored) { return DecodeUtf16Units(store
 std::string FrameText(std::string_view stored, bool* utf8) {
   SetUtf8(utf8, IsUtf8(stored));
   if (IsStandard(stored)) {
-    const bool all = (static_cast<unsigned char>(stored[0]) & kAllValues) != 0;
-    return TrimmedText(DecodeStandardText(EncodingOf(stored), stored.substr(1), all));
+    return TrimmedText(DecodeStandardText(EncodingOf(stored), stored.substr(1)));
   }
   if (IsUtf16(stored)) return DecodeUtf16(stored);
   return std::string(Trimmed(stored));
@@ -170,7 +169,7 @@ std::string DescribedText(std::string_view stored, bool withLanguage, bool* utf8
     if (withLanguage) rest.remove_prefix(std::min(kLanguageBytes, rest.size()));
     const std::optional<std::string_view> text = AfterDescription(encoding, rest);
     if (!text) return {};
-    return TrimmedText(DecodeStandardText(withLanguage ? encoding : kLatin1Encoding, *text, false));
+    return TrimmedText(DecodeStandardText(withLanguage ? encoding : kLatin1Encoding, *text));
   }
   const char encoding = stored[0];
   std::string_view rest = stored.substr(std::min<std::size_t>(withLanguage ? 4 : 1, stored.size()));

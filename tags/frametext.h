@@ -7,15 +7,15 @@
 namespace quavora {
 
 inline constexpr unsigned char kStandardText = 0x10;
-inline constexpr unsigned char kAllValues = 0x04;
 
 // The rules that turn a stored frame text into a field. A stored text is empty (no frame of
 // its kind was kept) or the frame's first bytes, beginning with its encoding byte (0 for
 // ISO-8859-1, 1 for UTF-16), zero-filled to 500 bytes.
 //
-// The standard reading stores a frame's data with a marker in place of its encoding byte:
-// kStandardText plus the encoding, plus kAllValues for a version-4 text frame, whose values
-// are all taken. Its text is decoded by the rules of tags/standardtext.h, and is UTF-8.
+// The standard reading stores, behind the marker kStandardText plus an encoding, either text
+// or a frame's data in place of its encoding byte: the values of a text frame and its repeats,
+// joined, as UTF-8 (encoding 3); the data of COMM and WXXX as it came; an ID3v1 field. Its
+// text is decoded by the rules of tags/standardtext.h, and is UTF-8.
 //
 // Every rule that yields text can also say whether that text is UTF-8 already (it came from a
 // 16-bit frame or the genre table) rather than the bytes of an 8-bit frame.

@@ -44,12 +44,15 @@ enum FrameSlot : int {
 using FrameData = std::array<char, MaxFrameData>;
 
 // The data of the last kept frame of each slot: its first MaxFrameData bytes, zero-filled. The
-// standard reading keeps them as they came, not zero-filled, with a marker of its own in place
-// of the encoding byte (tags/frametext.h).
+// standard reading keeps, behind a marker of its own (tags/frametext.h), a text frame's values
+// as text of at most MaxFrameData bytes, and other frames' data as it came, not zero-filled.
 class StoredFrames {
  public:
+  // The standard reading's marker and text.
+  static constexpr std::size_t kMaxStoredText = 1 + MaxFrameData;
+
   // Empty when no frame of the slot was kept, else exactly MaxFrameData bytes of frame data or,
-  // from the standard reading, at most so many.
+  // from the standard reading, at most kMaxStoredText bytes.
   std::string_view operator[](FrameSlot slot) const {
     const auto k = static_cast<std::size_t>(slot - 1);
     return std::string_view(data_[k].data(), length_[k]);
@@ -59,16 +62,16 @@ class StoredFrames {
     std::memcpy(data_[k].data(), data.data(), MaxFrameData);
     length_[k] = MaxFrameData;
   }
-  // Keeps the data of the standard reading, cut to MaxFrameData bytes.
+  // Keeps the data of the standard reading, cut to kMaxStoredText bytes.
   void StoreText(FrameSlot slot, std::string_view text) {
     const auto k = static_cast<std::size_t>(slot - 1);
-    const std::size_t n = text.size() < MaxFrameData ? text.size() : MaxFrameData;
+    const std::size_t n = text.size() < kMaxStoredText ? text.size() : kMaxStoredText;
     if (n > 0) std::memcpy(data_[k].data(), text.data(), n);
     length_[k] = static_cast<std::uint16_t>(n);
   }
 
  private:
-  std::array<FrameData, kFrameSlotCount> data_;
+  std::array<std::array<char, kMaxStoredText>, kFrameSlotCount> data_;
   std::array<std::uint16_t, kFrameSlotCount> length_{};
 };
 

@@ -19,9 +19,14 @@ inline constexpr std::int64_t kId3v1Bytes = 128;
 std::int32_t StandardTagSize(const TagInfo& info);
 
 // After LoadHeader: walks an ID3v2 tag of version 2, 3 or 4 as the standards write it, or
-// reads the ID3v1 tag at the end of a file that has no ID3v2 tag. Each kept frame's data is
-// stored as it came, resynchronised and without the bytes its flags add, with the marker of
-// the standard reading (tags/frametext.h) in place of its encoding byte.
+// reads the ID3v1 tag at the end of a file that has no ID3v2 tag. A kept frame's data is taken
+// resynchronised and without the bytes its flags add. The values of a text frame, of every
+// version, and of its repeats are stored joined, as UTF-8 text; other frames' data is stored
+// as it came; both behind the marker of the standard reading (tags/frametext.h).
+//
+// It also reads what common taggers write against the standards: version-4 frame sizes as
+// plain numbers (decided once for the tag), an extended-header flag without the header, and
+// version-2 frame IDs in 10-byte frame headers.
 TagRead ReadStandardFrames(TagBytes& bytes, TagInfo& info);
 
 }  // namespace quavora

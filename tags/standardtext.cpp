@@ -1,5 +1,8 @@
 #include "tags/standardtext.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace quavora {
 
 namespace {
@@ -57,7 +60,8 @@ std::size_t ValidSequence(std::string_view bytes, std::size_t i) {
   return length;
 }
 
-// One value of 8-bit text from `i` up to its terminator; `i` ends behind the terminator.
+// One value of 8-bit text from `i` up to its terminator; `i` ends behind the terminator, or
+// one past the end when there is none.
 void EightBitValue(std::uint8_t encoding, std::string_view bytes, std::size_t& i,
                    std::string& out) {
   while (i < bytes.size() && bytes[i] != '\0') {
@@ -78,8 +82,8 @@ void EightBitValue(std::uint8_t encoding, std::string_view bytes, std::size_t& i
   ++i;
 }
 
-// One value of 16-bit text from `i` up to its zero unit; `bigEndian` carries the byte order
-// from value to value, as a byte order mark sets it.
+// One value of 16-bit text from `i` up to its zero unit, `i` as for 8-bit text; `bigEndian`
+// carries the byte order from value to value, as a byte order mark sets it.
 void SixteenBitValue(std::string_view bytes, std::size_t& i, bool& bigEndian, std::string& out) {
   auto unitAt = [&](std::size_t k) {
     const char32_t a = Byte(bytes, k), b = Byte(bytes, k + 1);
@@ -106,7 +110,7 @@ void SixteenBitValue(std::string_view bytes, std::size_t& i, bool& bigEndian, st
     }
     AppendUtf8(out, unit >= 0xD800 && unit <= 0xDFFF ? kReplacement : unit);
   }
-  i = bytes.size();
+  i = bytes.size() + 1;  // past the end, as behind a terminator there
 }
 
 }  // namespace
@@ -118,25 +122,68 @@ std::string Latin1ToUtf8(std::string_view bytes) {
   return out;
 }
 
-std::string DecodeStandardText(std::uint8_t encoding, std::string_view bytes, bool allValues) {
-  if (encoding > kUtf8Encoding) return {};
-  const bool sixteenBits = encoding == kUtf16BomEncoding || encoding == kUtf16BigEndianEncoding;
-  bool bigEndian = encoding == kUtf16BigEndianEncoding;
-  // Each value is decoded straight into the text, behind its join; an empty value takes its
-  // join away again.
+std::string DecodeStandardText(std::uint8_t encoding, std::string_view bytes) {
   std::string text;
+  if (encoding > kUtf8Encoding) return text;
   std::size_t i = 0;
-  while (i < bytes.size()) {
-    const std::size_t before = text.size();
-    if (before > 0) text += kValueJoin;
-    const std::size_t start = text.size();
+  if (encoding == kUtf16BomEncoding || encoding == kUtf16BigEndianEncoding) {
+    bool bigEndian = encoding == kUtf16BigEndianEncoding;
+    SixteenBitValue(bytes, i, bigEndian, text);
+  } else {
+    EightBitValue(encoding, bytes, i, text);
+  }
+  return text;
+}
+
+std::vector<std::string> StandardTextValues(std::uint8_t encoding, std::string_view bytes,
+                                            TextEnd textEnd) {
+  std::vector<std::string> values;
+  if (encoding > kUtf8Encoding || bytes.empty()) return values;
+  const bool sixteenBits = encoding == kUtf16BomEncoding || encoding == kUtf16BigEndianEncoding;
+  const std::size_t unit = sixteenBits ? 2 : 1;
+  std::size_t end = bytes.size() - bytes.size() % unit;
+  auto terminatorAtEnd = [&] {
+    return end >= unit && bytes[end - 1] == '\0' && bytes[end - unit] == '\0';
+  };
+  if (textEnd == TextEnd::kTerminated) {
+    if (terminatorAtEnd()) end -= unit;
+  } else {
+    while (terminatorAtEnd()) end -= unit;
+  }
+  const std::string_view text = bytes.substr(0, end);
+  bool bigEndian = encoding == kUtf16BigEndianEncoding;
+  std::size_t i = 0;
+  do {
+    std::string& value = values.emplace_back();
     if (sixteenBits) {
-      SixteenBitValue(bytes, i, bigEndian, text);
+      SixteenBitValue(text, i, bigEndian, value);
     } else {
-      EightBitValue(encoding, bytes, i, text);
+      EightBitValue(encoding, text, i, value);
     }
-    if (!allValues) break;
-    if (text.size() == start) text.resize(before);
+  } while (i <= text.size());  // a terminator at the very end still begins a value
+  return values;
+}
+
+void MergeValues(std::vector<std::string>& into, std::vector<std::string> values) {
+  if (into.empty()) {
+    into = std::move(values);
+    return;
+  }
+  for (std::string& value : values) {
+    if (std::find(into.begin(), into.end(), value) == into.end()) into.push_back(std::move(value));
+  }
+}
+
+std::string JoinValues(const std::vector<std::string>& values, std::size_t limit) {
+  std::string text;
+  for (std::size_t k = 0; k < values.size() && text.size() <= limit; ++k) {
+    if (k > 0) text += kValueJoin;
+    text += values[k];
+  }
+  if (text.size() > limit) {
+    std::size_t cut = limit;
+    while (cut > 0 && (Byte(text, cut) & 0xC0) == 0x80) --cut;
+    text.resize(cut);
   }
   return text;
 }

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "keptfixtures.h"
 #include "support/tagbuilder.h"
-#include "support/tagfile.h"
 #include "tags/id3v2walk.h"
 
 namespace quavora {
@@ -21,7 +21,7 @@ using testing::Latin1Data;
 using testing::TagBuilder;
 using testing::Utf16Data;
 
-class ReadTagTest : public testing::TagFileTest {};
+class ReadTagTest : public testing::KeptTagFileTest {};
 
 TEST_F(ReadTagTest, ReadsTheTextFieldsOfAVersion3Tag) {
   const std::string file = TagBuilder(3)

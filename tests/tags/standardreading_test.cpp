@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "keptfixtures.h"
 #include "support/tagbuilder.h"
-#include "support/tagfile.h"
 #include "tags/id3v2.h"
 #include "tags/searchtags.h"
 
@@ -57,7 +57,7 @@ struct Row {
   std::string standard;  // the standard reading
 };
 
-class StandardReadingTest : public testing::TagFileTest {};
+class StandardReadingTest : public testing::KeptTagFileTest {};
 
 TEST_F(StandardReadingTest, EachRuleGivesItsValueAndTheOwnReadingStaysAsItWas) {
   const Row rows[] = {
@@ -71,18 +71,20 @@ TEST_F(StandardReadingTest, EachRuleGivesItsValueAndTheOwnReadingStaysAsItWas) {
        &TagValues::title, "", "Hi\xC3\xA9"},
       {"an extended header of version 3",
        TagBuilder(3)
-           .Flags(kExtendedHeaderFlag)
-           .Raw(BigEndianBytes(6, 4) + Bytes({"\0\0\0\0\0\0", 6}))
-           .Frame("TIT2", Latin1Data("Title"))
-           .Bytes(),
+               .Flags(kExtendedHeaderFlag)
+               .Raw(BigEndianBytes(6, 4) + Bytes({"\0\0\0\0\0\0", 6}))
+               .Frame("TIT2", Latin1Data("Title"))
+               .Bytes() +
+           kAudio,
        &TagValues::title, "", "Title"},
       {"an extended header of version 4",
        TagBuilder(4)
-           .SyncsafeFrameSizes()
-           .Flags(kExtendedHeaderFlag)
-           .Raw(SyncsafeBytes(6) + Bytes({"\x01\0", 2}))
-           .Frame("TIT2", Latin1Data("Title"))
-           .Bytes(),
+               .SyncsafeFrameSizes()
+               .Flags(kExtendedHeaderFlag)
+               .Raw(SyncsafeBytes(6) + Bytes({"\x01\0", 2}))
+               .Frame("TIT2", Latin1Data("Title"))
+               .Bytes() +
+           kAudio,
        &TagValues::title, "", "Title"},
       {"a 200-byte version-4 COMM before TPE1 (size 00 00 01 48)",
        TagBuilder(4)
@@ -134,9 +136,6 @@ TEST_F(StandardReadingTest, EachRuleGivesItsValueAndTheOwnReadingStaysAsItWas) {
       {"a version-4 artist of two values",
        TagBuilder(4).Frame("TPE1", Latin1Data(Bytes({"Simon\0Garfunkel\0", 16}))).Bytes(),
        &TagValues::artist, Bytes({"Simon\0Garfunkel", 15}), "Simon / Garfunkel"},
-      {"a version-3 artist stops at its terminator",
-       TagBuilder(3).Frame("TPE1", Latin1Data(Bytes({"Simon\0Garfunkel", 15}))).Bytes(),
-       &TagValues::artist, Bytes({"Simon\0Garfunkel", 15}), "Simon"},
       {"a tag cut short by the file's end",
        TagBuilder(3)
            .SizeBytes(SyncsafeBytes(5000))
@@ -172,6 +171,145 @@ TEST_F(StandardReadingTest, EachRuleGivesItsValueAndTheOwnReadingStaysAsItWas) {
     EXPECT_EQ(SearchTags(path).*row.value, row.classic);
     EXPECT_EQ(SearchTags(path, TagReading::kStandard).*row.value, row.standard);
   }
+}
+
+// The four values a tag search compares, as one line.
+std::string Line(const TagValues& v) {
+  return v.artist + " | " + v.album + " | " + v.title + " | " + v.track;
+}
+
+// What common taggers write against the standards, as the standard reading takes it; the
+// program's own reading of the same files stays as it was.
+TEST_F(StandardReadingTest, ReadsTheFaultsOfCommonTaggers) {
+  struct Fault {
+    const char* name;
+    std::string file;
+    std::string classic;
+    std::string standard;
+  };
+  // A 186-byte frame: a plain size of 00 00 00 BA, read synchsafe as 58.
+  const std::string comment186 = DescribedData(0, "eng", "", std::string(181, 'c'));
+  const Fault faults[] = {
+      {"version-4 frame sizes written as plain numbers",
+       TagBuilder(4)
+               .Frame("COMM", comment186)
+               .Frame("TIT2", Latin1Data("Dancing Queen"))
+               .Frame("TPE1", Latin1Data("ABBA"))
+               .Frame("TALB", Latin1Data("Arrival"))
+               .Frame("TRCK", Latin1Data("2"))
+               .Padding(100)
+               .Bytes() +
+           kAudio,
+       "ABBA | Arrival | Dancing Queen | 2", "ABBA | Arrival | Dancing Queen | 2"},
+      // Read plainly, the 200-byte COMM (00 00 01 48) would end at 348, on the "ABBA" inside
+      // TCOM's text: not a known ID, so the synchsafe walk, which meets four, wins.
+      {"synchsafe sizes where a plain walk lands on text",
+       TagBuilder(4)
+               .SyncsafeFrameSizes()
+               .Frame("COMM", DescribedData(0, "eng", "", std::string(195, 'c')))
+               .Frame("TIT2", Latin1Data("Waterloo"))
+               .Frame("TPE1", Latin1Data("ABBA"))
+               .Frame("TCOM", Latin1Data(std::string(83, '-') + "ABBA and more"))
+               .Frame("TALB", Latin1Data("Waterloo"))
+               .Padding(100)
+               .Bytes() +
+           kAudio,
+       " |  |  | 0", "ABBA | Waterloo | Waterloo | 0"},
+      // Read synchsafe, the 200-byte COMM (00 00 00 C8) ends at 72, on a "TIT2" in its text
+      // whose size reaches beyond the tag: as many known frames as the plain walk, which stays
+      // inside the tag.
+      {"as many known frames, and only the synchsafe walk reaches beyond the tag",
+       TagBuilder(4)
+               .Frame("TPE1", Latin1Data("ABBA"))
+               .Frame("COMM",
+                      DescribedData(0, "eng", "",
+                                    std::string(67, '-') + "TIT2 and more" + std::string(115, '-')))
+               .Frame("TIT2", Latin1Data("Fernando"))
+               .Padding(20)
+               .Bytes() +
+           kAudio,
+       "ABBA |  | Fernando | 0", "ABBA |  | Fernando | 0"},
+      {"the extended-header flag of a 2.4 tag without an extended header",
+       TagBuilder(4)
+               .SyncsafeFrameSizes()
+               .Flags(kExtendedHeaderFlag)
+               .Frame("TIT2", Latin1Data("Title"))
+               .Frame("TPE1", Latin1Data("Artist"))
+               .Frame("TRCK", Latin1Data("1/9"))
+               .Bytes() +
+           kAudio,
+       "Artist |  | Title | 1", "Artist |  | Title | 1"},
+      {"the extended-header flag of a 2.3 tag without an extended header",
+       TagBuilder(3)
+               .Flags(kExtendedHeaderFlag)
+               .Frame("TALB", Latin1Data("Album"))
+               .Frame("TPE1", Latin1Data("Artist"))
+               .Bytes() +
+           kAudio,
+       "Artist | Album |  | 0", "Artist | Album |  | 0"},
+      {"a 2.3 tag whose frames carry 2.2 IDs",
+       TagBuilder(3)
+               .Frame(Bytes({"TT2\0", 4}), Latin1Data("Title"))
+               .Frame(Bytes({"TP1\0", 4}), Latin1Data("Artist"))
+               .Frame(Bytes({"TAL\0", 4}), Latin1Data("Album"))
+               .Frame(Bytes({"TRK\0", 4}), Latin1Data("7"))
+               .Frame(Bytes({"TOR\0", 4}), Latin1Data("1975"))
+               .Bytes() +
+           kAudio,
+       " |  |  | 0", "Artist | Album | Title | 7"},
+      {"several values in one 2.3 text frame",
+       TagBuilder(3)
+               .Frame("TPE1", Latin1Data(Bytes({"2 Unlimited\0Ray\0Anita", 22})))
+               .Frame("TALB", Utf16Data(std::u16string(u"Get Ready!\0Remixes\0", 20)))
+               .Bytes() +
+           kAudio,
+       Bytes({"2 Unlimited\0Ray\0Anita | Get Ready! |  | 0", 41}),
+       "2 Unlimited / Ray / Anita | Get Ready! / Remixes |  | 0"},
+      {"values in a 2.2 frame: terminators at the end add none, an empty one inside stays",
+       TagBuilder(2).Frame("TP1", Latin1Data(Bytes({"A\0\0B\0\0", 6}))).Bytes() + kAudio,
+       Bytes({"A\0\0B |  |  | 0", 14}), "A /  / B |  |  | 0"},
+      {"the same text frame twice",
+       TagBuilder(3).Frame("TPE1", Latin1Data("piman")).Frame("TPE1", Latin1Data("jzig")).Bytes() +
+           kAudio,
+       "jzig |  |  | 0", "piman / jzig |  |  | 0"},
+      {"the same text frame four times, each with several values",
+       TagBuilder(4)
+               .SyncsafeFrameSizes()
+               .Frame("TPE1", Latin1Data(Bytes({"Anita\0Ray", 9})))
+               .Frame("TPE1", EncodedData(3, Bytes({"Ray\0Phil", 8})))
+               .Frame("TPE1", Utf16Data(u"Phil"))
+               .Frame("TPE1", Latin1Data(Bytes({"Anita\0Jean-Paul\0", 16})))
+               .Bytes() +
+           kAudio,
+       Bytes({"Anita\0Jean-Paul |  |  | 0", 25}), "Anita / Ray / Phil / Jean-Paul |  |  | 0"},
+  };
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(fault.name);
+    const std::string path = Write(fault.file);
+    EXPECT_EQ(Line(SearchTags(path)), fault.classic);
+    EXPECT_EQ(Line(SearchTags(path, TagReading::kStandard)), fault.standard);
+  }
+}
+
+// The cut to 500 bytes applies to the joined values, not to each frame.
+TEST_F(StandardReadingTest, CutsTheJoinedTextAt500Bytes) {
+  const std::string a(300, 'a'), b(300, 'b');
+  std::u16string wide(300, u'w');
+  const std::string path = Write(TagBuilder(3)
+                                     .Frame("TALB", Latin1Data(a))
+                                     .Frame("TALB", Latin1Data(b))
+                                     .Frame("TIT2", Utf16Data(wide))
+                                     .Frame("TPE1", Latin1Data("x" + std::string(300, '\xE9')))
+                                     .Bytes() +
+                                 kAudio);
+  const TagValues values = SearchTags(path, TagReading::kStandard);
+  EXPECT_EQ(values.album, a + " / " + b.substr(0, 197));
+  // 602 bytes of UTF-16 give 300 bytes of text, all kept.
+  EXPECT_EQ(values.title, std::string(300, 'w'));
+  // Each é takes two bytes: the cut falls before a character, at 499 bytes.
+  std::string artist = "x";
+  for (int k = 0; k < 249; ++k) artist += "\xC3\xA9";
+  EXPECT_EQ(values.artist, artist);
 }
 
 TEST_F(StandardReadingTest, FillsTheSameFieldsOfTheReader) {
