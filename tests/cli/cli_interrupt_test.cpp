@@ -95,8 +95,9 @@ TEST(CliInterrupt, SigintDuringASearchEndsItCleanlyAndTakesTheListFile) {
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
 
-  EXPECT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) EXPECT_EQ(WTERMSIG(status), SIGINT);
+  // The status a shell shows: 128 and the signal's number for an end by a signal.
+  const int shown = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+  EXPECT_EQ(shown, 128 + SIGINT);
   EXPECT_TRUE(std::filesystem::is_empty(tmp));
   EXPECT_EQ(messages.find("ThreadSanitizer"), std::string::npos)
       << messages.substr(messages.find("ThreadSanitizer"));
