@@ -68,7 +68,7 @@ std::string BadMode(std::string_view option, const std::string& value, bool text
 }
 
 auto TextValue(TextCriterionInput& (*field)(Command&)) {
-  return [field](Command& c, const std::string& v) {
+  return [field](Command& c, std::string_view, const std::string& v) {
     TextCriterionInput& t = field(c);
     t.on = true;
     t.text = v;
@@ -76,8 +76,8 @@ auto TextValue(TextCriterionInput& (*field)(Command&)) {
   };
 }
 
-auto TextModeValue(std::string_view option, TextCriterionInput& (*field)(Command&)) {
-  return [option, field](Command& c, const std::string& v) {
+auto TextModeValue(TextCriterionInput& (*field)(Command&)) {
+  return [field](Command& c, std::string_view option, const std::string& v) {
     const std::optional<int> mode = ParseTextMode(v);
     if (!mode) return BadMode(option, v, true);
     field(c).on = true;
@@ -87,15 +87,15 @@ auto TextModeValue(std::string_view option, TextCriterionInput& (*field)(Command
 }
 
 auto RangeText(std::string RangeCriterionInput::*text, RangeCriterionInput& (*field)(Command&)) {
-  return [text, field](Command& c, const std::string& v) {
+  return [text, field](Command& c, std::string_view, const std::string& v) {
     field(c).on = true;
     field(c).*text = v;
     return std::string();
   };
 }
 
-auto RangeModeValue(std::string_view option, RangeCriterionInput& (*field)(Command&)) {
-  return [option, field](Command& c, const std::string& v) {
+auto RangeModeValue(RangeCriterionInput& (*field)(Command&)) {
+  return [field](Command& c, std::string_view option, const std::string& v) {
     const std::optional<int> mode = ParseRangeMode(v);
     if (!mode) return BadMode(option, v, false);
     field(c).on = true;
@@ -105,8 +105,8 @@ auto RangeModeValue(std::string_view option, RangeCriterionInput& (*field)(Comma
 }
 
 // A limit of the search: a count of decimal digits, 0 for none.
-auto LimitValue(std::string_view option, std::int32_t SearchLimits::*limit) {
-  return [option, limit](Command& c, const std::string& v) {
+auto LimitValue(std::int32_t SearchLimits::*limit) {
+  return [limit](Command& c, std::string_view option, const std::string& v) {
     std::int32_t count = 0;
     const char* end = v.data() + v.size();
     const auto [ptr, ec] = std::from_chars(v.data(), end, count);
@@ -135,22 +135,16 @@ constexpr std::string_view kOutput = "Output";
 constexpr std::string_view kOptions = "Options";
 
 auto SetOption(bool SearchOptions::*flag, bool value) {
-  return [flag, value](Command& c, const std::string&) {
+  return [flag, value](Command& c, std::string_view, const std::string&) {
     c.request.options.*flag = value;
     return std::string();
   };
 }
 
-auto SetCommand(bool Command::*flag) {
-  return [flag](Command& c, const std::string&) {
-    c.*flag = true;
-    return std::string();
-  };
-}
-
-auto Finish(CommandKind kind) {
-  return [kind](Command& c, const std::string&) {
-    c.kind = kind;
+template <class Field>
+auto Set(Field Command::*field, Field value) {
+  return [field, value](Command& c, std::string_view, const std::string&) {
+    c.*field = value;
     return std::string();
   };
 }
@@ -167,38 +161,38 @@ const std::vector<OptionSpec>& OptionTable() {
       {'\0', "name", Text, "TEXT", kFile, kFileCriteria, "the file name without \".mp3\"",
        TextValue(NameField)},
       {'\0', "name-mode", TextMode, "M", kFile, kFileCriteria, "how the file name is compared",
-       TextModeValue("name-mode", NameField)},
+       TextModeValue(NameField)},
       {'\0', "date", Date, "D", kFile, kFileCriteria, "the file date (regional form)",
        RangeText(&R::text1, DateField)},
       {'\0', "date2", Date, "D", kFile, kFileCriteria, "the second file date, for between",
        RangeText(&R::text2, DateField)},
       {'\0', "date-mode", RangeMode, "M", kFile, kFileCriteria, "how the file date is compared",
-       RangeModeValue("date-mode", DateField)},
+       RangeModeValue(DateField)},
       {'\0', "days", Number, "N", kFile, kFileCriteria, "days since the file date",
        RangeText(&R::text1, DaysField)},
       {'\0', "days2", Number, "N", kFile, kFileCriteria, "the second number of days, for between",
        RangeText(&R::text2, DaysField)},
       {'\0', "days-mode", RangeMode, "M", kFile, kFileCriteria, "how the days are compared",
-       RangeModeValue("days-mode", DaysField)},
+       RangeModeValue(DaysField)},
       {'\0', "size", Number, "N", kFile, kFileCriteria, "the size in MB",
        RangeText(&R::text1, SizeField)},
       {'\0', "size2", Number, "N", kFile, kFileCriteria, "the second size in MB, for between",
        RangeText(&R::text2, SizeField)},
       {'\0', "size-mode", RangeMode, "M", kFile, kFileCriteria, "how the size is compared",
-       RangeModeValue("size-mode", SizeField)},
+       RangeModeValue(SizeField)},
       {'\0', "artist", Text, "TEXT", kTags, kTagCriteria, "the artist", TextValue(ArtistField)},
       {'\0', "artist-mode", TextMode, "M", kTags, kTagCriteria, "how the artist is compared",
-       TextModeValue("artist-mode", ArtistField)},
+       TextModeValue(ArtistField)},
       {'\0', "album", Text, "TEXT", kTags, kTagCriteria, "the album title", TextValue(AlbumField)},
       {'\0', "album-mode", TextMode, "M", kTags, kTagCriteria, "how the album title is compared",
-       TextModeValue("album-mode", AlbumField)},
+       TextModeValue(AlbumField)},
       {'\0', "title", Text, "TEXT", kTags, kTagCriteria,
        "the track title (a file without a track number has none)", TextValue(TitleField)},
       {'\0', "title-mode", TextMode, "M", kTags, kTagCriteria, "how the track title is compared",
-       TextModeValue("title-mode", TitleField)},
+       TextModeValue(TitleField)},
       {'\0', "genre", Text, "TEXT", kTags, kTagCriteria,
        "the genre, the whole name with upper and lower case alike",
-       [](Command& c, const std::string& v) {
+       [](Command& c, std::string_view, const std::string& v) {
          c.request.tags.genreOn = true;
          c.request.tags.genre = v;
          return std::string();
@@ -208,7 +202,7 @@ const std::vector<OptionSpec>& OptionTable() {
       {'\0', "year2", Number, "Y", kTags, kTagCriteria, "the second year, for between",
        RangeText(&R::text2, YearField)},
       {'\0', "year-mode", RangeMode, "M", kTags, kTagCriteria, "how the year is compared",
-       RangeModeValue("year-mode", YearField)},
+       RangeModeValue(YearField)},
       {'\0', "file-info", None, "", kNone, kOutput,
        "print file information instead of album/track information",
        SetOption(&SearchOptions::showFileInfo, true)},
@@ -216,18 +210,18 @@ const std::vector<OptionSpec>& OptionTable() {
        "file information with bare file names instead of full paths",
        SetOption(&SearchOptions::showFullPath, false)},
       {'\0', "paths", None, "", kNone, kOutput,
-       "print each hit's full path instead of its result line", SetCommand(&Command::printPaths)},
+       "print each hit's full path instead of its result line", Set(&Command::printPaths, true)},
       {'0', "print0", None, "", kNone, kOutput,
        "with --paths, end each path with a NUL byte instead of a line break (for xargs -0)",
-       SetCommand(&Command::endWithNul)},
+       Set(&Command::endWithNul, true)},
       {'\0', "m3u8", None, "", kNone, kOutput,
        "print the hits as an M3U8 playlist in result-line order (UTF-8, absolute paths; "
        "--file-info is ignored)",
-       SetCommand(&Command::printPlaylist)},
+       Set(&Command::printPlaylist, true)},
       {'\0', "json", None, "", kNone, kOutput,
        "print one JSON object per hit in result-line order (JSON Lines): path, name, artist, "
        "album, title, genre, track, year, size in bytes, date",
-       SetCommand(&Command::printJson)},
+       Set(&Command::printJson, true)},
       {'\0', "no-subdirs", None, "", kNone, kOptions,
        "search DIRECTORY alone, not the directories below it",
        SetOption(&SearchOptions::includeSubdirs, false)},
@@ -244,21 +238,21 @@ const std::vector<OptionSpec>& OptionTable() {
        SetOption(&SearchOptions::standardTags, true)},
       {'\0', "locale", Locale, "NAME", kNone, kOptions,
        "regional settings of the locale NAME (such as de_DE)",
-       [](Command& c, const std::string& v) {
+       [](Command& c, std::string_view, const std::string& v) {
          if (v.empty()) return std::string("--locale needs a locale name such as de_DE");
          c.localeName = v;
          return std::string();
        }},
       {'\0', "max-files", Number, "N", kNone, kOptions,
        "refuse a DIRECTORY of more than N MP3 files (default 7500, 0: no limit)",
-       LimitValue("max-files", &SearchLimits::maxFiles)},
+       LimitValue(&SearchLimits::maxFiles)},
       {'\0', "max-hits", Number, "N", kNone, kOptions,
        "refuse a search of more than N hits (default 2500, 0: no limit)",
-       LimitValue("max-hits", &SearchLimits::maxHits)},
+       LimitValue(&SearchLimits::maxHits)},
       {'h', "help", None, "", kNone, kOptions, "print this help and exit",
-       Finish(CommandKind::Help)},
+       Set(&Command::kind, CommandKind::Help)},
       {'V', "version", None, "", kNone, kOptions, "print the version and exit",
-       Finish(CommandKind::Version)},
+       Set(&Command::kind, CommandKind::Version)},
   };
   return options;
 }
@@ -428,7 +422,8 @@ class ArgumentReading {
     if (spec.value == ValueKind::None && value != kFlagAlone) {
       throw Problem(Dashed(spec) + " takes no value");
     }
-    if (std::string problem = spec.apply(command_, Unmarked(value)); !problem.empty()) {
+    if (std::string problem = spec.apply(command_, spec.longName, Unmarked(value));
+        !problem.empty()) {
       throw Problem(std::move(problem));
     }
     if (command_.kind != CommandKind::Search) throw Stop{command_.kind, {}};

@@ -33,8 +33,9 @@ struct OptionSpec {
   CriteriaGroup group = CriteriaGroup::None;
   std::string_view section;  // the heading the help lists it under
   std::string_view help;
-  // Stores the value (a flag is given none) and returns what is wrong with it, empty if fine.
-  std::function<std::string(Command&, const std::string&)> apply;
+  // Stores the value (a flag is given none) and returns what is wrong with it, empty if fine;
+  // it is given the option's long name for its messages.
+  std::function<std::string(Command&, std::string_view, const std::string&)> apply;
 };
 
 // Every option, in the order of the help.

@@ -1,18 +1,15 @@
 // The manual page and the completions that the build wrote from the option table, tried in the
 // programs that read them: groff and man-db's lexgrog, bash, zsh and fish. Every option of the
 // table is in each of them.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "cli/optiontable.h"
+#include "programrun.h"
 #include "support/tempdir.h"
 
 namespace quavora::cli {
@@ -20,56 +17,17 @@ namespace {
 
 const std::filesystem::path kDocs = QUAVORA_SEARCH_DOCS;
 
-struct Output {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+std::string Tool(const char* name) { return std::string("/usr/bin/") + name; }
 
-std::string ReadAll(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+bool Installed(const char* name) { return access(Tool(name).c_str(), X_OK) == 0; }
 
-bool Installed(const char* program) {
-  for (const char* dir : {"/usr/bin/", "/bin/"}) {
-    if (access((std::string(dir) + program).c_str(), X_OK) == 0) return true;
-  }
-  return false;
-}
-
-// Runs `program` with `args` in a home of its own, from the docs directory.
-Output RunTool(const std::string& program, const std::vector<std::string>& args) {
-  testing::TempDir home;
-  std::vector<std::string> argText{program};
-  argText.insert(argText.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : argText) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const std::string homeVar = "HOME=" + home.Str();
-  const std::string pathVar = "PATH=/usr/bin:/bin";
-  const std::string langVar = "LC_ALL=C.UTF-8";
-  char* envp[] = {const_cast<char*>(homeVar.c_str()), const_cast<char*>(pathVar.c_str()),
-                  const_cast<char*>(langVar.c_str()), nullptr};
-  const std::filesystem::path outFile = home.path() / "out";
-  const std::filesystem::path errFile = home.path() / "err";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (out < 0 || err < 0 || chdir(kDocs.c_str()) != 0) _exit(127);
-    dup2(out, STDOUT_FILENO);
-    dup2(err, STDERR_FILENO);
-    execvpe(argv[0], argv.data(), envp);
-    _exit(127);
-  }
-  Output result;
-  int status = 0;
-  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-    result.status = WEXITSTATUS(status);
-  result.out = ReadAll(outFile);
-  result.err = ReadAll(errFile);
-  return result;
+// Runs the tool with `args` in a home of its own, from the docs directory.
+testing::ProgramRun RunTool(const char* name, const std::vector<std::string>& args) {
+  const testing::TempDir home;
+  std::vector<std::string> argv{Tool(name)};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return testing::RunProgram(argv, {"HOME=" + home.Str(), "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"},
+                             home.path(), kDocs);
 }
 
 // Every option as a shell names it.
@@ -88,13 +46,15 @@ bool HoldsLine(const std::string& text, const std::string& line) {
 
 TEST(CliDocs, TheManualPageIsCleanRoffAndNamesEveryOption) {
   if (!Installed("groff") || !Installed("lexgrog")) GTEST_SKIP() << "groff or man-db is missing";
-  const Output check = RunTool("groff", {"-man", "-Tutf8", "-ww", "-z", "quavora-search.1"});
-  EXPECT_EQ(check.status, 0);
+  const testing::ProgramRun check =
+      RunTool("groff", {"-man", "-Tutf8", "-ww", "-z", "quavora-search.1"});
+  EXPECT_EQ(check.exitCode, 0);
   EXPECT_EQ(check.err, "");
   // man-db's own reading of the NAME section, which whatis and apropos show.
   EXPECT_EQ(RunTool("lexgrog", {"quavora-search.1"}).out,
             "quavora-search.1: \"quavora-search - " + std::string(kSummary) + "\"\n");
-  const Output page = RunTool("groff", {"-man", "-Tutf8", "-P-cbou", "quavora-search.1"});
+  const testing::ProgramRun page =
+      RunTool("groff", {"-man", "-Tutf8", "-P-cbou", "quavora-search.1"});
   for (const OptionSpec& spec : OptionTable()) {
     std::string shown = "--" + std::string(spec.longName);
     if (spec.shortName != '\0') shown = std::string("-") + spec.shortName + ", " + shown;
@@ -130,9 +90,9 @@ TEST(CliDocs, BashCompletesOptionsComparisonsAndDirectories) {
 
 TEST(CliDocs, ZshSpecificationsCarryEveryOption) {
   if (!Installed("zsh")) GTEST_SKIP() << "zsh is missing";
-  EXPECT_EQ(RunTool("zsh", {"-n", "_quavora-search"}).status, 0);
+  EXPECT_EQ(RunTool("zsh", {"-n", "_quavora-search"}).exitCode, 0);
   // The function as zsh's completion system runs it, with _arguments showing what it is given.
-  const Output specs = RunTool(
+  const testing::ProgramRun specs = RunTool(
       "zsh", {"-f", "-c", "_arguments() { print -rl -- \"$@\" }; source ./_quavora-search"});
   EXPECT_EQ(specs.err, "");
   EXPECT_TRUE(HoldsLine(specs.out, "--name=[the file name without \".mp3\"]:TEXT: "));

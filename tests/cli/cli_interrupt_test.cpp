@@ -15,10 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "programrun.h"
 #include "support/tagbuilder.h"
 #include "support/tempdir.h"
-
-extern char** environ;
 
 namespace quavora {
 namespace {
@@ -47,35 +46,18 @@ TEST(CliInterrupt, SigintDuringASearchEndsItCleanlyAndTakesTheListFile) {
   }
 
   int err[2];
-  ASSERT_EQ(pipe(err), 0);
+  ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
   fcntl(err[0], F_SETPIPE_SZ, kPipeBytes);
   const int capacity = fcntl(err[0], F_GETPIPE_SZ);
   ASSERT_GT(capacity, 0);
 
   // The test's environment (a sanitizer's options among it) with a home and a temporary
   // directory of the test's own.
-  std::vector<std::string> env{"TMPDIR=" + tmp.string(), "LC_ALL=C.UTF-8", "HOME=" + tree.Str()};
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    if (!entry.starts_with("TMPDIR=") && !entry.starts_with("LC_ALL=") &&
-        !entry.starts_with("HOME="))
-      env.push_back(entry);
-  }
-  std::vector<std::string> args{QUAVORA_SEARCH_BINARY, "--artist", "nobody", tree.Str("music")};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(open("/dev/null", O_WRONLY), STDOUT_FILENO);
-    dup2(err[1], STDERR_FILENO);
-    close(err[0]);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
-  }
+  const pid_t pid = testing::StartProgram(
+      {QUAVORA_SEARCH_BINARY, "--artist", "nobody", tree.Str("music")},
+      testing::EnvironmentWith(
+          {{"TMPDIR", tmp.string()}, {"LC_ALL", "C.UTF-8"}, {"HOME", tree.Str()}}),
+      -1, err[1]);
   ASSERT_GT(pid, 0);
   close(err[1]);
 

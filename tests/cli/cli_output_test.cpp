@@ -4,40 +4,24 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "programrun.h"
 #include "support/tagbuilder.h"
 #include "support/tempdir.h"
-
-extern char** environ;
 
 namespace quavora {
 namespace {
 
 using testing::Id3v23;
+using testing::ProgramRun;
 using testing::TempDir;
-
-struct Result {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadAll(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // One member of a JSON object: its kind ('s' string, 'n' number, '0' null, 'b' true or false)
 // and its text, a string decoded to UTF-8.
@@ -235,47 +219,17 @@ class CliOutput : public ::testing::Test {
 
   // The program run in the tree with the test's environment, a temporary directory of its
   // own and the time zone `zone`.
-  Result Run(const std::vector<std::string>& args, const std::string& zone = "UTC0") {
-    std::map<std::string, std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string entry = *e;
-      if (const std::size_t eq = entry.find('='); eq != std::string::npos)
-        env[entry.substr(0, eq)] = entry.substr(eq + 1);
-    }
-    env["TMPDIR"] = tmp_.string();
-    env["HOME"] = tree_.Str();
-    env["LC_ALL"] = "C.UTF-8";
-    env["TZ"] = zone;
-    std::vector<std::string> envText;
-    for (const auto& [key, value] : env) envText.push_back(key + "=" + value);
-    std::vector<std::string> argText{QUAVORA_SEARCH_BINARY};
-    argText.insert(argText.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argText) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& e : envText) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const std::filesystem::path outFile = tree_.path() / "stdout";
-    const std::filesystem::path errFile = tree_.path() / "stderr";
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (out < 0 || err < 0 || chdir(tree_.Str().c_str()) != 0) _exit(127);
-      dup2(out, STDOUT_FILENO);
-      dup2(err, STDERR_FILENO);
-      execve(argv[0], argv.data(), envp.data());
-      _exit(127);
-    }
-    Result result;
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-      result.exitCode = WEXITSTATUS(status);
-    result.out = ReadAll(outFile);
-    result.err = ReadAll(errFile);
+  ProgramRun Run(const std::vector<std::string>& args, const std::string& zone = "UTC0") {
+    std::vector<std::string> argv{QUAVORA_SEARCH_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const ProgramRun run = testing::RunProgram(argv,
+                                               testing::EnvironmentWith({{"TMPDIR", tmp_.string()},
+                                                                         {"HOME", tree_.Str()},
+                                                                         {"LC_ALL", "C.UTF-8"},
+                                                                         {"TZ", zone}}),
+                                               tree_.path(), tree_.path());
     EXPECT_TRUE(std::filesystem::is_empty(tmp_));
-    return result;
+    return run;
   }
 
   // Sets the file's modification time to `seconds` after 1970-01-01 00:00 UTC.
@@ -307,7 +261,7 @@ TEST_F(CliOutput, JsonOfATagSearchHoldsEveryMemberInResultLineOrder) {
   tree_.WriteBytes("Music/Rock/1.mp3", Id3v23({{"TPE1", "Beatles"}}));
   SetTime(soWhat, kSoWhatTime);
   SetTime(untitled, kUntitledTime);
-  const Result r = Run({"--json", "--artist", "Davis", "Music"}, "XYZ-02:30");
+  const ProgramRun r = Run({"--json", "--artist", "Davis", "Music"}, "XYZ-02:30");
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.err, "");
   const std::vector<Object> objects = ReadJsonLines(r.out);
@@ -334,7 +288,7 @@ TEST_F(CliOutput, JsonOfATagSearchHoldsEveryMemberInResultLineOrder) {
                                   {"size", N(std::to_string(untitledSize))},
                                   {"date", S("2000-01-01T02:29:59+02:30")}}}));
   // West of Greenwich the offset is negative.
-  const Result west = Run({"--json", "--title", "so", "Music"}, "ABC+05");
+  const ProgramRun west = Run({"--json", "--title", "so", "Music"}, "ABC+05");
   const std::vector<Object> one = ReadJsonLines(west.out);
   ASSERT_EQ(one.size(), 1u);
   EXPECT_EQ(one[0].back(),
@@ -344,7 +298,7 @@ TEST_F(CliOutput, JsonOfATagSearchHoldsEveryMemberInResultLineOrder) {
 TEST_F(CliOutput, JsonOfAFileSearchReadsTheTagsAndWritesAnOddPathAsLatin1) {
   tree_.WriteBytes("Music/caf\xE9.mp3", Id3v23({{"TPE1", "Bj\xF6rk"}, {"TYER", "1997"}}));
   tree_.WriteSized("Music/b.mp3", 10);
-  const Result r = Run({"--json", "--size", "1", "--size-mode", "smaller", tree_.Str("Music")});
+  const ProgramRun r = Run({"--json", "--size", "1", "--size-mode", "smaller", tree_.Str("Music")});
   EXPECT_EQ(r.exitCode, 0);
   const std::vector<Object> objects = ReadJsonLines(r.out);
   ASSERT_EQ(objects.size(), 2u);
@@ -367,7 +321,7 @@ TEST_F(CliOutput, JsonAndPrint0RefuseOtherOutputs) {
                                              {"-0"},
                                              {"--print0", "--json"},
                                              {"--json=yes"}}) {
-    const Result r = Run(args);
+    const ProgramRun r = Run(args);
     EXPECT_EQ(r.exitCode, 2) << args[0];
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(r.err.starts_with("quavora-search: ")) << r.err;
@@ -379,7 +333,7 @@ TEST_F(CliOutput, Print0EndsEachPathWithANulByte) {
   tree_.WriteBytes("Music/b.mp3", Id3v23({{"TPE1", "A"}}));
   tree_.WriteSized("Music/line\nbreak.mp3", 0);  // left out: a list line cannot hold it
   tree_.WriteBytes("Music/sub/a b.mp3", Id3v23({{"TPE1", "B"}}));
-  const Result r = Run({"--paths", "-0", "Music"});
+  const ProgramRun r = Run({"--paths", "-0", "Music"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, std::string("Music/b.mp3\0Music/sub/a b.mp3\0", 30));
   EXPECT_EQ(Run({"--print0", "--paths", "--no-subdirs", "Music"}).out,
@@ -387,7 +341,7 @@ TEST_F(CliOutput, Print0EndsEachPathWithANulByte) {
 }
 
 TEST_F(CliOutput, ShortHelpAndVersion) {
-  const Result help = Run({"-h"});
+  const ProgramRun help = Run({"-h"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_EQ(help.out, Run({"--help"}).out);
   EXPECT_EQ(Run({"-V"}).out, Run({"--version"}).out);
