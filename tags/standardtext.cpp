@@ -29,6 +29,34 @@ unsigned char Byte(std::string_view bytes, std::size_t i) {
   return static_cast<unsigned char>(bytes[i]);
 }
 
+// The length of the valid UTF-8 sequence at `i`, 0 when there is none.
+std::size_t ValidSequence(std::string_view bytes, std::size_t i) {
+  const unsigned char lead = Byte(bytes, i);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // no overlong form
+    if (lead == 0xED) high = 0x9F;  // no surrogate
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return 0;
+  }
+  if (i + length > bytes.size()) return 0;
+  const unsigned char second = Byte(bytes, i + 1);
+  if (second < low || second > high) return 0;
+  for (std::size_t k = 2; k < length; ++k) {
+    if ((Byte(bytes, i + k) & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
 // One value of 8-bit text from `i` up to its terminator; `i` ends behind the terminator.
 void EightBitValue(std::uint8_t encoding, std::string_view bytes, std::size_t& i,
                    std::string& out) {
@@ -38,7 +66,7 @@ void EightBitValue(std::uint8_t encoding, std::string_view bytes, std::size_t& i
       ++i;
       continue;
     }
-    const std::size_t length = Utf8SequenceLength(bytes, i);
+    const std::size_t length = ValidSequence(bytes, i);
     if (length == 0) {
       AppendUtf8(out, kReplacement);
       ++i;
@@ -82,33 +110,6 @@ void SixteenBitValue(std::string_view bytes, std::size_t& i, bool& bigEndian, st
 }
 
 }  // namespace
-
-std::size_t Utf8SequenceLength(std::string_view bytes, std::size_t i) {
-  const unsigned char lead = Byte(bytes, i);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;   // no overlong form
-    if (lead == 0xED) high = 0x9F;  // no surrogate
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-  } else {
-    return 0;
-  }
-  if (i + length > bytes.size()) return 0;
-  const unsigned char second = Byte(bytes, i + 1);
-  if (second < low || second > high) return 0;
-  for (std::size_t k = 2; k < length; ++k) {
-    if ((Byte(bytes, i + k) & 0xC0) != 0x80) return 0;
-  }
-  return length;
-}
 
 std::string Latin1ToUtf8(std::string_view bytes) {
   std::string out;

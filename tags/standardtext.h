@@ -17,10 +17,6 @@ inline constexpr std::uint8_t kUtf16BomEncoding = 1;
 inline constexpr std::uint8_t kUtf16BigEndianEncoding = 2;
 inline constexpr std::uint8_t kUtf8Encoding = 3;
 
-// The length of the well-formed UTF-8 sequence that starts at `i` (no overlong form, no
-// surrogate, nothing above U+10FFFF), 0 when none does.
-std::size_t Utf8SequenceLength(std::string_view bytes, std::size_t i);
-
 // ISO-8859-1 to UTF-8, every character.
 std::string Latin1ToUtf8(std::string_view bytes);
 
