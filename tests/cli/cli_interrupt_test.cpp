@@ -64,7 +64,9 @@ TEST(CliInterrupt, SigintDuringASearchEndsItCleanlyAndTakesTheListFile) {
   // Full means that the next line cannot go in whole, so the program waits in its write.
   const int lineBytes = static_cast<int>(tree.Str("music").size() + kNameBytes + 96);
   int held = 0;
+  int status = 0;
   while (ioctl(err[0], FIONREAD, &held) == 0 && held < capacity - lineBytes) {
+    ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the program ended before it was held";
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ASSERT_FALSE(std::filesystem::is_empty(tmp)) << "the list file's directory should exist";
@@ -74,7 +76,6 @@ TEST(CliInterrupt, SigintDuringASearchEndsItCleanlyAndTakesTheListFile) {
   char buffer[4096];
   for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;) messages.append(buffer, n);
   close(err[0]);
-  int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
 
   // The status a shell shows: 128 and the signal's number for an end by a signal.
