@@ -19,11 +19,13 @@
 
 #include "base/nativepath.h"
 #include "cli/arguments.h"
+#include "cli/jsonlines.h"
 #include "cli/options.h"
 #include "cli/privatedir.h"
 #include "cli/regionalsource.h"
 #include "cli/terminaltext.h"
 #include "platform/filesystem.h"
+#include "platform/localdatetime.h"
 #include "search/outcome.h"
 #include "search/playlist.h"
 #include "search/resultssink.h"
@@ -128,15 +130,37 @@ int ExitCodeOf(OutcomeKind kind) {
   return kExitUnusable;
 }
 
-// Writes one text per line; false with errno set when standard output fails. A terminal is
-// shown no control characters; a pipe or a file gets the bytes unchanged.
-bool PrintLines(const std::vector<std::string>& texts) {
+// Writes each text followed by `end`; false with errno set when standard output fails. A
+// terminal is shown no control characters; a pipe or a file gets the bytes unchanged.
+bool PrintLines(const std::vector<std::string>& texts, char end = '\n') {
   const bool terminal = IsTerminal(stdout);
   std::string safe;
   for (const std::string& text : texts) {
     const std::string& shown = terminal ? (safe = TerminalSafe(text)) : text;
     if (std::fwrite(shown.data(), 1, shown.size(), stdout) != shown.size()) return false;
-    if (std::fputc('\n', stdout) == EOF) return false;
+    if (std::fputc(end, stdout) == EOF) return false;
+  }
+  return std::fflush(stdout) == 0;
+}
+
+// Writes one JSON object per hit, in the order of the result lines; false with errno set when
+// standard output fails. The search hands over the tag values it read for the lines (a file
+// search reads each hit's tag once for them); the size and the date are looked up here.
+bool PrintJson(const ResultsHandOver& handOver, bool creationDate) {
+  const std::size_t count =
+      std::min(static_cast<std::size_t>(std::max(handOver.hitCount, 0)), handOver.paths.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    JsonHit hit;
+    hit.path = handOver.paths[i];
+    hit.tags =
+        i < handOver.tags.size() ? handOver.tags[i] : SearchTags(hit.path, handOver.tagReading);
+    if (const std::optional<DirEntry> entry = LookupEntry(hit.path)) {
+      hit.size = entry->size;
+      hit.date = LocalDateTimeOf(creationDate ? entry->creation : entry->lastWrite);
+    }
+    std::string line = JsonLine(hit, NativePathStyle());
+    line += '\n';
+    if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size()) return false;
   }
   return std::fflush(stdout) == 0;
 }
@@ -201,20 +225,20 @@ int Search(Command& command) {
   env.onSkipped = [](const std::string& dir, SkipReason reason, const std::string& text) {
     switch (reason) {
       case SkipReason::Unreadable:
-        PrintError("quavora-search: cannot read the directory \"" + dir + "\": " + text);
+        PrintError(Complaint("cannot read the directory \"" + dir + "\": " + text));
         break;
       case SkipReason::PathTooLong:
-        PrintError("quavora-search: the directory \"" + dir + "\" is left out: path too long");
+        PrintError(Complaint("the directory \"" + dir + "\" is left out: path too long"));
         break;
       case SkipReason::LineBreak:
-        PrintError("quavora-search: the directory \"" + dir +
-                   "\" is left out: its name holds a line break");
+        PrintError(
+            Complaint("the directory \"" + dir + "\" is left out: its name holds a line break"));
         break;
     }
   };
 
   auto state = std::make_unique<SearchState>();
-  CollectingSink sink(command.printPlaylist);
+  CollectingSink sink(command.printPlaylist || command.printJson);
   const SearchOutcome outcome = SearchRun(command.request, env, *state, sink);
   if (outcome.kind != OutcomeKind::Hits) {
     PrintError(outcome.text);
@@ -225,9 +249,16 @@ int Search(Command& command) {
     return kExitUnusable;
   }
   const ResultsHandOver& handOver = *sink.handOver();
-  const bool printed = command.printPlaylist
-                           ? PrintPlaylist(handOver)
-                           : PrintLines(command.printPaths ? handOver.paths : handOver.lines);
+  bool printed = false;
+  if (command.printPlaylist) {
+    printed = PrintPlaylist(handOver);
+  } else if (command.printJson) {
+    printed = PrintJson(handOver, command.request.options.useCreationDate);
+  } else if (command.printPaths) {
+    printed = PrintLines(handOver.paths, command.endWithNul ? '\0' : '\n');
+  } else {
+    printed = PrintLines(handOver.lines);
+  }
   if (!printed) {
     // A reader that stopped early (a pipe into head) is no failure worth a message.
     if (errno == EPIPE) return kEndByBrokenPipe;
@@ -247,7 +278,7 @@ int Run(const std::vector<std::string>& args) {
       std::fputs(HelpText().c_str(), stdout);
       return kExitHits;
     case CommandKind::Version:
-      std::fputs("quavora-search " QUAVORA_VERSION "\n", stdout);
+      std::fputs((std::string(kProgramName) + " " QUAVORA_VERSION "\n").c_str(), stdout);
       return kExitHits;
     case CommandKind::Search:
       break;
@@ -275,7 +306,7 @@ int main(int argc, char** argv) {
 #endif
     return status == quavora::cli::kEndByBrokenPipe ? quavora::cli::kExitUnusable : status;
   } catch (const std::exception& e) {
-    quavora::cli::PrintError(std::string("quavora-search: ") + e.what());
+    quavora::cli::PrintError(quavora::cli::Complaint(e.what()));
     return quavora::cli::kExitUnusable;
   }
 }

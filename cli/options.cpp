@@ -1,17 +1,19 @@
 #include "cli/options.h"
 
+#include <CLI/CLI.hpp>
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <memory>
+#include <utility>
 
 #include "base/asciifold.h"
+#include "cli/optiontable.h"
 
 namespace quavora::cli {
 namespace {
-
-constexpr std::string_view kProgram = "quavora-search";
 
 struct ModeWord {
   std::string_view word;
@@ -58,15 +60,6 @@ std::optional<int> ParseMode(std::string_view word, const std::array<ModeWord, N
   return std::nullopt;
 }
 
-enum class Group { None, FileData, Tags };
-
-// One option that takes a value; `apply` stores it and returns a problem text, empty if fine.
-struct ValueOption {
-  std::string_view name;
-  Group group;
-  std::function<std::string(Command&, const std::string&)> apply;
-};
-
 std::string BadMode(std::string_view option, const std::string& value, bool text) {
   return "unknown comparison '" + value + "' for --" + std::string(option) +
          (text ? " (use equal, contains, contains-word, starts, starts-word, ends, ends-word "
@@ -75,7 +68,7 @@ std::string BadMode(std::string_view option, const std::string& value, bool text
 }
 
 auto TextValue(TextCriterionInput& (*field)(Command&)) {
-  return [field](Command& c, const std::string& v) {
+  return [field](Command& c, std::string_view, const std::string& v) {
     TextCriterionInput& t = field(c);
     t.on = true;
     t.text = v;
@@ -83,8 +76,8 @@ auto TextValue(TextCriterionInput& (*field)(Command&)) {
   };
 }
 
-auto TextModeValue(std::string_view option, TextCriterionInput& (*field)(Command&)) {
-  return [option, field](Command& c, const std::string& v) {
+auto TextModeValue(TextCriterionInput& (*field)(Command&)) {
+  return [field](Command& c, std::string_view option, const std::string& v) {
     const std::optional<int> mode = ParseTextMode(v);
     if (!mode) return BadMode(option, v, true);
     field(c).on = true;
@@ -94,15 +87,15 @@ auto TextModeValue(std::string_view option, TextCriterionInput& (*field)(Command
 }
 
 auto RangeText(std::string RangeCriterionInput::*text, RangeCriterionInput& (*field)(Command&)) {
-  return [text, field](Command& c, const std::string& v) {
+  return [text, field](Command& c, std::string_view, const std::string& v) {
     field(c).on = true;
     field(c).*text = v;
     return std::string();
   };
 }
 
-auto RangeModeValue(std::string_view option, RangeCriterionInput& (*field)(Command&)) {
-  return [option, field](Command& c, const std::string& v) {
+auto RangeModeValue(RangeCriterionInput& (*field)(Command&)) {
+  return [field](Command& c, std::string_view option, const std::string& v) {
     const std::optional<int> mode = ParseRangeMode(v);
     if (!mode) return BadMode(option, v, false);
     field(c).on = true;
@@ -112,8 +105,8 @@ auto RangeModeValue(std::string_view option, RangeCriterionInput& (*field)(Comma
 }
 
 // A limit of the search: a count of decimal digits, 0 for none.
-auto LimitValue(std::string_view option, std::int32_t SearchLimits::*limit) {
-  return [option, limit](Command& c, const std::string& v) {
+auto LimitValue(std::int32_t SearchLimits::*limit) {
+  return [limit](Command& c, std::string_view option, const std::string& v) {
     std::int32_t count = 0;
     const char* end = v.data() + v.size();
     const auto [ptr, ec] = std::from_chars(v.data(), end, count);
@@ -136,82 +129,145 @@ TextCriterionInput& AlbumField(Command& c) { return c.request.tags.album; }
 TextCriterionInput& TitleField(Command& c) { return c.request.tags.title; }
 RangeCriterionInput& YearField(Command& c) { return c.request.tags.year; }
 
-const std::vector<ValueOption>& ValueOptions() {
+constexpr std::string_view kFileCriteria = "File criteria";
+constexpr std::string_view kTagCriteria = "Tag criteria";
+constexpr std::string_view kOutput = "Output";
+constexpr std::string_view kOptions = "Options";
+
+auto SetOption(bool SearchOptions::*flag, bool value) {
+  return [flag, value](Command& c, std::string_view, const std::string&) {
+    c.request.options.*flag = value;
+    return std::string();
+  };
+}
+
+template <class Field>
+auto Set(Field Command::*field, Field value) {
+  return [field, value](Command& c, std::string_view, const std::string&) {
+    c.*field = value;
+    return std::string();
+  };
+}
+
+}  // namespace
+
+const std::vector<OptionSpec>& OptionTable() {
   using R = RangeCriterionInput;
-  static const std::vector<ValueOption> options{
-      {"name", Group::FileData, TextValue(NameField)},
-      {"name-mode", Group::FileData, TextModeValue("name-mode", NameField)},
-      {"date", Group::FileData, RangeText(&R::text1, DateField)},
-      {"date2", Group::FileData, RangeText(&R::text2, DateField)},
-      {"date-mode", Group::FileData, RangeModeValue("date-mode", DateField)},
-      {"days", Group::FileData, RangeText(&R::text1, DaysField)},
-      {"days2", Group::FileData, RangeText(&R::text2, DaysField)},
-      {"days-mode", Group::FileData, RangeModeValue("days-mode", DaysField)},
-      {"size", Group::FileData, RangeText(&R::text1, SizeField)},
-      {"size2", Group::FileData, RangeText(&R::text2, SizeField)},
-      {"size-mode", Group::FileData, RangeModeValue("size-mode", SizeField)},
-      {"artist", Group::Tags, TextValue(ArtistField)},
-      {"artist-mode", Group::Tags, TextModeValue("artist-mode", ArtistField)},
-      {"album", Group::Tags, TextValue(AlbumField)},
-      {"album-mode", Group::Tags, TextModeValue("album-mode", AlbumField)},
-      {"title", Group::Tags, TextValue(TitleField)},
-      {"title-mode", Group::Tags, TextModeValue("title-mode", TitleField)},
-      {"genre", Group::Tags,
-       [](Command& c, const std::string& v) {
+  using enum ValueKind;
+  constexpr CriteriaGroup kFile = CriteriaGroup::FileData;
+  constexpr CriteriaGroup kTags = CriteriaGroup::Tags;
+  constexpr CriteriaGroup kNone = CriteriaGroup::None;
+  static const std::vector<OptionSpec> options{
+      {'\0', "name", Text, "TEXT", kFile, kFileCriteria, "the file name without \".mp3\"",
+       TextValue(NameField)},
+      {'\0', "name-mode", TextMode, "M", kFile, kFileCriteria, "how the file name is compared",
+       TextModeValue(NameField)},
+      {'\0', "date", Date, "D", kFile, kFileCriteria, "the file date (regional form)",
+       RangeText(&R::text1, DateField)},
+      {'\0', "date2", Date, "D", kFile, kFileCriteria, "the second file date, for between",
+       RangeText(&R::text2, DateField)},
+      {'\0', "date-mode", RangeMode, "M", kFile, kFileCriteria, "how the file date is compared",
+       RangeModeValue(DateField)},
+      {'\0', "days", Number, "N", kFile, kFileCriteria, "days since the file date",
+       RangeText(&R::text1, DaysField)},
+      {'\0', "days2", Number, "N", kFile, kFileCriteria, "the second number of days, for between",
+       RangeText(&R::text2, DaysField)},
+      {'\0', "days-mode", RangeMode, "M", kFile, kFileCriteria, "how the days are compared",
+       RangeModeValue(DaysField)},
+      {'\0', "size", Number, "N", kFile, kFileCriteria, "the size in MB",
+       RangeText(&R::text1, SizeField)},
+      {'\0', "size2", Number, "N", kFile, kFileCriteria, "the second size in MB, for between",
+       RangeText(&R::text2, SizeField)},
+      {'\0', "size-mode", RangeMode, "M", kFile, kFileCriteria, "how the size is compared",
+       RangeModeValue(SizeField)},
+      {'\0', "artist", Text, "TEXT", kTags, kTagCriteria, "the artist", TextValue(ArtistField)},
+      {'\0', "artist-mode", TextMode, "M", kTags, kTagCriteria, "how the artist is compared",
+       TextModeValue(ArtistField)},
+      {'\0', "album", Text, "TEXT", kTags, kTagCriteria, "the album title", TextValue(AlbumField)},
+      {'\0', "album-mode", TextMode, "M", kTags, kTagCriteria, "how the album title is compared",
+       TextModeValue(AlbumField)},
+      {'\0', "title", Text, "TEXT", kTags, kTagCriteria,
+       "the track title (a file without a track number has none)", TextValue(TitleField)},
+      {'\0', "title-mode", TextMode, "M", kTags, kTagCriteria, "how the track title is compared",
+       TextModeValue(TitleField)},
+      {'\0', "genre", Text, "TEXT", kTags, kTagCriteria,
+       "the genre, the whole name with upper and lower case alike",
+       [](Command& c, std::string_view, const std::string& v) {
          c.request.tags.genreOn = true;
          c.request.tags.genre = v;
          return std::string();
        }},
-      {"year", Group::Tags, RangeText(&R::text1, YearField)},
-      {"year2", Group::Tags, RangeText(&R::text2, YearField)},
-      {"year-mode", Group::Tags, RangeModeValue("year-mode", YearField)},
-      {"max-files", Group::None, LimitValue("max-files", &SearchLimits::maxFiles)},
-      {"max-hits", Group::None, LimitValue("max-hits", &SearchLimits::maxHits)},
-      {"locale", Group::None,
-       [](Command& c, const std::string& v) {
+      {'\0', "year", Number, "Y", kTags, kTagCriteria, "the release year",
+       RangeText(&R::text1, YearField)},
+      {'\0', "year2", Number, "Y", kTags, kTagCriteria, "the second year, for between",
+       RangeText(&R::text2, YearField)},
+      {'\0', "year-mode", RangeMode, "M", kTags, kTagCriteria, "how the year is compared",
+       RangeModeValue(YearField)},
+      {'\0', "file-info", None, "", kNone, kOutput,
+       "print file information instead of album/track information",
+       SetOption(&SearchOptions::showFileInfo, true)},
+      {'\0', "names-only", None, "", kNone, kOutput,
+       "file information with bare file names instead of full paths",
+       SetOption(&SearchOptions::showFullPath, false)},
+      {'\0', "paths", None, "", kNone, kOutput,
+       "print each hit's full path instead of its result line", Set(&Command::printPaths, true)},
+      {'0', "print0", None, "", kNone, kOutput,
+       "with --paths, end each path with a NUL byte instead of a line break (for xargs -0)",
+       Set(&Command::endWithNul, true)},
+      {'\0', "m3u8", None, "", kNone, kOutput,
+       "print the hits as an M3U8 playlist in result-line order (UTF-8, absolute paths; "
+       "--file-info is ignored)",
+       Set(&Command::printPlaylist, true)},
+      {'\0', "json", None, "", kNone, kOutput,
+       "print one JSON object per hit in result-line order (JSON Lines): path, name, artist, "
+       "album, title, genre, track, year, size in bytes, date",
+       Set(&Command::printJson, true)},
+      {'\0', "no-subdirs", None, "", kNone, kOptions,
+       "search DIRECTORY alone, not the directories below it",
+       SetOption(&SearchOptions::includeSubdirs, false)},
+      {'\0', "and", None, "", kNone, kOptions, "album title AND track title (default: either)",
+       SetOption(&SearchOptions::titleOr, false)},
+      {'\0', "case-sensitive", None, "", kNone, kOptions,
+       "compare texts with upper and lower case distinct",
+       SetOption(&SearchOptions::ignoreCase, false)},
+      {'\0', "creation-date", None, "", kNone, kOptions,
+       "use the creation date instead of the modification date",
+       SetOption(&SearchOptions::useCreationDate, true)},
+      {'\0', "standard-tags", None, "", kNone, kOptions,
+       "read tags as the ID3v2 standards write them (UTF-8, ID3v1)",
+       SetOption(&SearchOptions::standardTags, true)},
+      {'\0', "locale", Locale, "NAME", kNone, kOptions,
+       "regional settings of the locale NAME (such as de_DE)",
+       [](Command& c, std::string_view, const std::string& v) {
          if (v.empty()) return std::string("--locale needs a locale name such as de_DE");
          c.localeName = v;
          return std::string();
        }},
+      {'\0', "max-files", Number, "N", kNone, kOptions,
+       "refuse a DIRECTORY of more than N MP3 files (default 7500, 0: no limit)",
+       LimitValue(&SearchLimits::maxFiles)},
+      {'\0', "max-hits", Number, "N", kNone, kOptions,
+       "refuse a search of more than N hits (default 2500, 0: no limit)",
+       LimitValue(&SearchLimits::maxHits)},
+      {'h', "help", None, "", kNone, kOptions, "print this help and exit",
+       Set(&Command::kind, CommandKind::Help)},
+      {'V', "version", None, "", kNone, kOptions, "print the version and exit",
+       Set(&Command::kind, CommandKind::Version)},
   };
   return options;
 }
 
-// Options without a value: each sets one flag.
-bool ApplyFlag(std::string_view name, Command& c) {
-  SearchOptions& o = c.request.options;
-  if (name == "no-subdirs") {
-    o.includeSubdirs = false;
-  } else if (name == "and") {
-    o.titleOr = false;
-  } else if (name == "case-sensitive") {
-    o.ignoreCase = false;
-  } else if (name == "creation-date") {
-    o.useCreationDate = true;
-  } else if (name == "file-info") {
-    o.showFileInfo = true;
-  } else if (name == "names-only") {
-    o.showFullPath = false;
-  } else if (name == "paths") {
-    c.printPaths = true;
-  } else if (name == "m3u8") {
-    c.printPlaylist = true;
-  } else if (name == "standard-tags") {
-    o.standardTags = true;
-  } else {
-    return false;
-  }
-  return true;
+std::vector<std::string_view> ModeWords(ValueKind kind) {
+  std::vector<std::string_view> words;
+  auto shortWords = [&](const auto& table) {
+    for (const ModeWord& w : table) {
+      if (w.word.find(' ') == std::string_view::npos) words.push_back(w.word);
+    }
+  };
+  if (kind == ValueKind::TextMode) shortWords(kTextModeWords);
+  if (kind == ValueKind::RangeMode) shortWords(kRangeModeWords);
+  return words;
 }
-
-Command UsageError(std::string problem) {
-  Command c;
-  c.kind = CommandKind::UsageError;
-  c.problem = std::move(problem);
-  return c;
-}
-
-}  // namespace
 
 std::optional<int> ParseTextMode(std::string_view word) {
   return ParseMode(word, kTextModeWords, kTextModeCount);
@@ -221,132 +277,247 @@ std::optional<int> ParseRangeMode(std::string_view word) {
   return ParseMode(word, kRangeModeWords, kRangeModeCount);
 }
 
-Command ParseArguments(const std::vector<std::string>& args) {
-  Command command;
-  bool fileGroup = false;
-  bool tagGroup = false;
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      if (command.directoryGiven) {
-        return UsageError("more than one directory given ('" + command.request.directory +
-                          "' and '" + arg + "')");
+namespace {
+
+// CLI11 reads "--name=" as the name whose value is the next argument, and takes "--paths=true"
+// or "--paths=" for the flag alone. So an argument "--NAME=VALUE" gets a NUL byte at its end,
+// which no argument can hold: its value is then never empty nor "true", and each text taken
+// from the reading has the mark removed again.
+constexpr char kValueMark = '\0';
+
+std::string Marked(const std::string& arg) {
+  return arg.starts_with("--") && arg.find('=') != std::string::npos ? arg + kValueMark : arg;
+}
+
+std::string Unmarked(std::string text) {
+  if (!text.empty() && text.back() == kValueMark) text.pop_back();
+  return text;
+}
+
+// What a flag's value is when the flag was given alone.
+constexpr std::string_view kFlagAlone = "true";
+
+constexpr std::size_t kHelpWidth = 79;
+constexpr std::size_t kHelpColumn = 24;
+
+// Ends the reading at an argument: a usage problem, --help or --version.
+struct Stop {
+  CommandKind kind;
+  std::string problem;
+};
+
+Stop Problem(std::string text) { return Stop{CommandKind::UsageError, std::move(text)}; }
+
+std::string Dashed(const OptionSpec& spec) { return "--" + std::string(spec.longName); }
+
+// Each paragraph (line) of `text` broken into lines of at most `width` characters.
+std::string Wrapped(std::string_view text, std::size_t width) {
+  std::string out;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    std::string line;
+    for (std::size_t at = start; at < end;) {
+      const std::size_t blank = std::min(text.find(' ', at), end);
+      const std::string_view word = text.substr(at, blank - at);
+      if (!line.empty() && line.size() + 1 + word.size() > width) {
+        out += line + "\n";
+        line.clear();
       }
-      command.request.directory = arg;
-      command.directoryGiven = true;
-      continue;
+      if (!line.empty()) line += ' ';
+      line += word;
+      at = blank + 1;
     }
-    if (arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (!arg.starts_with("--")) return UsageError("unknown option '" + arg + "'");
-    std::string name = arg.substr(2);
-    std::optional<std::string> inlineValue;
-    if (const std::size_t eq = name.find('='); eq != std::string::npos) {
-      inlineValue = name.substr(eq + 1);
-      name.resize(eq);
-    }
-    if (name == "help" || name == "version") {
-      if (inlineValue) return UsageError("--" + name + " takes no value");
-      Command done;
-      done.kind = name == "help" ? CommandKind::Help : CommandKind::Version;
-      return done;
-    }
-    if (ApplyFlag(name, command)) {
-      if (inlineValue) return UsageError("--" + name + " takes no value");
-      continue;
-    }
-    const ValueOption* option = nullptr;
-    for (const ValueOption& o : ValueOptions()) {
-      if (o.name == name) option = &o;
-    }
-    if (option == nullptr) return UsageError("unknown option '" + arg + "'");
-    std::string value;
-    if (inlineValue) {
-      value = *inlineValue;
-    } else if (i + 1 < args.size()) {
-      value = args[++i];
-    } else {
-      return UsageError("--" + name + " needs a value");
-    }
-    if (std::string problem = option->apply(command, value); !problem.empty()) {
-      return UsageError(problem);
-    }
-    fileGroup = fileGroup || option->group == Group::FileData;
-    tagGroup = tagGroup || option->group == Group::Tags;
+    out += line + "\n";
+    start = end + 1;
   }
-  if (fileGroup && tagGroup) {
-    return UsageError(
-        "criteria of both groups given; use either file criteria (--name, --date, --days, "
-        "--size) or tag criteria (--artist, --album, --title, --genre, --year)");
+  return out;
+}
+
+// The help: the usage line and the description, the options under their headings, one to a
+// line with short names first, then the notes on the criteria and the exit statuses.
+class HelpLayout : public CLI::Formatter {
+ public:
+  HelpLayout() { column_width(kHelpColumn); }
+
+  std::string make_help(const CLI::App* app, std::string, CLI::AppFormatMode mode) const override {
+    return "Usage: " + std::string(kProgramName) + " [OPTIONS] [DIRECTORY]\n" +
+           Wrapped(kDescription, kHelpWidth) + "\n" + make_groups(app, mode) + "\n" +
+           Wrapped(kCriteriaNotes, kHelpWidth) + "\n" +
+           Wrapped("Exit status: " + std::string(kExitStatus), kHelpWidth);
   }
-  // They share one pair of bounds, so the window never lets both be on either.
-  if (command.request.file.date.on && command.request.file.days.on) {
-    return UsageError(
-        "--date and --days options can't be used together (file date and file "
-        "time can't be checked both)");
+  std::string make_group(std::string group, bool positional,
+                         std::vector<const CLI::Option*> options) const override {
+    std::string out = group + ":\n";
+    for (const CLI::Option* option : options) out += make_option(option, positional);
+    return out;
   }
-  if (command.printPaths && command.printPlaylist) {
-    return UsageError("--paths and --m3u8 can't be used together (both choose what is printed)");
+  std::string make_option_name(const CLI::Option* option, bool) const override {
+    const std::vector<std::string>& shortNames = option->get_snames();
+    return (shortNames.empty() ? std::string("    ") : "-" + shortNames.front() + ", ") + "--" +
+           option->get_lnames().front();
   }
-  // A playlist follows the order of the album/track lines, whatever lines were asked for.
-  if (command.printPlaylist) command.request.options.showFileInfo = false;
-  command.request.group = tagGroup ? SearchGroup::Tags : SearchGroup::FileData;
-  return command;
+  std::string make_option_opts(const CLI::Option* option) const override {
+    return option->get_type_size() == 0 ? std::string() : " " + option->get_type_name();
+  }
+  std::string make_option_desc(const CLI::Option* option) const override {
+    std::string text = Wrapped(option->get_description(), kHelpWidth - kHelpColumn);
+    text.pop_back();
+    return text;
+  }
+};
+
+// One reading of the arguments. CLI11 matches the names and takes the values, and each option
+// is applied the moment it is read: the first problem in the order of the arguments is the one
+// reported, and --help or --version ends the reading where it stands. What CLI11 cannot place
+// (an unknown option, the directory, "--") it sets aside in order; that is taken up before
+// each option is applied and at the end.
+class ArgumentReading {
+ public:
+  ArgumentReading() {
+    app_.set_help_flag();
+    app_.allow_extras();
+    for (const OptionSpec& spec : OptionTable()) {
+      std::string names = Dashed(spec);
+      if (spec.shortName != '\0') names = std::string("-") + spec.shortName + "," + names;
+      CLI::Option* option =
+          spec.value == ValueKind::None ? app_.add_flag(names) : app_.add_option(names);
+      option->description(std::string(spec.help))->group(std::string(spec.section));
+      if (spec.value != ValueKind::None) option->type_name(std::string(spec.valueName));
+      option->trigger_on_parse()->each(
+          [this, &spec](const std::string& value) { Apply(spec, value); });
+    }
+  }
+
+  Command Read(const std::vector<std::string>& args) {
+    // CLI11 takes the arguments from the back.
+    std::vector<std::string> reversed;
+    for (auto arg = args.rbegin(); arg != args.rend(); ++arg) reversed.push_back(Marked(*arg));
+    try {
+      try {
+        app_.parse(reversed);
+      } catch (const CLI::ParseError& error) {
+        TakeSetAside();
+        throw Problem(Unreadable(error, args));
+      }
+      TakeSetAside();
+      CheckCombinations();
+    } catch (const Stop& stop) {
+      Command ended;
+      ended.kind = stop.kind;
+      ended.problem = stop.problem;
+      return ended;
+    }
+    return std::move(command_);
+  }
+
+  std::string Help() {
+    app_.formatter(std::make_shared<HelpLayout>());
+    return app_.help();
+  }
+
+ private:
+  void Apply(const OptionSpec& spec, const std::string& value) {
+    TakeSetAside();
+    if (spec.value == ValueKind::None && value != kFlagAlone) {
+      throw Problem(Dashed(spec) + " takes no value");
+    }
+    if (std::string problem = spec.apply(command_, spec.longName, Unmarked(value));
+        !problem.empty()) {
+      throw Problem(std::move(problem));
+    }
+    if (command_.kind != CommandKind::Search) throw Stop{command_.kind, {}};
+    fileGroup_ = fileGroup_ || spec.group == CriteriaGroup::FileData;
+    tagGroup_ = tagGroup_ || spec.group == CriteriaGroup::Tags;
+  }
+
+  // CLI11's own problems in today's words: it stops short only of a value that the last
+  // argument, an option, lacks. Its texts and codes never reach the user.
+  static std::string Unreadable(const CLI::ParseError& error,
+                                const std::vector<std::string>& args) {
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr && !args.empty()) {
+      for (const OptionSpec& spec : OptionTable()) {
+        if (spec.value != ValueKind::None && args.back() == Dashed(spec)) {
+          return args.back() + " needs a value";
+        }
+      }
+    }
+    return "the arguments cannot be read";
+  }
+
+  void TakeSetAside() {
+    const std::vector<std::string> setAside = app_.remaining();
+    for (; taken_ < setAside.size(); ++taken_) {
+      const std::string arg = Unmarked(setAside[taken_]);
+      if (!optionsEnded_ && arg == "--") {
+        optionsEnded_ = true;
+      } else if (!optionsEnded_ && arg.size() >= 2 && arg[0] == '-') {
+        throw Problem("unknown option '" + arg + "'");
+      } else if (command_.directoryGiven) {
+        throw Problem("more than one directory given ('" + command_.request.directory + "' and '" +
+                      arg + "')");
+      } else {
+        command_.request.directory = arg;
+        command_.directoryGiven = true;
+      }
+    }
+  }
+
+  void CheckCombinations() {
+    if (fileGroup_ && tagGroup_) {
+      throw Problem(
+          "criteria of both groups given; use either file criteria (--name, --date, --days, "
+          "--size) or tag criteria (--artist, --album, --title, --genre, --year)");
+    }
+    // They share one pair of bounds, so the window never lets both be on either.
+    if (command_.request.file.date.on && command_.request.file.days.on) {
+      throw Problem(
+          "--date and --days options can't be used together (file date and file "
+          "time can't be checked both)");
+    }
+    if (command_.printPaths && command_.printPlaylist) {
+      throw Problem("--paths and --m3u8 can't be used together (both choose what is printed)");
+    }
+    if (command_.endWithNul && !command_.printPaths) {
+      throw Problem("--print0 needs --paths (it ends each path with a NUL byte)");
+    }
+    if (command_.printJson && (command_.printPaths || command_.printPlaylist)) {
+      throw Problem(std::string("--json and ") + (command_.printPaths ? "--paths" : "--m3u8") +
+                    " can't be used together (both choose what is printed)");
+    }
+    if (command_.printJson && command_.request.options.showFileInfo) {
+      throw Problem(
+          "--json and --file-info can't be used together (each JSON object holds the hit's "
+          "file data and tag values alike)");
+    }
+    // A playlist follows the order of the album/track lines, whatever lines were asked for.
+    if (command_.printPlaylist) command_.request.options.showFileInfo = false;
+    command_.request.group = tagGroup_ ? SearchGroup::Tags : SearchGroup::FileData;
+  }
+
+  CLI::App app_{std::string(kDescription), std::string(kProgramName)};
+  Command command_;
+  std::size_t taken_ = 0;  // how many of the arguments set aside are taken up
+  bool optionsEnded_ = false;
+  bool fileGroup_ = false;
+  bool tagGroup_ = false;
+};
+
+}  // namespace
+
+Command ParseArguments(const std::vector<std::string>& args) {
+  return ArgumentReading().Read(args);
+}
+
+std::string HelpText() { return ArgumentReading().Help(); }
+
+std::string Complaint(std::string_view text) {
+  return std::string(kProgramName) + ": " + std::string(text);
 }
 
 std::string UsageMessage(const std::string& problem) {
-  return std::string(kProgram) + ": " + problem + "\nTry '" + std::string(kProgram) +
+  return Complaint(problem) + "\nTry '" + std::string(kProgramName) +
          " --help' for more information.\n";
-}
-
-std::string HelpText() {
-  return R"(Usage: quavora-search [OPTIONS] [DIRECTORY]
-Finds the MP3 files in DIRECTORY (default: the home directory's Music, else the home
-directory) that meet either file criteria or tag criteria, and prints one line per hit
-as the results window shows it. Without criteria every MP3 file is a hit.
-
-File criteria:
-  --name TEXT      --name-mode M      the file name without ".mp3"
-  --date D         --date2 D          --date-mode M    the file date (regional form)
-  --days N         --days2 N          --days-mode M    days since the file date
-  --size N         --size2 N          --size-mode M    the size in MB
-Tag criteria:
-  --artist TEXT    --artist-mode M
-  --album TEXT     --album-mode M
-  --title TEXT     --title-mode M
-  --genre TEXT
-  --year Y         --year2 Y          --year-mode M
-A criterion is on when any of its options is given. The second value is read for between.
-Criteria of the two groups cannot be mixed, nor the file date with the days.
-
-Text comparisons M: equal (0), contains (1, the default), contains-word (2), starts (3),
-  starts-word (4), ends (5), ends-word (6), or the window's texts ("contains the word").
-Range comparisons M: equal (0), after / bigger / less (1, the default), before / smaller /
-  more (2), between (3), or the window's texts ("bigger than", "more than").
-
-Options:
-  --no-subdirs      search DIRECTORY alone, not the directories below it
-  --and             album title AND track title (default: either)
-  --case-sensitive  compare texts with upper and lower case distinct
-  --creation-date   use the creation date instead of the modification date
-  --file-info       print file information instead of album/track information
-  --names-only      file information with bare file names instead of full paths
-  --paths           print each hit's full path instead of its result line
-  --m3u8            print the hits as an M3U8 playlist in result-line order (UTF-8,
-                    absolute paths; --file-info is ignored)
-  --standard-tags   read tags as the ID3v2 standards write them (UTF-8, ID3v1)
-  --locale NAME     regional settings of the locale NAME (such as de_DE)
-  --max-files N     refuse a DIRECTORY of more than N MP3 files (default 7500, 0: no limit)
-  --max-hits N      refuse a search of more than N hits (default 2500, 0: no limit)
-  --help            print this help and exit
-  --version         print the version and exit
-
-Exit status: 0 hits, 1 no hits, 2 invalid criteria or usage, 3 too many files or hits,
-4 the directory or the list file cannot be used.
-)";
 }
 
 }  // namespace quavora::cli

@@ -9,6 +9,9 @@
 
 namespace quavora::cli {
 
+// The program's name, as every message and the help begin with it.
+inline constexpr std::string_view kProgramName = "quavora-search";
+
 enum class CommandKind { Search, Help, Version, UsageError };
 
 // What the command line asks for. For a search, `request` holds everything but the
@@ -19,6 +22,8 @@ struct Command {
   bool directoryGiven = false;
   bool printPaths = false;
   bool printPlaylist = false;  // the hits as an M3U8 playlist instead of result lines
+  bool printJson = false;      // the hits as JSON Lines, one object per hit
+  bool endWithNul = false;     // each path ended by a NUL byte instead of a line break
   std::string localeName;      // empty: the system's regional settings
   std::string problem;         // for a usage error: what is wrong
 };
@@ -34,5 +39,7 @@ std::optional<int> ParseRangeMode(std::string_view word);
 std::string HelpText();
 // The message for a usage error: the problem and where to read more.
 std::string UsageMessage(const std::string& problem);
+// A message of the program's own: its name, then the text.
+std::string Complaint(std::string_view text);
 
 }  // namespace quavora::cli

@@ -53,15 +53,22 @@ void RemoveEverything() {
 #endif
 }
 
+// The interrupted code may be about to read errno, which unlink and rmdir set; the handler
+// gives it back before it re-raises, and again should raise return (the signal is blocked
+// while its handler runs, so the default action may come only once the handler returns).
 void RemoveOnSignal(int signal) {
+  const int interrupted = errno;
   RemoveEverything();
   std::signal(signal, SIG_DFL);
+  errno = interrupted;
   std::raise(signal);
+  errno = interrupted;
 }
 
 #ifdef _WIN32
 // Ctrl+C, Ctrl+Break and the console window being closed (or the session ending) come on a
 // thread of their own; the files go, then the system's default ends the process.
+// errno belongs to each thread, so this one's own is all the removal changes.
 BOOL WINAPI RemoveOnConsoleEvent(DWORD event) {
   static_cast<void>(event);
   RemoveEverything();

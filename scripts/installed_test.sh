@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build in build/test into a temporary prefix and tries the installed tree: the
-# files in their places, quavora-search with its module found from its own location, a bare
-# copy that names where it looked, and the launcher starting the window in its own directory.
+# files in their places (the manual page and completions where man and the shells look),
+# quavora-search with its module found from its own location, a bare copy that names where it
+# looked, and the launcher starting the window in its own directory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,12 +17,20 @@ fail() { echo "installed tree: $*" >&2; exit 1; }
 for file in bin/quavora bin/quavora-search bin/quavora-launch \
             lib/quavora/quavora-search-regional.so share/quavora/genres.txt \
             share/quavora/help.txt share/applications/quavora.desktop \
-            share/icons/hicolor/scalable/apps/quavora.svg; do
+            share/icons/hicolor/scalable/apps/quavora.svg share/man/man1/quavora-search.1 \
+            share/bash-completion/completions/quavora-search \
+            share/zsh/vendor-completions/_quavora-search \
+            share/fish/vendor_completions.d/quavora-search.fish; do
   [ -e "$prefix/$file" ] || fail "$file is missing"
 done
 grep -qx "Exec=\"$prefix/bin/quavora-launch\"" "$prefix/share/applications/quavora.desktop" ||
   fail "the desktop entry does not start the launcher"
 grep -qx "Icon=quavora" "$prefix/share/applications/quavora.desktop" || fail "no icon"
+# man finds the page by its name under the prefix, and the completion registers itself.
+[ "$(MANPATH="$prefix/share/man" man -w quavora-search)" = "$prefix/share/man/man1/quavora-search.1" ] ||
+  fail "man does not find quavora-search(1)"
+bash -c '. "$1" && complete -p quavora-search' sh "$prefix/share/bash-completion/completions/quavora-search" |
+  grep -q "_quavora_search" || fail "the bash completion does not register"
 
 mkdir -p "$root/music"
 : > "$root/music/a.mp3"

@@ -19,8 +19,12 @@ ensure_packages() {
   fi
 }
 
-# What every build of the program and its tests needs.
-BUILD_PACKAGES=(cmake g++ make pkg-config libgtest-dev qt6-base-dev)
+# What every build of the program and its tests needs (CLI11 reads quavora-search's arguments).
+BUILD_PACKAGES=(cmake g++ make pkg-config libgtest-dev qt6-base-dev libcli11-dev)
+
+# What the tests need beyond the build: groff, man-db, zsh and fish try the manual page and the
+# completions that the build writes.
+TEST_PACKAGES=(groff-base man-db zsh fish)
 
 # What bench/run.sh needs beyond the build: the timer, GNU time for peak memory, Google
 # Benchmark for the micro-benchmarks, and TagLib (found through pkg-config) for the peer row.

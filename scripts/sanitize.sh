@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 . scripts/packages.sh
 . scripts/robustness.sh
 
-ensure_packages "${BUILD_PACKAGES[@]}" "${ROBUSTNESS_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${ROBUSTNESS_PACKAGES[@]}"
 
 sanitize_flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 jobs=$(nproc)
@@ -21,11 +21,12 @@ cmake --build build/asan -j "$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
 # ThreadSanitizer over the tests whose searches read files in several threads: the reader
-# pool, the search runs with 1, 2 and 16 readers, and the fault tests, whose time limits are
-# raised for the slower build.
+# pool, the search runs with 1, 2 and 16 readers, the fault tests, whose time limits are
+# raised for the slower build, and quavora-search stopped by SIGINT in the middle of a search.
 tsan_flags="-fsanitize=thread -fno-omit-frame-pointer"
 tsan_tests=(readerpool_test resultlines_test searchrun_test searchlimits_test staletree_test
-  searchrun_faults_test listfile_faults_test readahead_faults_test tag_faults_test)
+  searchrun_faults_test listfile_faults_test readahead_faults_test tag_faults_test
+  cli_interrupt_test)
 cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUAVORA_BUILD_QT=OFF \
   -DCMAKE_CXX_COMPILER="$ROBUSTNESS_CXX" \
   -DCMAKE_CXX_FLAGS="$tsan_flags" \

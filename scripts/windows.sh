@@ -7,8 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
 
-WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64 googletest wine wine64 xvfb xdotool imagemagick
-  nsis)
+WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64 googletest libcli11-dev wine wine64 xvfb xdotool
+  imagemagick nsis)
 ensure_packages "${WINDOWS_PACKAGES[@]}"
 
 # wine maps names and arguments between Unix and Windows by the locale's character set.

@@ -96,5 +96,17 @@ expect_bytes "playlist, relative directory made absolute" "$playlist" -- \
   --artist "The Band" --artist-mode equal --file-info --m3u8 .
 rm -f "$playlist"
 
+# Paths ended by NUL bytes, for xargs -0.
+nul=$(mktemp)
+printf '%s\0%s\0' "$dir\\Rock\\Other.MP3" "$dir\\Rock\\Track One.mp3" >"$nul"
+expect_bytes "paths ended by NUL bytes" "$nul" -- --paths -0 "$dir\\Rock"
+rm -f "$nul"
+
+# A JSON line: the path's backslashes escaped, the file date in local time with its offset.
+offset=$(date -d '2018-11-15 12:00' +%:z)
+expect "JSON line of a hit" 0 \
+  "{\"path\":\"${dir//\\/\\\\}\\\\Rock\\\\Track One.mp3\",\"name\":\"Track One.mp3\",\"artist\":\"The Band\",\"album\":\"First Album\",\"title\":\"Track One\",\"genre\":\"Rock\",\"track\":1,\"year\":2001,\"size\":5767168,\"date\":\"2018-11-15T12:00:00$offset\"}" -- \
+  --json --title "Track One" "$dir"
+
 echo "smoke: $passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/options.h"
+
+namespace quavora::cli {
+
+// What an option's value is: the help names it, and the shells complete it by this.
+enum class ValueKind {
+  None,       // a flag
+  Text,       // free text
+  TextMode,   // a text comparison (ParseTextMode)
+  RangeMode,  // a range comparison (ParseRangeMode)
+  Date,       // a date in the regional form
+  Number,     // a whole number
+  Locale,     // a locale name such as de_DE
+};
+
+// Which group of criteria an option belongs to; the two groups cannot be mixed.
+enum class CriteriaGroup { None, FileData, Tags };
+
+// One option of the command line. The parser, the help, the manual page and the shells'
+// completions are all made from the table of these, so they cannot drift apart.
+struct OptionSpec {
+  char shortName = '\0';  // none when '\0'
+  std::string_view longName;
+  ValueKind value = ValueKind::None;
+  std::string_view valueName;  // as the help shows the value: "TEXT", "M", ...
+  CriteriaGroup group = CriteriaGroup::None;
+  std::string_view section;  // the heading the help lists it under
+  std::string_view help;
+  // Stores the value (a flag is given none) and returns what is wrong with it, empty if fine;
+  // it is given the option's long name for its messages.
+  std::function<std::string(Command&, std::string_view, const std::string&)> apply;
+};
+
+// Every option, in the order of the help.
+const std::vector<OptionSpec>& OptionTable();
+
+// The words a comparison is most easily given by ("contains", "between", ...), for
+// completion; the numbers and the window's texts are accepted as well.
+std::vector<std::string_view> ModeWords(ValueKind kind);
+
+// The texts around the options, shared by the help and the manual page; each is one paragraph
+// per line, for the reader to wrap.
+inline constexpr std::string_view kSummary = "find MP3 files by file data or ID3v2 tags";
+inline constexpr std::string_view kDescription =
+    "Finds the MP3 files in DIRECTORY (default: the home directory's Music, else the home "
+    "directory) that meet either file criteria or tag criteria, and prints one line per hit as "
+    "the results window shows it. Without criteria every MP3 file is a hit.";
+inline constexpr std::string_view kCriteriaNotes =
+    "A criterion is on when any of its options is given. The second value is read for "
+    "between. Criteria of the two groups cannot be mixed, nor the file date with the days.\n"
+    "Text comparisons M: equal (0), contains (1, the default), contains-word (2), starts (3), "
+    "starts-word (4), ends (5), ends-word (6), or the window's texts (\"contains the word\").\n"
+    "Range comparisons M: equal (0), after / bigger / less (1, the default), before / smaller / "
+    "more (2), between (3), or the window's texts (\"bigger than\", \"more than\").";
+inline constexpr std::string_view kExitStatus =
+    "0 hits, 1 no hits, 2 invalid criteria or usage, 3 too many files or hits, 4 the directory "
+    "or the list file cannot be used.";
+
+}  // namespace quavora::cli
