@@ -149,12 +149,15 @@ bool PrintLines(const std::vector<std::string>& texts, char end = '\n') {
 bool PrintJson(const ResultsHandOver& handOver, bool creationDate) {
   const std::size_t count =
       std::min(static_cast<std::size_t>(std::max(handOver.hitCount, 0)), handOver.paths.size());
+  const std::string workingDir = WorkingDirectory();
   for (std::size_t i = 0; i < count; ++i) {
+    const std::string& listed = handOver.paths[i];
     JsonHit hit;
-    hit.path = handOver.paths[i];
+    // The full path, as the playlist writes it, whether the directory was given relative or not.
+    hit.path = AbsolutePath(listed, workingDir, NativePathStyle());
     hit.tags =
-        i < handOver.tags.size() ? handOver.tags[i] : SearchTags(hit.path, handOver.tagReading);
-    if (const std::optional<DirEntry> entry = LookupEntry(hit.path)) {
+        i < handOver.tags.size() ? handOver.tags[i] : SearchTags(listed, handOver.tagReading);
+    if (const std::optional<DirEntry> entry = LookupEntry(listed)) {
       hit.size = entry->size;
       hit.date = LocalDateTimeOf(creationDate ? entry->creation : entry->lastWrite);
     }

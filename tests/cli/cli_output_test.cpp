@@ -262,12 +262,15 @@ TEST_F(CliOutput, JsonOfATagSearchHoldsEveryMemberInResultLineOrder) {
   SetTime(soWhat, kSoWhatTime);
   SetTime(untitled, kUntitledTime);
   const ProgramRun r = Run({"--json", "--artist", "Davis", "Music"}, "XYZ-02:30");
+  // A relative directory still gives full paths, from the working directory as the system names it.
+  const std::filesystem::path root = std::filesystem::canonical(tree_.path());
+  const auto full = [&](const char* relative) { return (root / relative).string(); };
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.err, "");
   const std::vector<Object> objects = ReadJsonLines(r.out);
   const std::uint64_t untitledSize = std::filesystem::file_size(untitled);
   EXPECT_EQ(objects,
-            (std::vector<Object>{{{"path", S("Music/Jazz/So What.mp3")},
+            (std::vector<Object>{{{"path", S(full("Music/Jazz/So What.mp3"))},
                                   {"name", S("So What.mp3")},
                                   {"artist", S("Miles Davis")},
                                   {"album", S("Kind of Blue")},
@@ -277,7 +280,7 @@ TEST_F(CliOutput, JsonOfATagSearchHoldsEveryMemberInResultLineOrder) {
                                   {"year", N("1959")},
                                   {"size", N(std::to_string(std::filesystem::file_size(soWhat)))},
                                   {"date", S("2021-11-03T21:00:05+02:30")}},
-                                 {{"path", S("Music/Jazz/Untitled.mp3")},
+                                 {{"path", S(full("Music/Jazz/Untitled.mp3"))},
                                   {"name", S("Untitled.mp3")},
                                   {"artist", S("Miles Davis")},
                                   {"album", S("Sessions \"B\"")},
