@@ -154,16 +154,26 @@ class FirstUseTest : public QObject {
     p.Search();
     const QRect area = p.results.screen()->availableGeometry();
     QTRY_VERIFY(area.contains(p.results.frameGeometry()));
-    QTRY_VERIFY(area.contains(p.main.frameGeometry().topLeft()));
-    // The main window keeps its size; the results window's buttons stay inside it at the
-    // bottom, below the memo.
-    QCOMPARE(p.Main<QWidget>("client")->size(),
-             QSize(quavora::kQuavoraWindow.clientWidth, quavora::kQuavoraWindow.clientHeight));
+    QTRY_VERIFY2(area.contains(p.main.frameGeometry()),
+                 qPrintable(QString("%1,%2 %3x%4 in %5x%6")
+                                .arg(p.main.frameGeometry().x())
+                                .arg(p.main.frameGeometry().y())
+                                .arg(p.main.frameGeometry().width())
+                                .arg(p.main.frameGeometry().height())
+                                .arg(area.width())
+                                .arg(area.height())));
+    // The main window is scaled as a whole, so its client area keeps its shape; the results
+    // window's buttons stay inside it at the bottom, below the memo.
+    const QSize client = p.Main<QWidget>("client")->size();
+    QVERIFY(p.main.Factor() < 1);
+    QCOMPARE(client.width(), qRound(quavora::kQuavoraWindow.clientWidth * p.main.Factor()));
+    QVERIFY(std::abs(client.height() - quavora::kQuavoraWindow.clientHeight * p.main.Factor()) <= 1);
     const QRect inside(QPoint(0, 0), p.results.size());
     for (const char* button : {"btSave", "btBrowse", "btPlay", "btClose"}) {
       const QRect place = Control<QPushButton>(p.results, button)->geometry();
       QVERIFY2(inside.contains(place), button);
-      QCOMPARE(p.results.height() - place.bottom(), 723 - (672 + 31 - 1));
+      QVERIFY(std::abs(p.results.height() - place.bottom() -
+                       (723 - (672 + 31 - 1)) * p.results.Factor()) <= 2);
       QVERIFY(place.top() > p.Memo()->geometry().bottom());
     }
     QVERIFY(inside.contains(p.Memo()->geometry()));
