@@ -145,6 +145,12 @@ class Mp3FilesTest : public QObject {
     QTest::newRow("whole second line") << 2 << 0 << 2 << 54 << 3 << 2;
     QTest::newRow("caret only") << 2 << 5 << 2 << 5 << 3 << -1;
     QTest::newRow("selection over two lines") << 1 << 26 << 2 << 4 << 3 << -1;
+    // The line of the highlight's start, not that of the caret, which a downward drag leaves
+    // at the start of the next line.
+    QTest::newRow("drag down to the start of the next line") << 2 << 0 << 3 << 0 << 3 << 2;
+    QTest::newRow("drag up from the start of the next line") << 3 << 0 << 2 << 0 << 3 << 2;
+    QTest::newRow("word of the third line that the first holds too") << 3 << 0 << 3 << 5 << 3
+                                                                     << 3;
   }
   void findSelectedLine() {
     QFETCH(int, line1);
