@@ -125,7 +125,11 @@ TEST(HandOver, FillsAndShowsTheWindow) {
   EXPECT_EQ(r.view.focus, "btSave");
   // Each search with hits gives Save info the focus again.
   r.view.focus.clear();
-  r.form.ShowResultLines({.lines = kLines, .paths = kPaths, .hitCount = 3});
+  ResultsHandOver again;
+  again.lines = kLines;
+  again.paths = kPaths;
+  again.hitCount = 3;
+  r.form.ShowResultLines(std::move(again));
   EXPECT_EQ(r.view.focus, "btSave");
 }
 
