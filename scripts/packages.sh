@@ -19,8 +19,13 @@ ensure_packages() {
   fi
 }
 
-# What every build of the program and its tests needs.
-BUILD_PACKAGES=(cmake g++ make pkg-config libgtest-dev qt6-base-dev)
+# What every build of the program and its tests needs; Xlib for the panel of the desktop check.
+BUILD_PACKAGES=(cmake g++ make pkg-config libgtest-dev qt6-base-dev libx11-dev)
+
+# What the desktop check of the windows needs (scripts/workarea_check.sh): a virtual screen,
+# a window manager that computes the work area, and tools that find, measure and photograph
+# windows.
+DESKTOP_PACKAGES=(xvfb openbox x11-utils xdotool imagemagick)
 
 # What bench/run.sh needs beyond the build: the timer, GNU time for peak memory, Google
 # Benchmark for the micro-benchmarks, and TagLib (found through pkg-config) for the peer row.

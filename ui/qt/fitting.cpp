@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <cmath>
 #include <vector>
 
 #include "ui/form/layout.h"
@@ -16,6 +17,12 @@
 #include "ui/qt/qtformview.h"
 
 namespace quavora {
+
+namespace {
+
+constexpr int kFrameLooks[] = {50, 200, 500, 1000, 2000};
+
+}  // namespace
 
 void ScaleControls(std::span<const ControlDef> controls, const QtFormView& view, double scale) {
   for (const ControlDef& def : controls) {
@@ -70,6 +77,13 @@ std::optional<ScreenRoom> RoomOnScreen(const QWidget& window, int fixedTop) {
   const QRect area = screen->availableGeometry();
   FrameMargins frame = FrameOf(window);
   frame.top += fixedTop;
+  // At a scale such as 1.5 the frame's device pixels and the client's size round to logical
+  // ones; one logical pixel more on the far sides keeps the frame inside all the same.
+  const double ratio = screen->devicePixelRatio();
+  if (ratio != std::floor(ratio)) {
+    frame.right += 1;
+    frame.bottom += 1;
+  }
   return ScreenRoom{frame, {area.x(), area.y(), area.width(), area.height()}};
 }
 
@@ -133,13 +147,22 @@ bool WindowFitter::eventFilter(QObject* watched, QEvent* event) {
     }
     Fit();
     QTimer::singleShot(0, this, [this] { Fit(); });
-  } else if (event->type() == QEvent::Move) {
-    const FrameMargins frame = FrameOf(window_);
-    if (frame.left != fittedFrame_.left || frame.top != fittedFrame_.top ||
-        frame.right != fittedFrame_.right || frame.bottom != fittedFrame_.bottom)
-      Fit();
+    // The window manager frames the window in its own time, and Qt reports no event for that
+    // alone: a look now and then while it settles.
+    for (const int ms : kFrameLooks)
+      QTimer::singleShot(ms, this, [this] { FitIfFramedAnew(); });
+  } else if (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+             event->type() == QEvent::WindowActivate) {
+    FitIfFramedAnew();
   }
   return false;
+}
+
+void WindowFitter::FitIfFramedAnew() {
+  const FrameMargins frame = FrameOf(window_);
+  if (frame.left != fittedFrame_.left || frame.top != fittedFrame_.top ||
+      frame.right != fittedFrame_.right || frame.bottom != fittedFrame_.bottom)
+    Fit();
 }
 
 }  // namespace quavora

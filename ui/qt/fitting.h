@@ -59,6 +59,7 @@ class WindowFitter final : public QObject {
 
  private:
   void Follow(QScreen* screen);
+  void FitIfFramedAnew();
 
   QWidget& window_;
   Natural natural_;

@@ -13,6 +13,7 @@ namespace quavora {
 namespace {
 
 constexpr wchar_t kMainClass[] = L"TfQuavora";
+constexpr int kForeignFrameSlack = 4;
 constexpr wchar_t kFilesClass[] = L"TfFilesMP3";
 
 // The system menu and a resizable border, a minimise button when the table gives one and
@@ -151,8 +152,12 @@ void FitToWorkArea(HWND window, Win32FormView& view, const WindowDef& def, bool 
   GetWindowRect(window, &outer);
   const RECT& work = monitor.rcWork;
   const Place available{work.left, work.top, work.right - work.left, work.bottom - work.top};
+  // A window manager that draws the frame itself (wine under X) may draw it a few pixels
+  // lower than the system's metrics say: the fit leaves that much room below the window.
+  FrameMargins room = frame;
+  room.bottom += MulDiv(kForeignFrameSlack, dpi, 96);
   const FittedWindow fitted = FitWindow({outer.left, outer.top, def.clientWidth, def.clientHeight,
-                                         dpi / 96.0, frame, available, mayShrink});
+                                         dpi / 96.0, room, available, mayShrink});
   const Win32Scale scale{dpi, fitted.factor};
   WindowPlacement placement = fitted.placement;
   const bool rescaled = !(scale == view.Scale());
@@ -162,7 +167,7 @@ void FitToWorkArea(HWND window, Win32FormView& view, const WindowDef& def, bool 
     // The size the window has now stays where it fits; the user may have changed it.
     RECT client{};
     GetClientRect(window, &client);
-    placement = FitPlacement({outer.left, outer.top, client.right, client.bottom}, frame,
+    placement = FitPlacement({outer.left, outer.top, client.right, client.bottom}, room,
                              available, mayShrink);
   }
   SetWindowPos(window, nullptr, placement.left, placement.top,
