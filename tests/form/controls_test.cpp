@@ -3,13 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "base/asciifold.h"
-
 #include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "base/asciifold.h"
 #include "ui/form/filesform.h"
 #include "ui/form/mainform.h"
 
@@ -129,7 +128,8 @@ TEST(MainWindowMenus, ItemsChecksAndSeparators) {
                       "mOptionsStandardTags", "mHelpHelp", "mHelpAbout"}));
   EXPECT_EQ(checked, (V{"mOptionsTitleOR", "mOptionsCase", "mOptionsFullPath"}));
   V menus;
-  for (const MenuDef& menu : QuavoraMenus()) menus.push_back(MarkedCaption(menu.caption, menu.accessKey));
+  for (const MenuDef& menu : QuavoraMenus())
+    menus.push_back(MarkedCaption(menu.caption, menu.accessKey));
   EXPECT_EQ(menus, (V{"&File", "&Options", "&Help"}));
 }
 
@@ -172,7 +172,8 @@ struct MarkRow {
 
 TEST(AccessKeys, MarkTheFirstWordThatBeginsWithTheLetterElseTheFirstLetter) {
   const MarkRow rows[] = {
-      {"Display full path name of MP3 files found", 'p', "Display full &path name of MP3 files found"},
+      {"Display full path name of MP3 files found", 'p',
+       "Display full &path name of MP3 files found"},
       {"Exit", 'x', "E&xit"},
       {"Open directory", 'O', "&Open directory"},
       {"Exclude personal genres", 'E', "&Exclude personal genres"},

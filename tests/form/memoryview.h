@@ -51,7 +51,7 @@ class MemoryView final : public FormView {
   // Every value the rules set, as "what name value", in order.
   std::vector<std::string> log;
   bool busy = false;
-  std::string focus;  // the control the rules gave the focus last
+  std::string focus;             // the control the rules gave the focus last
   std::vector<bool> busyDuring;  // whether the cursor was busy at each SetBusy(false)
 
   void SetChecked(std::string_view control, bool checked) override;

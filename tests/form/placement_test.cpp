@@ -142,7 +142,7 @@ constexpr int kQtMenuBar = 24;
 constexpr FrameMargins kOpenbox{1, 23 + kQtMenuBar, 1, 4};
 constexpr FrameMargins kOpenboxAt150Results{1, 16, 1, 3};  // in logical pixels
 constexpr FrameMargins kOpenboxAt150{1, 16 + kQtMenuBar, 1, 3};
-constexpr FrameMargins kWine96{4, 42, 4, 4};                     // caption, menu bar, borders
+constexpr FrameMargins kWine96{4, 42, 4, 4};  // caption, menu bar, borders
 constexpr FrameMargins kWine144{6, 57, 6, 6};
 constexpr FrameMargins kWineResults{4, 23, 4, 4};
 constexpr int kMainW = kQuavoraWindow.clientWidth;

@@ -6,14 +6,14 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QMenu>
-#include <QMenuBar>
-#include <QRadioButton>
 #include <QtTest>
 #include <filesystem>
 #include <memory>
@@ -261,7 +261,8 @@ class FirstUseTest : public QObject {
     const QSize client = p.Main<QWidget>("client")->size();
     QVERIFY(p.main.Factor() < 1);
     QCOMPARE(client.width(), qRound(quavora::kQuavoraWindow.clientWidth * p.main.Factor()));
-    QVERIFY(std::abs(client.height() - quavora::kQuavoraWindow.clientHeight * p.main.Factor()) <= 1);
+    QVERIFY(std::abs(client.height() - quavora::kQuavoraWindow.clientHeight * p.main.Factor()) <=
+            1);
     const QRect inside(QPoint(0, 0), p.results.size());
     for (const char* button : {"btSave", "btBrowse", "btPlay", "btClose"}) {
       const QRect place = Control<QPushButton>(p.results, button)->geometry();

@@ -118,7 +118,8 @@ class Mp3FilesTest : public QObject {
       if (at->focusPolicy() & Qt::TabFocus) order.append(at->objectName());
       at = at->nextInFocusChain();
     } while (order.size() < 6);
-    QCOMPARE(order, (QStringList{"btSave", "btBrowse", "btPlay", "btClose", "memoFiles", "btSave"}));
+    QCOMPARE(order,
+             (QStringList{"btSave", "btBrowse", "btPlay", "btClose", "memoFiles", "btSave"}));
     QVERIFY(!(window.windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
   }
@@ -149,8 +150,7 @@ class Mp3FilesTest : public QObject {
     // at the start of the next line.
     QTest::newRow("drag down to the start of the next line") << 2 << 0 << 3 << 0 << 3 << 2;
     QTest::newRow("drag up from the start of the next line") << 3 << 0 << 2 << 0 << 3 << 2;
-    QTest::newRow("word of the third line that the first holds too") << 3 << 0 << 3 << 5 << 3
-                                                                     << 3;
+    QTest::newRow("word of the third line that the first holds too") << 3 << 0 << 3 << 5 << 3 << 3;
   }
   void findSelectedLine() {
     QFETCH(int, line1);

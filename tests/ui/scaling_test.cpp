@@ -1,6 +1,8 @@
 // Both windows at a system scale of 150 % (QT_SCALE_FACTOR=1.5) on a 1920 x 1080 screen,
 // whose 1280 x 720 logical pixels cannot hold the main window: it is scaled as a whole to
 // fit, and fitted anew on a screen of another size.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -8,7 +10,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QWindow>
-#include <unistd.h>
 #include <QtTest>
 #include <cmath>
 #include <filesystem>
@@ -84,7 +85,8 @@ class ScalingTest : public QObject {
     const QList<QWidget*> controls = client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (QWidget* control : controls) {
       if (qobject_cast<QLabel*>(control) || qobject_cast<QAbstractButton*>(control))
-        QVERIFY2(control->width() >= control->sizeHint().width(), qPrintable(control->objectName()));
+        QVERIFY2(control->width() >= control->sizeHint().width(),
+                 qPrintable(control->objectName()));
       for (QWidget* other : controls)
         if (other != control && Overlap(control->geometry(), other->geometry()))
           QFAIL(qPrintable(control->objectName() + " overlaps " + other->objectName()));
@@ -133,8 +135,8 @@ class ScalingTest : public QObject {
 };
 
 int main(int argc, char* argv[]) {
-  const std::filesystem::path config =
-      std::filesystem::temp_directory_path() / ("quavora-screens-" + std::to_string(getpid()) + ".json");
+  const std::filesystem::path config = std::filesystem::temp_directory_path() /
+                                       ("quavora-screens-" + std::to_string(getpid()) + ".json");
   std::ofstream(config) << kScreens;
   qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.string().c_str());
   qputenv("QT_SCALE_FACTOR", QByteArray::number(kSystemScale));

@@ -149,9 +149,9 @@ TEST_F(Win32View, FitsItsFrameIntoTheWorkArea) {
   const RECT& work = monitor.rcWork;
   const Win32Scale& scale = main_.View().Scale();
   const FrameMargins frame = NonClientFrame(Main(), scale.dpi);
-  const bool natural = MulDiv(kQuavoraWindow.clientHeight, scale.dpi, 96) + frame.top +
-                           frame.bottom <=
-                       work.bottom - work.top;
+  const bool natural =
+      MulDiv(kQuavoraWindow.clientHeight, scale.dpi, 96) + frame.top + frame.bottom <=
+      work.bottom - work.top;
   if (std::getenv("QUAVORA_EXPECT_FIT") != nullptr) {
     ASSERT_FALSE(natural) << "the work area holds the window at its natural size";
   }
@@ -331,8 +331,8 @@ TEST_F(Win32View, TheLinesAreReachedByTheKeyboardAndPickedWhereTheHighlightStart
   const LRESULT start2 = SendMessageW(memo, EM_LINEINDEX, 1, 0);
   const LRESULT at = SendMessageW(memo, EM_POSFROMCHAR, start2 + 2, 0);
   const LPARAM point = MAKELPARAM(LOWORD(at) + 1, HIWORD(at) + 2);
-  for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP,
-                       WM_LBUTTONDOWN, WM_LBUTTONUP})
+  for (UINT message :
+       {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP})
     SendMessageW(memo, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, point);
   EXPECT_EQ(files_.View().Selection("memoFiles").text, lines[1]);
   play();
@@ -358,8 +358,9 @@ TEST_F(Win32View, TheResultsMemoIsWhiteThePictureFramedTheAboutTextWhole) {
   HDC dc = CreateCompatibleDC(screen);
   HBITMAP bitmap = CreateCompatibleBitmap(screen, 36, 36);
   SelectObject(dc, bitmap);
-  const LRESULT brush = SendMessageW(files_.Window(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-                                     reinterpret_cast<LPARAM>(FilesControl("memoFiles")));
+  const LRESULT brush =
+      SendMessageW(files_.Window(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                   reinterpret_cast<LPARAM>(FilesControl("memoFiles")));
   EXPECT_EQ(reinterpret_cast<HBRUSH>(brush), GetSysColorBrush(COLOR_WINDOW));
   EXPECT_EQ(GetBkColor(dc), GetSysColor(COLOR_WINDOW));
 
@@ -368,9 +369,9 @@ TEST_F(Win32View, TheResultsMemoIsWhiteThePictureFramedTheAboutTextWhole) {
   item.hDC = dc;
   item.rcItem = {0, 0, 36, 36};
   ASSERT_TRUE(main_.View().OnDrawItem(item));
-  EXPECT_EQ(GetPixel(dc, 18, 2), RGB(70, 80, 100));   // the frame's top edge
-  EXPECT_EQ(GetPixel(dc, 1, 18), RGB(70, 80, 100));   // its left edge
-  EXPECT_EQ(GetPixel(dc, 18, 6), RGB(40, 90, 180));   // its title bar
+  EXPECT_EQ(GetPixel(dc, 18, 2), RGB(70, 80, 100));  // the frame's top edge
+  EXPECT_EQ(GetPixel(dc, 1, 18), RGB(70, 80, 100));  // its left edge
+  EXPECT_EQ(GetPixel(dc, 18, 6), RGB(40, 90, 180));  // its title bar
   EXPECT_EQ(GetPixel(dc, 18, 1), GetSysColor(COLOR_BTNFACE));
   DeleteDC(dc);
   DeleteObject(bitmap);

@@ -30,12 +30,11 @@ std::string_view WithoutParagraphEnd(std::string_view selected) {
   return selected;
 }
 
-int FindSelectedLine(const MemoSelection& selection, std::size_t lineCount,
-                     std::int32_t hitCount) {
+int FindSelectedLine(const MemoSelection& selection, std::size_t lineCount, std::int32_t hitCount) {
   const std::string_view selected = WithoutParagraphEnd(selection.text);
   if (selected.empty()) return -1;
-  for (const std::string_view lineBreak : {kParagraphSeparator, kLineSeparator, std::string_view("\r"),
-                                           std::string_view("\n")})
+  for (const std::string_view lineBreak :
+       {kParagraphSeparator, kLineSeparator, std::string_view("\r"), std::string_view("\n")})
     if (selected.find(lineBreak) != std::string_view::npos) return -1;
   const int number = selection.startLine + 1;
   if (number < 1 || number > hitCount || static_cast<std::size_t>(number) > lineCount) return -1;

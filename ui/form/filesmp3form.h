@@ -25,8 +25,7 @@ std::string_view WithoutParagraphEnd(std::string_view selected);
 // The number (1 to hitCount) of the shown line in which the highlight starts, or -1: for no
 // highlight, a bare caret, or a highlight over a line break (but the one paragraph end that
 // a triple-click takes with its line), and for a line past the hit count or the shown lines.
-int FindSelectedLine(const MemoSelection& selection, std::size_t lineCount,
-                     std::int32_t hitCount);
+int FindSelectedLine(const MemoSelection& selection, std::size_t lineCount, std::int32_t hitCount);
 
 // A line break inside a result line would split it on display and put the lines out of step
 // with their files; it is shown as a blank instead.

@@ -5,9 +5,7 @@
 
 namespace quavora {
 
-int ScaledLength(int length, double scale) {
-  return static_cast<int>(std::lround(length * scale));
-}
+int ScaledLength(int length, double scale) { return static_cast<int>(std::lround(length * scale)); }
 
 Place ScaledPlace(const Place& place, double scale) {
   const int left = ScaledLength(place.left, scale);

@@ -54,7 +54,7 @@ void PlaceControls(std::span<const ControlDef> controls, const QtFormView& view,
   for (const ControlDef& def : controls) {
     auto* widget = qobject_cast<QWidget*>(view.Find(def.name));
     needed.push_back(widget != nullptr && HasMeasuredCaption(def.kind) ? widget->sizeHint().width()
-                                                                        : 0);
+                                                                       : 0);
   }
   const std::vector<Place> places = LaidOutPlaces(controls, scale, needed, clientWidth);
   for (std::size_t i = 0; i < controls.size(); ++i) {
@@ -67,8 +67,8 @@ void PlaceControls(std::span<const ControlDef> controls, const QtFormView& view,
 FrameMargins FrameOf(const QWidget& window) {
   const QRect frame = window.frameGeometry();
   const QRect client = window.geometry();
-  return {client.left() - frame.left(), client.top() - frame.top(),
-          frame.right() - client.right(), frame.bottom() - client.bottom()};
+  return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+          frame.bottom() - client.bottom()};
 }
 
 std::optional<ScreenRoom> RoomOnScreen(const QWidget& window, int fixedTop) {
@@ -114,9 +114,9 @@ void WindowFitter::Fit() {
     factor_ = fitted.factor;
     rescale_(factor_);
   } else {
-    placement = FitPlacement(
-        {frame.left(), frame.top(), window_.width(), window_.height() - fixedTop}, room->frame,
-        room->available, natural_.mayShrink);
+    placement =
+        FitPlacement({frame.left(), frame.top(), window_.width(), window_.height() - fixedTop},
+                     room->frame, room->available, natural_.mayShrink);
   }
   if (window_.width() != placement.clientWidth ||
       window_.height() != placement.clientHeight + fixedTop)
@@ -149,8 +149,7 @@ bool WindowFitter::eventFilter(QObject* watched, QEvent* event) {
     QTimer::singleShot(0, this, [this] { Fit(); });
     // The window manager frames the window in its own time, and Qt reports no event for that
     // alone: a look now and then while it settles.
-    for (const int ms : kFrameLooks)
-      QTimer::singleShot(ms, this, [this] { FitIfFramedAnew(); });
+    for (const int ms : kFrameLooks) QTimer::singleShot(ms, this, [this] { FitIfFramedAnew(); });
   } else if (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
              event->type() == QEvent::WindowActivate) {
     FitIfFramedAnew();

@@ -39,8 +39,8 @@ LRESULT CALLBACK PopupProc(HWND popup, UINT message, WPARAM wParam, LPARAM lPara
 // The room a child's text takes in its font, every line whole.
 SIZE TextRoom(HWND child) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(child)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(
-      GetWindowTextW(child, text.data(), static_cast<int>(text.size()))));
+  text.resize(
+      static_cast<std::size_t>(GetWindowTextW(child, text.data(), static_cast<int>(text.size()))));
   HDC dc = GetDC(child);
   HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)));
   RECT room{0, 0, 0, 0};
@@ -112,8 +112,8 @@ void SizeAboutPopup(HWND popup, const Win32Scale& scale) {
                SWP_NOZORDER | SWP_NOACTIVATE);
   SetWindowPos(text, nullptr, margin, textTop, width - 2 * margin, textRoom.cy,
                SWP_NOZORDER | SWP_NOACTIVATE);
-  SetWindowPos(GetDlgItem(popup, kPopupCloseId), nullptr, width - margin - close, margin / 2,
-               close, close, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(GetDlgItem(popup, kPopupCloseId), nullptr, width - margin - close, margin / 2, close,
+               close, SWP_NOZORDER | SWP_NOACTIVATE);
   // The frame's border comes on top of the client area.
   RECT frame{0, 0, width, height};
   AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(popup, GWL_STYLE)), FALSE,

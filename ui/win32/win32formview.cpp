@@ -305,19 +305,19 @@ void Win32FormView::Rescale(const Win32Scale& scale) {
 int Win32FormView::CaptionWidth(const Entry& entry) const {
   const std::wstring text = [&] {
     std::wstring all(static_cast<std::size_t>(GetWindowTextLengthW(entry.hwnd)) + 1, L'\0');
-    all.resize(static_cast<std::size_t>(GetWindowTextW(entry.hwnd, all.data(),
-                                                       static_cast<int>(all.size()))));
+    all.resize(static_cast<std::size_t>(
+        GetWindowTextW(entry.hwnd, all.data(), static_cast<int>(all.size()))));
     return all;
   }();
   HDC dc = GetDC(entry.hwnd);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(entry.hwnd, WM_GETFONT, 0, 0)));
+  HGDIOBJ old =
+      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(entry.hwnd, WM_GETFONT, 0, 0)));
   SIZE size{};
   GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
   SelectObject(dc, old);
   ReleaseDC(entry.hwnd, dc);
   // A check box or radio button draws its box and a gap before the text.
-  const bool boxed =
-      entry.kind == ControlKind::CheckBox || entry.kind == ControlKind::RadioButton;
+  const bool boxed = entry.kind == ControlKind::CheckBox || entry.kind == ControlKind::RadioButton;
   return size.cx + (boxed ? scale_(kBoxAndGap) : 0) + scale_(kCaptionSlack);
 }
 
@@ -443,8 +443,7 @@ LRESULT CALLBACK Win32FormView::LinesProc(HWND hwnd, UINT message, WPARAM wParam
         const WPARAM line = HIWORD(found);
         const LRESULT start = SendMessageW(hwnd, EM_LINEINDEX, line, 0);
         const LRESULT next = SendMessageW(hwnd, EM_LINEINDEX, line + 1, 0);
-        const LRESULT end =
-            next >= 0 ? next : start + SendMessageW(hwnd, EM_LINELENGTH, start, 0);
+        const LRESULT end = next >= 0 ? next : start + SendMessageW(hwnd, EM_LINELENGTH, start, 0);
         SendMessageW(hwnd, EM_SETSEL, start, end);
         return 0;
       }

@@ -122,6 +122,25 @@ void FollowDpi(HWND window, WPARAM wParam, LPARAM lParam, const std::function<vo
   fit(HIWORD(wParam));
 }
 
+// Fits the window each time it is shown, for the DPI of a monitor it moved to, and when the
+// work area changes; true when the message is done with.
+bool Refits(HWND window, const Win32FormView& view, UINT message, WPARAM wParam, LPARAM lParam,
+            const std::function<void(int)>& fit) {
+  switch (message) {
+    case WM_SHOWWINDOW:
+      if (wParam) fit(view.Scale().dpi);
+      return false;
+    case WM_DPICHANGED:
+      FollowDpi(window, wParam, lParam, fit);
+      return true;
+    case WM_SETTINGCHANGE:
+      if (wParam == SPI_SETWORKAREA && IsWindowVisible(window)) fit(view.Scale().dpi);
+      return false;
+    default:
+      return false;
+  }
+}
+
 void ClickIfEnabled(Win32FormView& view, std::string_view button,
                     const std::function<void(std::string_view)>& changed) {
   if (IsWindowEnabled(view.Handle(button)) && IsWindowVisible(view.Handle(button))) changed(button);
@@ -142,8 +161,8 @@ FrameMargins NonClientFrame(HWND window, int dpi) {
   return {-r.left, -r.top, r.right, r.bottom};
 }
 
-void FitToWorkArea(HWND window, Win32FormView& view, const WindowDef& def, bool mayShrink,
-                   int dpi, const std::function<void()>& layOut) {
+void FitToWorkArea(HWND window, Win32FormView& view, const WindowDef& def, bool mayShrink, int dpi,
+                   const std::function<void()>& layOut) {
   MONITORINFO monitor{};
   monitor.cbSize = sizeof(monitor);
   if (!GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) return;
@@ -167,8 +186,8 @@ void FitToWorkArea(HWND window, Win32FormView& view, const WindowDef& def, bool 
     // The size the window has now stays where it fits; the user may have changed it.
     RECT client{};
     GetClientRect(window, &client);
-    placement = FitPlacement({outer.left, outer.top, client.right, client.bottom}, room,
-                             available, mayShrink);
+    placement = FitPlacement({outer.left, outer.top, client.right, client.bottom}, room, available,
+                             mayShrink);
   }
   SetWindowPos(window, nullptr, placement.left, placement.top,
                placement.clientWidth + frame.left + frame.right,
@@ -227,6 +246,7 @@ LRESULT Win32FilesMP3::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   if (Common(hwnd_, view_, message, wParam, lParam, result)) return result;
+  if (Refits(hwnd_, view_, message, wParam, lParam, [this](int dpi) { Fit(dpi); })) return 0;
   switch (message) {
     case WM_CLOSE:
       ShowWindow(hwnd_, SW_HIDE);
@@ -234,15 +254,6 @@ LRESULT Win32FilesMP3::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       if (wParam != SIZE_MINIMIZED) LayOut();
       return 0;
-    case WM_SHOWWINDOW:
-      if (wParam) Fit(view_.Scale().dpi);
-      break;
-    case WM_DPICHANGED:
-      FollowDpi(hwnd_, wParam, lParam, [this](int dpi) { Fit(dpi); });
-      return 0;
-    case WM_SETTINGCHANGE:
-      if (wParam == SPI_SETWORKAREA && IsWindowVisible(hwnd_)) Fit(view_.Scale().dpi);
-      break;
     default:
       break;
   }
@@ -303,13 +314,8 @@ LRESULT Win32Quavora::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   if (Common(hwnd_, view_, message, wParam, lParam, result)) return result;
+  if (Refits(hwnd_, view_, message, wParam, lParam, [this](int dpi) { Fit(dpi); })) return 0;
   switch (message) {
-    case WM_DPICHANGED:
-      FollowDpi(hwnd_, wParam, lParam, [this](int dpi) { Fit(dpi); });
-      return 0;
-    case WM_SETTINGCHANGE:
-      if (wParam == SPI_SETWORKAREA && IsWindowVisible(hwnd_)) Fit(view_.Scale().dpi);
-      break;
     case WM_CLOSE: {
       form_.FormClose();
       HWND hwnd = hwnd_;
@@ -319,9 +325,6 @@ LRESULT Win32Quavora::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (closed_) closed_();
       return 0;
     }
-    case WM_SHOWWINDOW:
-      if (wParam) Fit(view_.Scale().dpi);
-      break;
     case WM_ENDSESSION:
       // The session ends without a WM_CLOSE: the list file goes as when the user closes.
       if (wParam) form_.FormClose();

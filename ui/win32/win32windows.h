@@ -76,8 +76,8 @@ FrameMargins NonClientFrame(HWND window, int dpi);
 // Fits a window into its monitor's work area (rcWork) by the fit rule, at the DPI, from where
 // it stands: a new scale goes to the view, and `layOut` places the controls once the window
 // has its new size.
-void FitToWorkArea(HWND window, Win32FormView& view, const WindowDef& def, bool mayShrink,
-                   int dpi, const std::function<void()>& layOut);
+void FitToWorkArea(HWND window, Win32FormView& view, const WindowDef& def, bool mayShrink, int dpi,
+                   const std::function<void()>& layOut);
 
 // Whether the message is Esc pressed anywhere in the window, its memo included: a multi-line
 // edit keeps every key to itself, so the loop hands Esc to the window first.
