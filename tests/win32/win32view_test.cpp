@@ -314,7 +314,13 @@ TEST_F(Win32View, TheLinesAreReachedByTheKeyboardAndPickedWhereTheHighlightStart
   keys[VK_SHIFT] = 0;
   SetKeyboardState(keys);
   EXPECT_EQ(files_.View().Selection("memoFiles").text, lines[0]);
-  play();
+  // Alt and P press Play file, also from the memo, which keeps other keys to itself.
+  MSG alt{};
+  alt.hwnd = memo;
+  alt.message = WM_SYSCHAR;
+  alt.wParam = 'p';
+  alt.lParam = 1 << 29;
+  IsDialogMessageW(files_.Window(), &alt);
   EXPECT_NE(lineOf(0).find(played()), std::string::npos);
   // Tab and Shift+Tab leave the memo.
   ::SetFocus(memo);
