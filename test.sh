@@ -10,7 +10,7 @@ fi
 
 . scripts/packages.sh
 
-ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${DESKTOP_PACKAGES[@]}"
 
 jobs=$(nproc)
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -18,6 +18,8 @@ cmake --build build/test -j "$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build/test --output-on-failure -j "$jobs"
 # The installed tree: cmake --install into a temporary prefix, then the programs from there.
 scripts/installed_test.sh build/test
+# The Qt windows under openbox with a panel: fitted into the work area at scale 1 and 1.5.
+scripts/workarea_check.sh qt build/test
 
 # Robustness: every test again under AddressSanitizer and UBSan, then each fuzz target for a
 # bounded time (scripts/robustness.sh).

@@ -19,12 +19,18 @@ ensure_packages() {
   fi
 }
 
-# What every build of the program and its tests needs (CLI11 reads quavora-search's arguments).
-BUILD_PACKAGES=(cmake g++ make pkg-config libgtest-dev qt6-base-dev libcli11-dev)
+# What every build of the program and its tests needs: CLI11 reads quavora-search's arguments,
+# Xlib builds the panel of the desktop check.
+BUILD_PACKAGES=(cmake g++ make pkg-config libgtest-dev qt6-base-dev libcli11-dev libx11-dev)
 
 # What the tests need beyond the build: groff, man-db, zsh and fish try the manual page and the
 # completions that the build writes.
 TEST_PACKAGES=(groff-base man-db zsh fish)
+
+# What the desktop check of the windows needs (scripts/workarea_check.sh): a virtual screen,
+# a window manager that computes the work area, and tools that find, measure and photograph
+# windows.
+DESKTOP_PACKAGES=(xvfb openbox x11-utils xdotool imagemagick)
 
 # What bench/run.sh needs beyond the build: the timer, GNU time for peak memory, Google
 # Benchmark for the micro-benchmarks, and TagLib (found through pkg-config) for the peer row.

@@ -8,8 +8,8 @@ cd "$(dirname "$0")/.."
 . scripts/packages.sh
 
 WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64 googletest libcli11-dev wine wine64 xvfb xdotool
-  imagemagick nsis)
-ensure_packages "${WINDOWS_PACKAGES[@]}"
+  imagemagick nsis g++ libx11-dev)
+ensure_packages "${WINDOWS_PACKAGES[@]}" "${DESKTOP_PACKAGES[@]}"
 
 # wine maps names and arguments between Unix and Windows by the locale's character set.
 export LC_ALL=C.UTF-8 WINEDEBUG=-all
@@ -45,12 +45,20 @@ status=0
 # process takes its display from the first program that starts it, so the server that
 # wineboot left running goes first, and the one started on the virtual display goes with it.
 wineserver -k 2>/dev/null || true
-xvfb-run -a sh -c 'ctest --test-dir "$1" --output-on-failure -j "$2"; s=$?; wineserver -k; exit $s' \
+# The screen holds both windows at their natural size at 96 DPI, as the view test expects.
+xvfb-run -a -s "-screen 0 1920x1200x24" \
+  sh -c 'ctest --test-dir "$1" --output-on-failure -j "$2"; s=$?; wineserver -k; exit $s' \
   sh "$build/engine" "$jobs" || status=1
 bash scripts/windows_smoke.sh "$build/engine" || status=1
 xvfb-run -a -s "-screen 0 1440x900x24" bash scripts/windows_start.sh "$build/engine" || status=1
-# At 144 DPI the main window's client area is 1449 x 1079: a screen large enough to hold it.
-xvfb-run -a -s "-screen 0 2200x1500x24" bash scripts/windows_dpi.sh "$build/engine" || status=1
+# At 144 DPI the main window's client area is 1449 x 1079: a screen large enough to hold it,
+# then one of 1920 x 1080, which does not, so the window is fitted (scripts/windows_dpi.sh).
+bash scripts/windows_dpi.sh "$build/engine" || status=1
+# Quavora.exe under openbox with a panel, at 96 and 144 DPI: fitted into the work area. The
+# panel is a native X program (tests/desktop), built with the native compiler.
+cmake -S tests/desktop -B "$build/desktop" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build/desktop" -j "$jobs"
+bash scripts/workarea_check.sh windows "$build/engine" "$build/desktop/workarea_dock" || status=1
 # QuavoraSetup.exe: built, installed silently, the installed window started, uninstalled.
 xvfb-run -a bash scripts/windows_installer.sh "$build/engine" || status=1
 exit "$status"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/asciifold.h"
 #include "ui/form/filesform.h"
 #include "ui/form/mainform.h"
 
@@ -127,12 +128,68 @@ TEST(MainWindowMenus, ItemsChecksAndSeparators) {
                       "mOptionsStandardTags", "mHelpHelp", "mHelpAbout"}));
   EXPECT_EQ(checked, (V{"mOptionsTitleOR", "mOptionsCase", "mOptionsFullPath"}));
   V menus;
-  for (const MenuDef& menu : QuavoraMenus()) menus.emplace_back(menu.caption);
-  EXPECT_EQ(menus, (V{"File", "Options", "Help"}));
+  for (const MenuDef& menu : QuavoraMenus())
+    menus.push_back(MarkedCaption(menu.caption, menu.accessKey));
+  EXPECT_EQ(menus, (V{"&File", "&Options", "&Help"}));
 }
 
-TEST(ResultsWindowTable, ButtonsInFocusOrderMemosWithout) {
-  EXPECT_EQ(FocusOrder(FilesMP3Controls()), (V{"btSave", "btBrowse", "btPlay", "btClose"}));
+// Every menu and item, and every button, has a letter of its own caption, distinct among the
+// menus, among the items of one menu, and among the access keys of one window.
+TEST(AccessKeys, OneLetterOfTheCaptionDistinctWhereTheyMeet) {
+  auto letterOf = [](std::string_view caption, char key) {
+    const std::string marked = MarkedCaption(caption, key);
+    const std::size_t at = marked.find('&');
+    EXPECT_NE(at, std::string::npos) << caption;
+    EXPECT_EQ(UnmarkedCaption(marked), caption);
+    return static_cast<char>(AsciiLower(marked[at + 1]));
+  };
+  std::set<char> bar;
+  for (const MenuDef& menu : QuavoraMenus()) {
+    EXPECT_TRUE(bar.insert(letterOf(menu.caption, menu.accessKey)).second) << menu.name;
+    std::set<char> items;
+    for (const MenuItemDef& item : QuavoraMenuItems())
+      if (item.menu == menu.name && !item.separator) {
+        EXPECT_TRUE(items.insert(letterOf(item.caption, item.accessKey)).second) << item.name;
+      }
+  }
+  for (auto controls : {QuavoraControls(), FilesMP3Controls()}) {
+    std::set<char> window(controls.data() == QuavoraControls().data() ? bar : std::set<char>{});
+    for (const ControlDef& c : controls) {
+      if (c.kind == ControlKind::Button) {
+        EXPECT_TRUE(window.insert(letterOf(c.caption, c.accessKey)).second) << c.name;
+      } else {
+        EXPECT_EQ(c.accessKey, kNoAccessKey) << c.name;
+      }
+    }
+  }
+}
+
+struct MarkRow {
+  const char* caption;
+  char key;
+  const char* marked;
+};
+
+TEST(AccessKeys, MarkTheFirstWordThatBeginsWithTheLetterElseTheFirstLetter) {
+  const MarkRow rows[] = {
+      {"Display full path name of MP3 files found", 'p',
+       "Display full &path name of MP3 files found"},
+      {"Exit", 'x', "E&xit"},
+      {"Open directory", 'O', "&Open directory"},
+      {"Exclude personal genres", 'E', "&Exclude personal genres"},
+      {"Rock & Roll", 'R', "&Rock && Roll"},
+      {"Plain", kNoAccessKey, "Plain"},
+  };
+  for (const MarkRow& row : rows) {
+    EXPECT_EQ(MarkedCaption(row.caption, row.key), row.marked) << row.caption;
+    EXPECT_EQ(UnmarkedCaption(row.marked), row.caption);
+  }
+}
+
+TEST(ResultsWindowTable, ButtonsInFocusOrderThenTheLines) {
+  EXPECT_EQ(FocusOrder(FilesMP3Controls()),
+            (V{"btSave", "btBrowse", "btPlay", "btClose", "memoFiles"}));
+  EXPECT_EQ(FindControl(FilesMP3Controls(), "memoHelp")->tabOrder, kNoTabStop);
   EXPECT_EQ(FindControl(FilesMP3Controls(), "memoFiles")->font.pixels, 13);
   EXPECT_EQ(FindControl(FilesMP3Controls(), "memoHelp")->font.pixels, 15);
   EXPECT_FALSE(kFilesWindow.minimizeButton);

@@ -45,40 +45,42 @@ const V kPaths{"/music/abba/gold.mp3", "/music/beatles/road.mp3", "/music/queen/
 struct FindCase {
   const char* name;
   std::string selected;
+  int startLine;  // counted from 0, as the memo gives it
   std::int32_t hitCount;
   int expected;
 };
 
 class FindSelected : public ::testing::TestWithParam<FindCase> {};
 
-TEST_P(FindSelected, NamesTheFirstLineThatHoldsTheHighlight) {
+TEST_P(FindSelected, NamesTheLineInWhichTheHighlightStarts) {
   const FindCase& c = GetParam();
-  EXPECT_EQ(FindSelectedLine(c.selected, kLines, c.hitCount), c.expected);
+  EXPECT_EQ(FindSelectedLine({c.selected, c.startLine}, kLines.size(), c.hitCount), c.expected);
 }
+
+constexpr char kParagraphEnd[] = "\xE2\x80\xA9";
 
 INSTANTIATE_TEST_SUITE_P(
     ResultsWindow, FindSelected,
     ::testing::Values(
-        FindCase{"WholeSecondLine", kLines[1], 3, 2},
-        FindCase{"PartOfTheThirdLineFoundFirstInTheSecond", "(Rock , 19", 3, 2},
-        FindCase{"PartOfTheThirdLineAlone", "Fat Bottomed", 3, 3}, FindCase{"CaretOnly", "", 3, -1},
-        FindCase{"SelectionOverTwoLines",
-                 "Queen\xE2\x80\xA9"
-                 "Beat",
-                 3, -1},
-        FindCase{"LinePastTheHitCount", "Fat Bottomed", 2, -1},
-        FindCase{"CaseSensitiveQueenFoundInTheFirstLine", "Queen", 3, 1},
-        FindCase{"OtherCaseFoundNowhere", "queen", 3, -1},
-        FindCase{"HitCountPastTheLines", "Fat Bottomed", 9, 3},
-        FindCase{"TripleClickedLineWithQtParagraphEnd", kLines[1] + "\xE2\x80\xA9", 3, 2},
-        FindCase{"TripleClickedLineWithWin32LineEnd", kLines[2] + "\r\n", 3, 3},
-        FindCase{"OnlyOneParagraphEndIsDropped", kLines[1] + "\xE2\x80\xA9\xE2\x80\xA9", 3, -1},
-        FindCase{"ParagraphEndAloneNamesNoLine", "\xE2\x80\xA9", 3, -1},
-        FindCase{"LoneLineFeedIsKept", kLines[1] + "\n", 3, -1},
+        FindCase{"WholeSecondLine", kLines[1], 1, 3, 2},
+        FindCase{"PartOfTheThirdLineThatAlsoStandsInTheSecond", "(Rock , 19", 2, 3, 3},
+        FindCase{"WordOfTheThirdLineThatAlsoStandsInTheFirst", "Queen", 2, 3, 3},
+        FindCase{"TripleClickedLineWithQtParagraphEnd", kLines[1] + kParagraphEnd, 1, 3, 2},
+        FindCase{"TripleClickedLineWithWin32LineEnd", kLines[1] + "\r\n", 1, 3, 2},
+        FindCase{"DragDownToTheStartOfTheNextLine", kLines[1].substr(9) + kParagraphEnd, 1, 3, 2},
+        FindCase{"DragUpFromTheStartOfTheNextLine", kLines[0] + kParagraphEnd, 0, 3, 1},
+        FindCase{"CaretOnly", "", 1, 3, -1},
+        FindCase{"SelectionOverTwoLines", std::string("Queen") + kParagraphEnd + "Beat", 0, 3, -1},
+        FindCase{"SelectionOverTwoWin32Lines", "Queen\r\nBeat", 0, 3, -1},
         FindCase{"ParagraphEndInsideStillSpansTwoLines",
-                 "Queen\xE2\x80\xA9"
-                 "Beat\xE2\x80\xA9",
-                 3, -1}),
+                 std::string("Queen") + kParagraphEnd + "Beat" + kParagraphEnd, 0, 3, -1},
+        FindCase{"OnlyOneParagraphEndIsDropped", kLines[1] + kParagraphEnd + kParagraphEnd, 1, 3,
+                 -1},
+        FindCase{"ParagraphEndAloneNamesNoLine", kParagraphEnd, 0, 3, -1},
+        FindCase{"LoneLineFeedIsALineBreak", kLines[1] + "\n", 1, 3, -1},
+        FindCase{"LinePastTheHitCount", "Fat Bottomed", 2, 2, -1},
+        FindCase{"HitCountPastTheLines", "Fat Bottomed", 2, 9, 3},
+        FindCase{"StartPastTheShownLines", "Fat", 3, 9, -1}),
     [](const ::testing::TestParamInfo<FindCase>& info) { return std::string(info.param.name); });
 
 TEST(OneLine, LineBreaksInsideALineBecomeBlanks) {
@@ -120,6 +122,15 @@ TEST(HandOver, FillsAndShowsTheWindow) {
   EXPECT_EQ(r.view.Items("memoFiles"), kLines);
   EXPECT_EQ(r.form.HitCount(), 3);
   EXPECT_TRUE(r.view.IsVisible("fFilesMP3"));
+  EXPECT_EQ(r.view.focus, "btSave");
+  // Each search with hits gives Save info the focus again.
+  r.view.focus.clear();
+  ResultsHandOver again;
+  again.lines = kLines;
+  again.paths = kPaths;
+  again.hitCount = 3;
+  r.form.ShowResultLines(std::move(again));
+  EXPECT_EQ(r.view.focus, "btSave");
 }
 
 TEST(HandOver, ALineBreakInsideALineStaysOneLine) {
@@ -134,7 +145,7 @@ TEST(HandOver, ALineBreakInsideALineStaysOneLine) {
 
 TEST(OpenDirectory, PassesTheDirectoryWithItsSeparator) {
   Results r;
-  r.view.Highlight("memoFiles", kLines[1]);
+  r.view.Highlight("memoFiles", 2, kLines[1]);
   r.view.Click("btBrowse");
   EXPECT_EQ(r.services.opened, V{"/music/beatles/"});
   EXPECT_TRUE(r.services.messages.empty());
@@ -142,16 +153,16 @@ TEST(OpenDirectory, PassesTheDirectoryWithItsSeparator) {
 
 TEST(PlayFile, OpensTheFileOfTheLine) {
   Results r;
-  r.view.Highlight("memoFiles", kLines[2]);
+  r.view.Highlight("memoFiles", 3, kLines[2]);
   r.view.Click("btPlay");
   EXPECT_EQ(r.services.opened, V{"/music/queen/jazz.mp3"});
 }
 
-TEST(PlayFile, APartAlsoInAnEarlierLineOpensTheEarlierFile) {
+TEST(PlayFile, AWordThatAlsoStandsInAnEarlierLineOpensTheFileOfItsOwnLine) {
   Results r;
-  r.view.Highlight("memoFiles", "Queen");
+  r.view.Highlight("memoFiles", 3, "Queen");
   r.view.Click("btPlay");
-  EXPECT_EQ(r.services.opened, V{"/music/abba/gold.mp3"});
+  EXPECT_EQ(r.services.opened, V{"/music/queen/jazz.mp3"});
 }
 
 class NoSelection : public ::testing::TestWithParam<const char*> {};
@@ -188,7 +199,7 @@ TEST_P(ListFileBeforeOpening, OpensOnlyWhileItIsTheFileTheWindowWrote) {
     SCOPED_TRACE(button);
     Results r;
     r.form.SetListFileCheck([&] { return ListFileProblem(listFile, written); });
-    r.view.Highlight("memoFiles", kLines[0]);
+    r.view.Highlight("memoFiles", 1, kLines[0]);
     r.view.Click(button);
     if (c.reason.empty()) {
       EXPECT_EQ(r.services.opened.size(), 1u);

@@ -83,8 +83,8 @@ void MemoryView::Click(std::string_view control) {
   Report(control);
 }
 
-void MemoryView::Highlight(std::string_view memo, const std::string& text) {
-  At(memo).selectedText = text;
+void MemoryView::Highlight(std::string_view memo, int line, const std::string& text) {
+  At(memo).selection = {text, line - 1};
 }
 
 void MemoryView::SetChecked(std::string_view control, bool checked) {
@@ -135,8 +135,12 @@ void MemoryView::SetSelectedIndex(std::string_view control, int index) {
 }
 int MemoryView::SelectedIndex(std::string_view control) const { return At(control).selected; }
 
-std::string MemoryView::SelectedText(std::string_view control) const {
-  return At(control).selectedText;
+MemoSelection MemoryView::Selection(std::string_view memo) const { return At(memo).selection; }
+
+void MemoryView::SetFocus(std::string_view control) {
+  At(control);
+  focus = std::string(control);
+  log.push_back("focus " + focus);
 }
 
 void MemoryView::SetBusy(bool isBusy) {

@@ -26,7 +26,7 @@ class MemoryView final : public FormView {
     std::string caption;
     std::vector<std::string> items;
     int selected = kNoSelection;
-    std::string selectedText;
+    MemoSelection selection;
     ControlKind kind = ControlKind::Label;
   };
 
@@ -42,7 +42,8 @@ class MemoryView final : public FormView {
   void Erase(std::string_view edit);
   void Pick(std::string_view box, int index);
   void Click(std::string_view control);  // a box, a radio button, a button or a menu item
-  void Highlight(std::string_view memo, const std::string& text);
+  // Highlights text that starts in the line (counted from 1).
+  void Highlight(std::string_view memo, int line, const std::string& text);
 
   Control& At(std::string_view name);
   const Control& At(std::string_view name) const;
@@ -50,6 +51,7 @@ class MemoryView final : public FormView {
   // Every value the rules set, as "what name value", in order.
   std::vector<std::string> log;
   bool busy = false;
+  std::string focus;             // the control the rules gave the focus last
   std::vector<bool> busyDuring;  // whether the cursor was busy at each SetBusy(false)
 
   void SetChecked(std::string_view control, bool checked) override;
@@ -66,7 +68,8 @@ class MemoryView final : public FormView {
   std::vector<std::string> Items(std::string_view control) const override;
   void SetSelectedIndex(std::string_view control, int index) override;
   int SelectedIndex(std::string_view control) const override;
-  std::string SelectedText(std::string_view control) const override;
+  MemoSelection Selection(std::string_view memo) const override;
+  void SetFocus(std::string_view control) override;
   void SetBusy(bool busy) override;
 
  private:

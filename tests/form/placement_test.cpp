@@ -105,6 +105,101 @@ const PlacementRow kRows[] = {
 INSTANTIATE_TEST_SUITE_P(Screens, Placement, ::testing::ValuesIn(kRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The one fit rule on the screens people have: under a taskbar, at 100 % and at 150 %, in Qt
+// (logical pixels, the system's scale already applied) and in Win32 (device pixels at the
+// window's DPI). The frames are those of openbox and of wine's Win32 frame; the main window's
+// holds its menu bar.
+struct FitRow {
+  const char* name;
+  FitRequest request;
+  double factor;
+  WindowPlacement expected;
+};
+
+class Fit : public ::testing::TestWithParam<FitRow> {};
+
+TEST_P(Fit, ScalesTheWindowAsAWholeUntilItsFrameFits) {
+  const FitRow& row = GetParam();
+  const FittedWindow fitted = FitWindow(row.request);
+  EXPECT_NEAR(fitted.factor, row.factor, 0.0005);
+  EXPECT_EQ(fitted.placement, row.expected);
+  const FitRequest& r = row.request;
+  const WindowPlacement& p = fitted.placement;
+  if (fitted.factor > kMinimumFitFactor) {
+    // The frame lies in the available area, and the client keeps its shape.
+    EXPECT_GE(p.left, r.available.left);
+    EXPECT_GE(p.top, r.available.top);
+    EXPECT_LE(p.left + r.frame.left + p.clientWidth + r.frame.right,
+              r.available.left + r.available.width);
+    EXPECT_LE(p.top + r.frame.top + p.clientHeight + r.frame.bottom,
+              r.available.top + r.available.height);
+    EXPECT_NEAR(static_cast<double>(p.clientWidth) / p.clientHeight,
+                static_cast<double>(r.naturalWidth) / r.naturalHeight, 0.005);
+  }
+}
+
+constexpr int kQtMenuBar = 24;
+constexpr FrameMargins kOpenbox{1, 23 + kQtMenuBar, 1, 4};
+constexpr FrameMargins kOpenboxAt150Results{1, 16, 1, 3};  // in logical pixels
+constexpr FrameMargins kOpenboxAt150{1, 16 + kQtMenuBar, 1, 3};
+constexpr FrameMargins kWine96{4, 42, 4, 4};  // caption, menu bar, borders
+constexpr FrameMargins kWine144{6, 57, 6, 6};
+constexpr FrameMargins kWineResults{4, 23, 4, 4};
+constexpr int kMainW = kQuavoraWindow.clientWidth;
+constexpr int kMainH = kQuavoraWindow.clientHeight;
+constexpr int kFilesW = kFilesWindow.clientWidth;
+constexpr int kFilesH = kFilesWindow.clientHeight;
+
+const FitRow kFitRows[] = {
+    {"qt_1366x768_scale_1_under_a_40_pixel_panel",
+     {9, 11, kMainW, kMainH, 1.0, kOpenbox, {0, 0, 1366, 728}},
+     0.9416,
+     {9, 0, 910, 677}},
+    {"qt_1920x1080_scale_1_5_under_a_48_pixel_panel",
+     {9, 11, kMainW, kMainH, 1.0, kOpenboxAt150, {0, 0, 1280, 688}},
+     0.8971,
+     {9, 0, 867, 645}},
+    {"win32_1366x768_96_dpi_under_a_40_pixel_panel",
+     {9, 11, kMainW, kMainH, 1.0, kWine96, {0, 0, 1366, 728}},
+     0.9485,
+     {9, 0, 916, 682}},
+    {"win32_1920x1080_144_dpi_under_a_48_pixel_panel",
+     {14, 17, kMainW, kMainH, 1.5, kWine144, {0, 0, 1920, 1032}},
+     0.8985,
+     {14, 0, 1302, 969}},
+    {"win32_1024x600_96_dpi_under_a_40_pixel_taskbar",
+     {9, 11, kMainW, kMainH, 1.0, kWine96, {0, 0, 1024, 560}},
+     0.7149,
+     {9, 0, 691, 514}},
+    {"results_1024x600_under_a_40_pixel_taskbar",
+     {204, 39, kFilesW, kFilesH, 1.0, kWineResults, {0, 0, 1024, 560}, true},
+     0.7372,
+     {116, 0, 900, 533}},
+    {"results_qt_1920x1080_scale_1_5",
+     {204, 39, kFilesW, kFilesH, 1.0, kOpenboxAt150Results, {0, 0, 1280, 688}, true},
+     0.9253,
+     {148, 0, 1130, 669}},
+    {"main_on_1920x1080_at_96_dpi_keeps_its_size_and_place",
+     {9, 11, kMainW, kMainH, 1.0, kWine96, {0, 0, 1920, 1040}},
+     1.0,
+     {9, 11, kMainW, kMainH}},
+    {"main_on_a_second_monitor_moves_into_it",
+     {9, 11, kMainW, kMainH, 1.0, kWine96, {1920, 0, 1920, 1040}},
+     1.0,
+     {1920, 11, kMainW, kMainH}},
+    {"main_below_the_floor_keeps_its_title_bar_in_the_area",
+     {9, 11, kMainW, kMainH, 1.0, kWine96, {0, 0, 640, 400}},
+     kMinimumFitFactor,
+     {9, 0, 580, 431}},
+    {"results_below_the_floor_shrink_into_the_area",
+     {204, 39, kFilesW, kFilesH, 1.0, kWineResults, {0, 0, 640, 400}, true},
+     kMinimumFitFactor,
+     {0, 0, 632, 373}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Screens, Fit, ::testing::ValuesIn(kFitRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct AnchorRow {
   const char* name;
   const char* control;

@@ -6,8 +6,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -115,6 +118,97 @@ class FirstUseTest : public QObject {
     QCOMPARE(p.LineCount(), 3);
   }
 
+  // Everything the mouse does in the main window, the keyboard does too.
+  void theKeyboardReachesTheMainWindow() {
+    Program p;
+    p.main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&p.main));
+    auto* files = p.Main<QRadioButton>("rbSearchFiles");
+    auto* tags = p.Main<QRadioButton>("rbSearchTags");
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(files));
+
+    // Alt and the menu's letter open it.
+    QTest::keyClick(&p.main, Qt::Key_O, Qt::AltModifier);
+    auto* options = Control<QMenu>(p.main, "mOptions");
+    QTRY_VERIFY(options->isVisible());
+    QTest::keyClick(options, Qt::Key_Escape);
+    QTest::keyClick(p.main.menuBar(), Qt::Key_Escape);
+    QTRY_VERIFY(!options->isVisible());
+
+    // Tab stops at the checked radio button only; an arrow selects the other one.
+    files->setFocus();
+    QTest::keyClick(files, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("cbFileName"));
+    files->setFocus();
+    QTest::keyClick(files, Qt::Key_Up);
+    QVERIFY(tags->isChecked());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(tags));
+    QTest::keyClick(tags, Qt::Key_Right);
+    QVERIFY(files->isChecked());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(files));
+    // A rule that selects the tag group moves the tab stop with it, at its place in the order.
+    QTest::keyClicks(p.Main<QLineEdit>("edArtistName"), "x");
+    QVERIFY(tags->isChecked());
+    p.Main<QLineEdit>("edFileSize2")->setEnabled(true);
+    p.Main<QLineEdit>("edFileSize2")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(tags));
+    QTest::keyClick(tags, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("edFileSize2"));
+    quavora::testing::Erase(p.Main<QLineEdit>("edArtistName"));
+
+    // Enter on a radio button runs the search, and so do Alt and the Search button's letter.
+    files->setFocus();
+    QTest::keyClick(files, Qt::Key_Down);
+    QTest::keyClick(files, Qt::Key_Return);
+    QTRY_VERIFY(p.results.isVisible());
+    QCOMPARE(p.LineCount(), 3);
+    p.results.close();
+    QTest::keyClick(&p.main, Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY(p.results.isVisible());
+  }
+
+  // A keyboard user reaches the lines, highlights one and plays it.
+  void theKeyboardPicksALineInTheResultsWindow() {
+    Program p;
+    p.Main<QAction>("mOptionsFileInfo")->trigger();
+    p.Search();
+    QVERIFY(QTest::qWaitForWindowActive(&p.results));
+    auto* save = Control<QPushButton>(p.results, "btSave");
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(save));
+    QPlainTextEdit* memo = p.Memo();
+    QTextCursor elsewhere(memo->document()->findBlockByNumber(2));
+    elsewhere.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    memo->setTextCursor(elsewhere);
+    for (int i = 0; i < 4; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(memo));
+    // Reached by Tab, the caret stands at the start with nothing highlighted.
+    QCOMPARE(memo->textCursor().position(), 0);
+    QVERIFY(!memo->textCursor().hasSelection());
+    QVERIFY(memo->isReadOnly());
+
+    QTest::keyClick(memo, Qt::Key_Down);
+    QTest::keyClick(memo, Qt::Key_End, Qt::ShiftModifier);
+    QCOMPARE(memo->textCursor().selectedText(), memo->document()->findBlockByNumber(1).text());
+    QTest::keyClick(memo, Qt::Key_P, Qt::AltModifier);
+    // A button's access key clicks it once the press has shown.
+    QTRY_COMPARE(p.services.opened, std::vector<std::string>{p.tree.Str("music/Beta.mp3")});
+    QVERIFY(p.services.messages.empty());
+
+    // Tab and Shift+Tab leave the memo; Shift+Tab from Save info comes back to it.
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(save));
+    QTest::keyClick(save, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(memo));
+    QTest::keyClick(memo, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("btClose"));
+    // Esc in the memo still closes the window.
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_Escape);
+    QVERIFY(!p.results.isVisible());
+  }
+
   void escClosesTheResultsWindow() {
     Program p;
     p.Search();
@@ -154,16 +248,27 @@ class FirstUseTest : public QObject {
     p.Search();
     const QRect area = p.results.screen()->availableGeometry();
     QTRY_VERIFY(area.contains(p.results.frameGeometry()));
-    QTRY_VERIFY(area.contains(p.main.frameGeometry().topLeft()));
-    // The main window keeps its size; the results window's buttons stay inside it at the
-    // bottom, below the memo.
-    QCOMPARE(p.Main<QWidget>("client")->size(),
-             QSize(quavora::kQuavoraWindow.clientWidth, quavora::kQuavoraWindow.clientHeight));
+    QTRY_VERIFY2(area.contains(p.main.frameGeometry()),
+                 qPrintable(QString("%1,%2 %3x%4 in %5x%6")
+                                .arg(p.main.frameGeometry().x())
+                                .arg(p.main.frameGeometry().y())
+                                .arg(p.main.frameGeometry().width())
+                                .arg(p.main.frameGeometry().height())
+                                .arg(area.width())
+                                .arg(area.height())));
+    // The main window is scaled as a whole, so its client area keeps its shape; the results
+    // window's buttons stay inside it at the bottom, below the memo.
+    const QSize client = p.Main<QWidget>("client")->size();
+    QVERIFY(p.main.Factor() < 1);
+    QCOMPARE(client.width(), qRound(quavora::kQuavoraWindow.clientWidth * p.main.Factor()));
+    QVERIFY(std::abs(client.height() - quavora::kQuavoraWindow.clientHeight * p.main.Factor()) <=
+            1);
     const QRect inside(QPoint(0, 0), p.results.size());
     for (const char* button : {"btSave", "btBrowse", "btPlay", "btClose"}) {
       const QRect place = Control<QPushButton>(p.results, button)->geometry();
       QVERIFY2(inside.contains(place), button);
-      QCOMPARE(p.results.height() - place.bottom(), 723 - (672 + 31 - 1));
+      QVERIFY(std::abs(p.results.height() - place.bottom() -
+                       (723 - (672 + 31 - 1)) * p.results.Factor()) <= 2);
       QVERIFY(place.top() > p.Memo()->geometry().bottom());
     }
     QVERIFY(inside.contains(p.Memo()->geometry()));

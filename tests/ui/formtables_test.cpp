@@ -67,10 +67,13 @@ void CheckAgainstTable(const QWidget& window, std::span<const ControlDef> contro
     QCOMPARE(widget->toolTip(), Q(def.tooltip));
     if (def.font.pixels != 0) QCOMPARE(widget->font().pixelSize(), def.font.pixels);
     QCOMPARE(widget->font().bold(), def.font.bold);
-    QCOMPARE(bool(widget->focusPolicy() & Qt::TabFocus), def.tabOrder != quavora::kNoTabStop);
+    // Of the radio buttons, Tab stops at the checked one only.
+    const bool tabStop = def.tabOrder != quavora::kNoTabStop &&
+                         (def.kind != ControlKind::RadioButton || def.checked);
+    QCOMPARE(bool(widget->focusPolicy() & Qt::TabFocus), tabStop);
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
       QCOMPARE(button->isChecked(), def.checked);
-      QCOMPARE(button->text(), Q(def.caption));
+      QCOMPARE(button->text(), Q(quavora::MarkedCaption(def.caption, def.accessKey)));
     }
     if (auto* label = qobject_cast<QLabel*>(widget)) QCOMPARE(label->text(), Q(def.caption));
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
@@ -112,7 +115,7 @@ class FormTablesTest : public QObject {
     for (const quavora::MenuItemDef& item : quavora::QuavoraMenuItems()) {
       auto* action = quavora::testing::Control<QAction>(window, Q(item.name));
       QCOMPARE(action->isSeparator(), item.separator);
-      QCOMPARE(action->text(), Q(item.caption));
+      QCOMPARE(action->text(), Q(quavora::MarkedCaption(item.caption, item.accessKey)));
       QCOMPARE(action->isCheckable(), item.checkable);
       QCOMPARE(action->isChecked(), item.checked);
     }

@@ -145,7 +145,7 @@ class MainWindowTest : public QObject {
 
     QStringList checkedItems;
     for (QAction* action : w.window.findChildren<QAction*>())
-      if (action->isChecked()) checkedItems.append(action->text());
+      if (action->isChecked()) checkedItems.append(QString(action->text()).remove(u'&'));
     checkedItems.sort();
     QCOMPARE(checkedItems,
              (QStringList{"Display full path name of MP3 files found",
@@ -217,7 +217,7 @@ class MainWindowTest : public QObject {
         "Choose the directory where you want to search for the files, then select the MP3 "
         "file/tags  search criteria.",
         16, 648, 440, 57);
-    row("btSearch", "Search", 856, 674, 96, 31);
+    row("btSearch", "&Search", 856, 674, 96, 31);
   }
   void controlsAtTheirPlaces() {
     QFETCH(QString, name);
@@ -338,15 +338,15 @@ class MainWindowTest : public QObject {
                                  "mOptionsExcludeMain", "mOptionsExcludePers", "MenuItem3-",
                                  "mOptionsStandardTags"}));
     QCOMPARE(w.Action("mOptionsStandardTags")->text(),
-             QString("Read tags as the ID3v2 standards write them (UTF-8, ID3v1)"));
+             QString("&Read tags as the ID3v2 standards write them (UTF-8, ID3v1)"));
     QVERIFY(w.Action("mOptionsStandardTags")->isCheckable());
     QVERIFY(!w.Action("mOptionsStandardTags")->isChecked());
     QStringList titles;
     for (QAction* action : w.window.menuBar()->actions()) titles.append(action->text());
-    QCOMPARE(titles, (QStringList{"File", "Options", "Help"}));
-    QCOMPARE(w.Action("mFileExit")->text(), QString("Exit"));
-    QCOMPARE(w.Action("mHelpHelp")->text(), QString("Help"));
-    QCOMPARE(w.Action("mHelpAbout")->text(), QString("About"));
+    QCOMPARE(titles, (QStringList{"&File", "&Options", "&Help"}));
+    QCOMPARE(w.Action("mFileExit")->text(), QString("E&xit"));
+    QCOMPARE(w.Action("mHelpHelp")->text(), QString("&Help"));
+    QCOMPARE(w.Action("mHelpAbout")->text(), QString("&About"));
   }
 
   void digitEditsRefuseEverythingElse_data() {

@@ -91,27 +91,35 @@ class Mp3FilesTest : public QObject {
     QVERIFY(memo->isReadOnly());
     QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
     QCOMPARE(memo->font().pixelSize(), 13);
-    QVERIFY(!(memo->focusPolicy() & Qt::TabFocus));
+    // Last in the focus order, so a keyboard user reaches the lines.
+    QVERIFY(memo->focusPolicy() & Qt::TabFocus);
+    QVERIFY(memo->tabChangesFocus());
     auto* help = Control<QPlainTextEdit>(window, "memoHelp");
     QCOMPARE(help->geometry(), QRect(32, 656, 424, 57));
     QCOMPARE(help->toPlainText(),
              QString("Save the MP3 file info or select a file to open its containing directory or "
                      "to play it using your default audio player."));
     QCOMPARE(help->font().pixelSize(), 15);
-    const std::pair<const char*, QString> buttons[] = {{"btSave", "Save info"},
-                                                       {"btBrowse", "Open directory"},
-                                                       {"btPlay", "Play file"},
-                                                       {"btClose", "Close"}};
+    const std::pair<const char*, QString> buttons[] = {{"btSave", "&Save info"},
+                                                       {"btBrowse", "&Open directory"},
+                                                       {"btPlay", "&Play file"},
+                                                       {"btClose", "&Close"}};
     const QRect places[] = {
         {552, 672, 120, 31}, {704, 672, 120, 31}, {856, 672, 120, 31}, {1072, 672, 120, 31}};
     for (int i = 0; i < 4; ++i) {
       auto* button = Control<QPushButton>(window, buttons[i].first);
       QCOMPARE(button->text(), buttons[i].second);
       QCOMPARE(button->geometry(), places[i]);
-      if (i > 0)
-        QCOMPARE(Control<QPushButton>(window, buttons[i - 1].first)->nextInFocusChain(),
-                 static_cast<QWidget*>(button));
     }
+    // The order Tab goes: the buttons, then the lines, and round again.
+    QStringList order;
+    QWidget* at = Control<QPushButton>(window, "btSave");
+    do {
+      if (at->focusPolicy() & Qt::TabFocus) order.append(at->objectName());
+      at = at->nextInFocusChain();
+    } while (order.size() < 6);
+    QCOMPARE(order,
+             (QStringList{"btSave", "btBrowse", "btPlay", "btClose", "memoFiles", "btSave"}));
     QVERIFY(!(window.windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
   }
@@ -138,6 +146,11 @@ class Mp3FilesTest : public QObject {
     QTest::newRow("whole second line") << 2 << 0 << 2 << 54 << 3 << 2;
     QTest::newRow("caret only") << 2 << 5 << 2 << 5 << 3 << -1;
     QTest::newRow("selection over two lines") << 1 << 26 << 2 << 4 << 3 << -1;
+    // The line of the highlight's start, not that of the caret, which a downward drag leaves
+    // at the start of the next line.
+    QTest::newRow("drag down to the start of the next line") << 2 << 0 << 3 << 0 << 3 << 2;
+    QTest::newRow("drag up from the start of the next line") << 3 << 0 << 2 << 0 << 3 << 2;
+    QTest::newRow("word of the third line that the first holds too") << 3 << 0 << 3 << 5 << 3 << 3;
   }
   void findSelectedLine() {
     QFETCH(int, line1);

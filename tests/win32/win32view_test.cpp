@@ -90,11 +90,18 @@ TEST_F(Win32View, BuildsTheMainWindowFromItsTable) {
   EXPECT_EQ(main_.View().SelectedIndex("cboFileName"), 1);
   EXPECT_EQ(main_.View().Text("cboFileName"), "contains the text");
   EXPECT_EQ(SendMessageW(Control("cboGenres"), CB_GETITEMHEIGHT, 0, 0), scale(kDropDownItemHeight));
+  // A closed drop-down box, its border included, is as high as the table says.
+  for (const char* box : {"cboFileName", "cboGenres"}) {
+    RECT closed{};
+    GetWindowRect(Control(box), &closed);
+    EXPECT_EQ(closed.bottom - closed.top, scale(31)) << box;
+  }
   EXPECT_TRUE(GetWindowLongW(Control("edFileSize1"), GWL_STYLE) & ES_NUMBER);
   EXPECT_TRUE(GetWindowLongW(Control("edFileSize1"), GWL_STYLE) & ES_RIGHT);
   EXPECT_EQ(SendMessageW(Control("edReleaseYear1"), EM_GETLIMITTEXT, 0, 0), 4);
   EXPECT_TRUE(GetWindowLongW(files_.View().Handle("memoFiles"), GWL_STYLE) & ES_READONLY);
-  EXPECT_EQ(Text(Control("btSearch")), "Search");
+  EXPECT_EQ(Text(Control("btSearch")), "&Search");
+  EXPECT_EQ(main_.View().Caption("btSearch"), "Search");
   EXPECT_EQ(Text(Control("edDir")), place_.home.Str("Music"));
   EXPECT_TRUE(Checked("rbSearchFiles"));
   EXPECT_TRUE(Checked("cbSubDirs"));
@@ -130,6 +137,265 @@ TEST_F(Win32View, ScalesPlacesAndFontsByTheSystemDpi) {
   GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Control("stTitle"), WM_GETFONT, 0, 0)),
              sizeof(heading), &heading);
   EXPECT_EQ(heading.lfWeight, FW_BOLD);
+}
+
+// The window's frame and its Search button lie in the monitor's work area, the window scaled
+// as a whole. The Windows stage runs this at 144 DPI on a screen of 1920 x 1080, whose work
+// area is smaller than the window's natural size there, and says so in QUAVORA_EXPECT_FIT.
+TEST_F(Win32View, FitsItsFrameIntoTheWorkArea) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(Main(), MONITOR_DEFAULTTONEAREST), &monitor));
+  const RECT& work = monitor.rcWork;
+  const Win32Scale& scale = main_.View().Scale();
+  const FrameMargins frame = NonClientFrame(Main(), scale.dpi);
+  const bool natural =
+      MulDiv(kQuavoraWindow.clientHeight, scale.dpi, 96) + frame.top + frame.bottom <=
+      work.bottom - work.top;
+  if (std::getenv("QUAVORA_EXPECT_FIT") != nullptr) {
+    ASSERT_FALSE(natural) << "the work area holds the window at its natural size";
+  }
+  auto inside = [&work](HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r.left >= work.left && r.top >= work.top && r.right <= work.right &&
+           r.bottom <= work.bottom;
+  };
+  EXPECT_TRUE(inside(Main()));
+  EXPECT_TRUE(inside(Control("btSearch")));
+  EXPECT_EQ(scale.factor < 1, !natural);
+  RECT client{};
+  GetClientRect(Main(), &client);
+  EXPECT_EQ(client.right, scale(kQuavoraWindow.clientWidth));
+  EXPECT_NEAR(client.bottom, kQuavoraWindow.clientHeight * scale.Value(), 1);
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Control("btSearch"), WM_GETFONT, 0, 0)),
+             sizeof(font), &font);
+  EXPECT_EQ(font.lfHeight, -scale(kControlFontPixels));
+  // The label's text is drawn whole at the face and size in use.
+  HDC dc = GetDC(Control("Label1"));
+  SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(Control("Label1"), WM_GETFONT, 0, 0)));
+  SIZE text{};
+  GetTextExtentPoint32W(dc, L"Search directory", 16, &text);
+  ReleaseDC(Control("Label1"), dc);
+  RECT label{};
+  GetWindowRect(Control("Label1"), &label);
+  EXPECT_GE(label.right - label.left, text.cx);
+
+  // Search with Enter: the results window lies in the work area too.
+  place_.home.WriteSized("Music/Song.mp3", 1000);
+  MSG enter = KeyDown(Control("rbSearchFiles"), VK_RETURN);
+  ::SetFocus(Control("rbSearchFiles"));
+  IsDialogMessageW(Main(), &enter);
+  ASSERT_TRUE(IsWindowVisible(files_.Window()));
+  EXPECT_TRUE(inside(files_.Window()));
+  EXPECT_TRUE(inside(FilesControl("btClose")));
+}
+
+// Wine honours only the system DPI, so the message a move to a monitor of another DPI brings
+// is sent here: the window takes the suggested rectangle and lays itself out for that DPI.
+TEST_F(Win32View, LaysItselfOutAgainForTheDpiOfAnotherMonitor) {
+  const int before = main_.View().Scale().dpi;
+  const int after = before == 96 ? 144 : 96;
+  RECT suggested{};
+  GetWindowRect(Main(), &suggested);
+  suggested.right = suggested.left + MulDiv(suggested.right - suggested.left, after, before);
+  suggested.bottom = suggested.top + MulDiv(suggested.bottom - suggested.top, after, before);
+  SendMessageW(Main(), WM_DPICHANGED, MAKEWPARAM(after, after),
+               reinterpret_cast<LPARAM>(&suggested));
+  const Win32Scale& scale = main_.View().Scale();
+  EXPECT_EQ(scale.dpi, after);
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Control("btSearch"), WM_GETFONT, 0, 0)),
+             sizeof(font), &font);
+  EXPECT_EQ(font.lfHeight, -scale(kControlFontPixels));
+  RECT button{};
+  GetWindowRect(Control("btSearch"), &button);
+  MapWindowPoints(nullptr, Main(), reinterpret_cast<POINT*>(&button), 2);
+  EXPECT_EQ(button.left, scale(856));
+  EXPECT_EQ(button.right - button.left, scale(856 + 96) - scale(856));
+  RECT client{};
+  GetClientRect(Main(), &client);
+  EXPECT_EQ(client.right, scale(kQuavoraWindow.clientWidth));
+  RECT closed{};
+  GetWindowRect(Control("cboFileName"), &closed);
+  EXPECT_EQ(closed.bottom - closed.top, scale(31));
+  SendMessageW(files_.Window(), WM_DPICHANGED, MAKEWPARAM(after, after),
+               reinterpret_cast<LPARAM>(&suggested));
+  EXPECT_EQ(files_.View().Scale().dpi, after);
+}
+
+// The keyboard reaches what the mouse does: access keys, the focus at start, the radio group.
+TEST_F(Win32View, TheKeyboardReachesTheMainWindow) {
+  EXPECT_EQ(GetFocus(), Control("rbSearchFiles"));
+  wchar_t menu[64] = {};
+  GetMenuStringW(GetMenu(Main()), 1, menu, 64, MF_BYPOSITION);
+  EXPECT_STREQ(menu, L"&Options");
+  EXPECT_EQ(main_.View().Caption("mOptionsFullPath"), "Display full path name of MP3 files found");
+  GetMenuStringW(GetMenu(Main()), static_cast<UINT>(main_.View().MenuId("mFileExit")), menu, 64,
+                 MF_BYCOMMAND);
+  EXPECT_STREQ(menu, L"E&xit");
+
+  // Tab stops at the checked radio button only; an arrow key selects the other one.
+  auto tabStop = [this](const char* name) {
+    return (GetWindowLongW(Control(name), GWL_STYLE) & WS_TABSTOP) != 0;
+  };
+  EXPECT_TRUE(tabStop("rbSearchFiles"));
+  EXPECT_FALSE(tabStop("rbSearchTags"));
+  EXPECT_EQ(GetNextDlgTabItem(Main(), Control("edFileSize2"), FALSE), Control("cbArtistName"));
+  MSG down = KeyDown(Control("rbSearchFiles"), VK_DOWN);
+  EXPECT_TRUE(IsDialogMessageW(Main(), &down));
+  EXPECT_TRUE(Checked("rbSearchTags"));
+  EXPECT_FALSE(Checked("rbSearchFiles"));
+  EXPECT_EQ(GetFocus(), Control("rbSearchTags"));
+  EXPECT_TRUE(tabStop("rbSearchTags"));
+  EXPECT_FALSE(tabStop("rbSearchFiles"));
+  EXPECT_EQ(GetNextDlgTabItem(Main(), Control("edFileSize2"), FALSE), Control("rbSearchTags"));
+  MSG up = KeyDown(Control("rbSearchTags"), VK_UP);
+  IsDialogMessageW(Main(), &up);
+  EXPECT_TRUE(Checked("rbSearchFiles"));
+  // A rule that selects the tag group moves the tab stop too.
+  Type("edArtistName", "x");
+  EXPECT_TRUE(tabStop("rbSearchTags"));
+  EXPECT_FALSE(tabStop("rbSearchFiles"));
+
+  // Alt and S press Search.
+  MSG alt{};
+  alt.hwnd = Control("rbSearchTags");
+  alt.message = WM_SYSCHAR;
+  alt.wParam = 's';
+  alt.lParam = 1 << 29;
+  IsDialogMessageW(Main(), &alt);
+  ASSERT_EQ(services_.messages.size(), 1u);
+  EXPECT_EQ(services_.messages[0].text, "No MP3 files found whith selected search criteria!");
+}
+
+// A keyboard user reaches the lines, highlights one and plays it; the mouse picks a line by a
+// triple-click or a drag, and the line is the one where the highlight starts.
+TEST_F(Win32View, TheLinesAreReachedByTheKeyboardAndPickedWhereTheHighlightStarts) {
+  place_.home.WriteSized("Music/Song.mp3", 1000);
+  place_.home.WriteSized("Music/Song two.mp3", 1000);
+  Menu("mOptionsFileInfo");
+  Type("edFileName", "song");
+  Click("btSearch");
+  ASSERT_TRUE(IsWindowVisible(files_.Window()));
+  EXPECT_EQ(GetFocus(), FilesControl("btSave"));
+  HWND memo = FilesControl("memoFiles");
+  const std::vector<std::string> lines = files_.View().Items("memoFiles");
+  ASSERT_EQ(lines.size(), 2u);
+  auto played = [this]() {
+    EXPECT_EQ(services_.opened.size(), 1u);
+    const std::string path = services_.opened.empty() ? "" : services_.opened.back();
+    services_.opened.clear();
+    return Narrow(std::filesystem::path(Wide(path)).stem().wstring());
+  };
+  auto lineOf = [&lines](std::size_t line) {
+    return lines[line].substr(0, lines[line].find(" ("));
+  };
+  auto play = [this] { Click(FilesControl("btPlay")); };
+
+  // Tab from Close reaches the memo, its caret at the start and nothing highlighted.
+  SendMessageW(memo, EM_SETSEL, 3, 9);
+  ::SetFocus(FilesControl("btClose"));
+  MSG tab = KeyDown(FilesControl("btClose"), VK_TAB);
+  IsDialogMessageW(files_.Window(), &tab);
+  EXPECT_EQ(GetFocus(), memo);
+  DWORD first = 1;
+  DWORD last = 1;
+  SendMessageW(memo, EM_GETSEL, reinterpret_cast<WPARAM>(&first), reinterpret_cast<LPARAM>(&last));
+  EXPECT_EQ(first, 0u);
+  EXPECT_EQ(last, 0u);
+  // Shift+End highlights the first line.
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = 0x80;
+  SetKeyboardState(keys);
+  SendMessageW(memo, WM_KEYDOWN, VK_END, 0);
+  keys[VK_SHIFT] = 0;
+  SetKeyboardState(keys);
+  EXPECT_EQ(files_.View().Selection("memoFiles").text, lines[0]);
+  // Alt and P press Play file, also from the memo, which keeps other keys to itself.
+  MSG alt{};
+  alt.hwnd = memo;
+  alt.message = WM_SYSCHAR;
+  alt.wParam = 'p';
+  alt.lParam = 1 << 29;
+  IsDialogMessageW(files_.Window(), &alt);
+  EXPECT_NE(lineOf(0).find(played()), std::string::npos);
+  // Tab and Shift+Tab leave the memo.
+  ::SetFocus(memo);
+  tab.hwnd = memo;
+  IsDialogMessageW(files_.Window(), &tab);
+  EXPECT_EQ(GetFocus(), FilesControl("btSave"));
+  SendMessageW(files_.Window(), WM_NEXTDLGCTL, 1, 0);
+  EXPECT_EQ(GetFocus(), FilesControl("memoFiles"));
+  SendMessageW(files_.Window(), WM_NEXTDLGCTL, 1, 0);
+  EXPECT_EQ(GetFocus(), FilesControl("btClose"));
+
+  // A triple-click on the second line highlights it with its line break... the caret then
+  // stands on no line of its own, and the line is that of the highlight's start.
+  const LRESULT start2 = SendMessageW(memo, EM_LINEINDEX, 1, 0);
+  const LRESULT at = SendMessageW(memo, EM_POSFROMCHAR, start2 + 2, 0);
+  const LPARAM point = MAKELPARAM(LOWORD(at) + 1, HIWORD(at) + 2);
+  for (UINT message :
+       {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP})
+    SendMessageW(memo, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, point);
+  EXPECT_EQ(files_.View().Selection("memoFiles").text, lines[1]);
+  play();
+  EXPECT_NE(lineOf(1).find(played()), std::string::npos);
+  // A drag down from the start of the first line to the start of the second, and a drag up.
+  SendMessageW(memo, EM_SETSEL, 0, start2);
+  play();
+  EXPECT_NE(lineOf(0).find(played()), std::string::npos);
+  SendMessageW(memo, EM_SETSEL, start2, 0);
+  play();
+  EXPECT_NE(lineOf(0).find(played()), std::string::npos);
+  // "Song" stands in both lines: highlighted in the second, it plays the second line's file.
+  const LRESULT word = start2 + static_cast<LRESULT>(lines[1].find("Song"));
+  SendMessageW(memo, EM_SETSEL, word, word + 4);
+  play();
+  EXPECT_NE(lineOf(1).find(played()), std::string::npos);
+  EXPECT_TRUE(services_.messages.empty());
+}
+
+// The read-only lines are drawn on white, the folder picture in its frame, the About text whole.
+TEST_F(Win32View, TheResultsMemoIsWhiteThePictureFramedTheAboutTextWhole) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 36, 36);
+  SelectObject(dc, bitmap);
+  const LRESULT brush =
+      SendMessageW(files_.Window(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                   reinterpret_cast<LPARAM>(FilesControl("memoFiles")));
+  EXPECT_EQ(reinterpret_cast<HBRUSH>(brush), GetSysColorBrush(COLOR_WINDOW));
+  EXPECT_EQ(GetBkColor(dc), GetSysColor(COLOR_WINDOW));
+
+  DRAWITEMSTRUCT item{};
+  item.CtlType = ODT_STATIC;
+  item.hDC = dc;
+  item.rcItem = {0, 0, 36, 36};
+  ASSERT_TRUE(main_.View().OnDrawItem(item));
+  EXPECT_EQ(GetPixel(dc, 18, 2), RGB(70, 80, 100));  // the frame's top edge
+  EXPECT_EQ(GetPixel(dc, 1, 18), RGB(70, 80, 100));  // its left edge
+  EXPECT_EQ(GetPixel(dc, 18, 6), RGB(40, 90, 180));  // its title bar
+  EXPECT_EQ(GetPixel(dc, 18, 1), GetSysColor(COLOR_BTNFACE));
+  DeleteDC(dc);
+  DeleteObject(bitmap);
+  ReleaseDC(nullptr, screen);
+
+  Menu("mHelpAbout");
+  HWND popup = main_.View().Handle(kAboutPopup);
+  HWND text = GetDlgItem(popup, 2);
+  HDC textDc = GetDC(text);
+  SelectObject(textDc, reinterpret_cast<HFONT>(SendMessageW(text, WM_GETFONT, 0, 0)));
+  SIZE longest{};
+  const std::wstring line = L"Search may be done based on the file properties,";
+  GetTextExtentPoint32W(textDc, line.c_str(), static_cast<int>(line.size()), &longest);
+  ReleaseDC(text, textDc);
+  RECT room{};
+  GetClientRect(text, &room);
+  EXPECT_GE(room.right, longest.cx);
+  EXPECT_GE(room.bottom, 3 * longest.cy);
 }
 
 TEST_F(Win32View, CheckBoxClickRunsItsRuleAndRadioButtonsExcludeEachOther) {

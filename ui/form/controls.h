@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace quavora {
@@ -45,6 +46,8 @@ struct EditKind {
 
 inline constexpr int kNoTabStop = 0;
 inline constexpr int kNoSelection = -1;
+// A caption without an access key: Alt and a letter reach nothing through it.
+inline constexpr char kNoAccessKey = 0;
 
 struct ControlDef {
   ControlKind kind = ControlKind::Label;
@@ -59,6 +62,7 @@ struct ControlDef {
   EditKind edit{};
   bool enabled = true;
   bool checked = false;
+  char accessKey = kNoAccessKey;  // Alt and this letter press the button
 };
 
 struct WindowDef {
@@ -74,6 +78,7 @@ struct WindowDef {
 struct MenuDef {
   std::string_view name{};
   std::string_view caption{};
+  char accessKey = kNoAccessKey;
 };
 
 // An item of a menu; a separator has a name and nothing else.
@@ -81,10 +86,17 @@ struct MenuItemDef {
   std::string_view menu{};
   std::string_view name{};
   std::string_view caption{};
+  char accessKey = kNoAccessKey;  // the letter that picks the item while its menu is open
   bool checkable = false;
   bool checked = false;
   bool separator = false;
 };
+
+// The caption as the toolkits take it: the marker '&' before the first letter of the caption
+// that is the access key (in either case), and every '&' of the caption itself doubled.
+std::string MarkedCaption(std::string_view caption, char accessKey);
+// The caption shown, from one with markers: the marker dropped, a doubled '&' made single.
+std::string UnmarkedCaption(std::string_view marked);
 
 // The control of the table with the name, or null.
 const ControlDef* FindControl(std::span<const ControlDef> controls, std::string_view name);

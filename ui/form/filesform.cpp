@@ -9,23 +9,33 @@ namespace {
 
 using K = ControlKind;
 
-constexpr ControlDef Button(std::string_view name, std::string_view caption, Place place, int tab) {
-  return {.kind = K::Button, .name = name, .caption = caption, .place = place, .tabOrder = tab};
+constexpr ControlDef Button(std::string_view name, std::string_view caption, Place place, int tab,
+                            char key) {
+  return {.kind = K::Button,
+          .name = name,
+          .caption = caption,
+          .place = place,
+          .tabOrder = tab,
+          .accessKey = key};
 }
 
 constexpr std::array kControls{
-    ControlDef{
-        .kind = K::Memo, .name = "memoFiles", .place = {32, 16, 1160, 632}, .font = {13, false}},
+    // Last in the focus order, so a keyboard user can reach the lines and highlight one.
+    ControlDef{.kind = K::Memo,
+               .name = "memoFiles",
+               .place = {32, 16, 1160, 632},
+               .font = {13, false},
+               .tabOrder = 5},
     ControlDef{.kind = K::HelpMemo,
                .name = "memoHelp",
                .caption = "Save the MP3 file info or select a file to open its containing "
                           "directory or to play it using your default audio player.",
                .place = {32, 656, 424, 57},
                .font = {15, false}},
-    Button("btSave", "Save info", {552, 672, 120, 31}, 1),
-    Button("btBrowse", "Open directory", {704, 672, 120, 31}, 2),
-    Button("btPlay", "Play file", {856, 672, 120, 31}, 3),
-    Button("btClose", "Close", {1072, 672, 120, 31}, 4),
+    Button("btSave", "Save info", {552, 672, 120, 31}, 1, 'S'),
+    Button("btBrowse", "Open directory", {704, 672, 120, 31}, 2, 'O'),
+    Button("btPlay", "Play file", {856, 672, 120, 31}, 3, 'P'),
+    Button("btClose", "Close", {1072, 672, 120, 31}, 4, 'C'),
 };
 
 }  // namespace

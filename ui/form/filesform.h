@@ -29,6 +29,9 @@ Place FilesMP3ControlPlace(const ControlDef& control, int clientWidth, int clien
 
 // Esc in the results window acts as this button.
 inline constexpr std::string_view kFilesCancelButton = "btClose";
+// The control that has the keyboard focus each time the window is shown.
+inline constexpr std::string_view kFilesStartFocus = "btSave";
+inline constexpr std::string_view kFilesMemo = "memoFiles";
 
 inline constexpr std::string_view kSaveDefaultSuffix = ".txt";
 

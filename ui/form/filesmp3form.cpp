@@ -17,7 +17,6 @@ namespace quavora {
 
 namespace {
 
-constexpr std::string_view kMemoFiles = "memoFiles";
 constexpr std::string_view kLineSeparator = "\xE2\x80\xA8";
 constexpr std::string_view kParagraphSeparator = "\xE2\x80\xA9";
 constexpr std::string_view kWindowsLineEnd = "\r\n";
@@ -31,16 +30,15 @@ std::string_view WithoutParagraphEnd(std::string_view selected) {
   return selected;
 }
 
-int FindSelectedLine(std::string_view selected, const std::vector<std::string>& lines,
-                     std::int32_t hitCount) {
-  selected = WithoutParagraphEnd(selected);
+int FindSelectedLine(const MemoSelection& selection, std::size_t lineCount, std::int32_t hitCount) {
+  const std::string_view selected = WithoutParagraphEnd(selection.text);
   if (selected.empty()) return -1;
-  for (std::int32_t number = 1; number <= hitCount; ++number) {
-    const auto index = static_cast<std::size_t>(number - 1);
-    if (index >= lines.size()) break;
-    if (lines[index].find(selected) != std::string::npos) return number;
-  }
-  return -1;
+  for (const std::string_view lineBreak :
+       {kParagraphSeparator, kLineSeparator, std::string_view("\r"), std::string_view("\n")})
+    if (selected.find(lineBreak) != std::string_view::npos) return -1;
+  const int number = selection.startLine + 1;
+  if (number < 1 || number > hitCount || static_cast<std::size_t>(number) > lineCount) return -1;
+  return number;
 }
 
 std::string OneLine(std::string line) {
@@ -76,18 +74,17 @@ void FilesMP3Form::ShowResultLines(ResultsHandOver handOver) {
   lines_.clear();
   lines_.reserve(handOver.lines.size());
   for (std::string& line : handOver.lines) lines_.push_back(OneLine(std::move(line)));
-  view_.SetItems(kMemoFiles, lines_);
+  view_.SetItems(kFilesMemo, lines_);
   paths_ = std::move(handOver.paths);
   tags_ = std::move(handOver.tags);
   tagReading_ = handOver.tagReading;
   hitCount_ = handOver.hitCount;
   view_.SetVisible(kFilesWindow.name, true);
+  view_.SetFocus(kFilesStartFocus);
 }
 
 int FilesMP3Form::FindSelectedLine(std::int32_t hitCount) const {
-  // The lines as the memo shows them, which is what the highlight was taken from.
-  return quavora::FindSelectedLine(view_.SelectedText(kMemoFiles), view_.Items(kMemoFiles),
-                                   hitCount);
+  return quavora::FindSelectedLine(view_.Selection(kFilesMemo), lines_.size(), hitCount);
 }
 
 std::string FilesMP3Form::SelectedPath() {

@@ -13,6 +13,7 @@ namespace quavora {
 
 class DesktopServices;
 class FormView;
+struct MemoSelection;
 
 inline constexpr std::string_view kSelectFirst = "You must select a file before using this button!";
 inline constexpr std::string_view kListFileErrorTitle = "Error";
@@ -21,11 +22,10 @@ inline constexpr std::string_view kListFileErrorTitle = "Error";
 // Qt, CR LF in a Win32 edit); one such end is dropped, so the line it ends is found.
 std::string_view WithoutParagraphEnd(std::string_view selected);
 
-// The number (1 to hitCount) of the first of the shown lines that contains the highlighted
-// text, byte by byte, or -1, after one trailing paragraph end is dropped. An empty highlight
-// is contained in no line.
-int FindSelectedLine(std::string_view selected, const std::vector<std::string>& lines,
-                     std::int32_t hitCount);
+// The number (1 to hitCount) of the shown line in which the highlight starts, or -1: for no
+// highlight, a bare caret, or a highlight over a line break (but the one paragraph end that
+// a triple-click takes with its line), and for a line past the hit count or the shown lines.
+int FindSelectedLine(const MemoSelection& selection, std::size_t lineCount, std::int32_t hitCount);
 
 // A line break inside a result line would split it on display and put the lines out of step
 // with their files; it is shown as a blank instead.

@@ -6,6 +6,13 @@
 
 namespace quavora {
 
+// What is highlighted in a memo: the text between the start and the end of the highlight,
+// line breaks included, and the line it starts in, counted from 0.
+struct MemoSelection {
+  std::string text;
+  int startLine = 0;
+};
+
 // A window as the rules see it: its controls by name (those of the window's table, the menu
 // items, and the window itself for its caption and visibility). A view reports to the rules
 // only what the user did; what the rules set here is never reported back, so the rules run
@@ -42,9 +49,12 @@ class FormView {
   virtual void SetSelectedIndex(std::string_view control, int index) = 0;
   virtual int SelectedIndex(std::string_view control) const = 0;
 
-  // The highlighted text of a memo; a highlight over a line break holds a character that no
-  // single line holds.
-  virtual std::string SelectedText(std::string_view control) const = 0;
+  // The highlight of a memo; one over a line break holds a character that no single line
+  // holds.
+  virtual MemoSelection Selection(std::string_view memo) const = 0;
+
+  // Gives the control the keyboard focus, now or as soon as its window is active.
+  virtual void SetFocus(std::string_view control) = 0;
 
   // The busy cursor while a search runs.
   virtual void SetBusy(bool busy) = 0;

@@ -129,31 +129,44 @@ constexpr std::array kControls{
                           "select the MP3 file/tags  search criteria.",
                .place = {16, 648, 440, 57},
                .font = {15, false}},
-    Box(K::Button, "btSearch", "Search", {856, 674, 96, 31}, 33),
+    ControlDef{.kind = K::Button,
+               .name = "btSearch",
+               .caption = "Search",
+               .place = {856, 674, 96, 31},
+               .font = kPlain,
+               .tabOrder = 33,
+               .accessKey = 'S'},
 };
 
 constexpr std::array<MenuDef, 3> kMenus{
-    {{"mFile", "File"}, {"mOptions", "Options"}, {"mHelp", "Help"}}};
+    {{"mFile", "File", 'F'}, {"mOptions", "Options", 'O'}, {"mHelp", "Help", 'H'}}};
+
+constexpr MenuItemDef Option(std::string_view name, std::string_view caption, char key,
+                             bool checked) {
+  return {"mOptions", name, caption, key, true, checked};
+}
+constexpr MenuItemDef Separator(std::string_view name) {
+  return {.menu = "mOptions", .name = name, .separator = true};
+}
 
 constexpr std::array<MenuItemDef, 14> kMenuItems{{
-    {"mFile", "mFileExit", "Exit"},
-    {"mOptions", "mOptionsTitleOR",
-     "Use OR instead of AND for simultaneous album/track title searches", true, true},
-    {"mOptions", "mOptionsCase", "Ignore upper/lower case when searching text fields", true, true},
-    {"mOptions", "mOptionsCreationDate", "Use file creation date instead of file modification date",
-     true, false},
-    {"mOptions", "MenuItem1", {}, false, false, true},
-    {"mOptions", "mOptionsFileInfo", "Display file information instead of MP3 tags", true, false},
-    {"mOptions", "mOptionsFullPath", "Display full path name of MP3 files found", true, true},
-    {"mOptions", "MenuItem2", {}, false, false, true},
-    {"mOptions", "mOptionsExcludeMain", "Exclude non-ID3 main genres from selection list", true,
-     false},
-    {"mOptions", "mOptionsExcludePers", "Exclude personal genres from selection list", true, false},
-    {"mOptions", "MenuItem3", {}, false, false, true},
-    {"mOptions", "mOptionsStandardTags",
-     "Read tags as the ID3v2 standards write them (UTF-8, ID3v1)", true, false},
-    {"mHelp", "mHelpHelp", "Help"},
-    {"mHelp", "mHelpAbout", "About"},
+    {"mFile", "mFileExit", "Exit", 'x'},
+    Option("mOptionsTitleOR", "Use OR instead of AND for simultaneous album/track title searches",
+           'O', true),
+    Option("mOptionsCase", "Ignore upper/lower case when searching text fields", 'I', true),
+    Option("mOptionsCreationDate", "Use file creation date instead of file modification date", 'c',
+           false),
+    Separator("MenuItem1"),
+    Option("mOptionsFileInfo", "Display file information instead of MP3 tags", 'f', false),
+    Option("mOptionsFullPath", "Display full path name of MP3 files found", 'p', true),
+    Separator("MenuItem2"),
+    Option("mOptionsExcludeMain", "Exclude non-ID3 main genres from selection list", 'm', false),
+    Option("mOptionsExcludePers", "Exclude personal genres from selection list", 'E', false),
+    Separator("MenuItem3"),
+    Option("mOptionsStandardTags", "Read tags as the ID3v2 standards write them (UTF-8, ID3v1)",
+           'R', false),
+    {"mHelp", "mHelpHelp", "Help", 'H'},
+    {"mHelp", "mHelpAbout", "About", 'A'},
 }};
 
 }  // namespace

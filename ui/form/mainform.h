@@ -33,8 +33,10 @@ inline constexpr std::string_view kAboutText =
     "as well as on the MP3 tags\r\r";
 inline constexpr std::string_view kMainMenu = "mMenu";
 
-// Enter in any edit of the main window, and on the focused button, runs the search.
+// Enter anywhere in the main window (but in a list that is open) runs the search.
 inline constexpr std::string_view kQuavoraDefaultButton = "btSearch";
+// The control that has the keyboard focus when the window first shows.
+inline constexpr std::string_view kQuavoraStartFocus = "rbSearchFiles";
 
 // The edits that hold a date; each shows a whole short date at its place and font size.
 inline constexpr std::array<std::string_view, 2> kDateEdits{"edFileDate1", "edFileDate2"};

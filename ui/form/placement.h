@@ -33,4 +33,35 @@ constexpr WindowPlacement SpecifiedPlacementOf(const WindowDef& window) {
 WindowPlacement FitPlacement(const WindowPlacement& wanted, const FrameMargins& frame,
                              const Place& available, bool mayShrink);
 
+// A window never scales below this: its 17-pixel font stays at 10 pixels at least. A work
+// area of 1024 x 560 (a 1024 x 600 screen under a 40-pixel taskbar) needs about 0.7.
+inline constexpr double kMinimumFitFactor = 0.6;
+
+// What fitting a window is asked. Lengths of the screen are device pixels; the natural client
+// size is in the tables' units, which `systemScale` turns into device pixels (DPI / 96 in
+// Win32; 1 in Qt, whose logical pixels already carry the system's scale). The frame is what
+// does not scale with the window: title bar, borders and a menu bar.
+struct FitRequest {
+  int left = 0;  // where the frame's corner stands now
+  int top = 0;
+  int naturalWidth = 0;
+  int naturalHeight = 0;
+  double systemScale = 1;
+  FrameMargins frame{};
+  Place available{};
+  bool mayShrink = false;
+};
+
+struct FittedWindow {
+  double factor = 1;  // 1 or less: the window's own scale on top of the system's
+  WindowPlacement placement{};
+  bool operator==(const FittedWindow&) const = default;
+};
+
+// The one fit rule of both windows: a window whose frame does not fit the available area is
+// scaled as a whole by one factor, never above 1, so that it fits; then it keeps its place
+// where it fits, else moves up and left (FitPlacement). Below kMinimumFitFactor it stops
+// shrinking and the placement rule decides.
+FittedWindow FitWindow(const FitRequest& request);
+
 }  // namespace quavora

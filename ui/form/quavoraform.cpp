@@ -105,6 +105,7 @@ void QuavoraForm::FormCreate() {
 
   state_.cache = FileListCache{};
   state_.hitCount = 0;
+  view_.SetFocus(kQuavoraStartFocus);
 }
 
 std::string QuavoraForm::ListFileProblem() const {

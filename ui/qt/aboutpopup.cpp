@@ -1,10 +1,12 @@
 #include "ui/qt/aboutpopup.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPalette>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace quavora {
 
@@ -48,6 +50,17 @@ AboutPopup::AboutPopup(QWidget* owner)
   layout->addWidget(textLabel_);
   // A thin frame, since the window has no border of its own.
   setStyleSheet(QStringLiteral("quavora--AboutPopup { border: 1px solid #a0a080; }"));
+}
+
+void AboutPopup::SetScale(double scale) {
+  QFont text = QApplication::font(this);
+  if (text.pixelSize() > 0)
+    text.setPixelSize(std::max(1, qRound(text.pixelSize() * scale)));
+  else
+    text.setPointSizeF(text.pointSizeF() * scale);
+  textLabel_->setFont(text);
+  text.setBold(true);
+  titleLabel_->setFont(text);
 }
 
 void AboutPopup::SetTitle(const QString& title) {

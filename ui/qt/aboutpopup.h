@@ -21,6 +21,8 @@ class AboutPopup : public QWidget {
   QString Title() const { return title_; }
   QString Text() const { return text_; }
   bool IsShowing() const { return isVisible(); }
+  // The fonts at the owner's scale.
+  void SetScale(double scale);
   // Shows the popup near the top right corner of its owner.
   void ShowPopup();
 

@@ -11,8 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QScreen>
-#include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QStyledItemDelegate>
@@ -21,9 +19,10 @@
 #include <vector>
 
 #include "ui/form/mainform.h"
-#include "ui/form/placement.h"
+#include "ui/qt/fitting.h"
 #include "ui/qt/folderpicture.h"
 #include "ui/qt/helpmemo.h"
+#include "ui/qt/keyboard.h"
 #include "ui/qt/qtformview.h"
 #include "ui/qt/qttext.h"
 
@@ -31,12 +30,14 @@ namespace quavora {
 
 namespace {
 
+// The items of a drop-down box are as high as the box says, at the window's scale.
 class ItemHeightDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
-    size.setHeight(kDropDownItemHeight);
+    const QVariant height = parent()->property(kItemHeightProperty);
+    size.setHeight(height.isValid() ? height.toInt() : kDropDownItemHeight);
     return size;
   }
 };
@@ -73,9 +74,9 @@ QPlainTextEdit* MakeLinesMemo(QWidget& parent) {
   memo->setLineWrapMode(QPlainTextEdit::NoWrap);
   memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  memo->setFocusPolicy(Qt::ClickFocus);
-  // Keyboard selection works too, not only the mouse.
+  // Keyboard selection works too, not only the mouse: Tab reaches the memo and leaves it.
   memo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  MakeTabbableMemo(*memo);
   return memo;
 }
 
@@ -100,17 +101,9 @@ QWidget* MakeControl(QWidget& parent, const ControlDef& def) {
     case ControlKind::HelpMemo:
       return MakeHelpMemo(&parent, Q(def.caption));
     case ControlKind::Button:
-      return new QPushButton(Q(def.caption), &parent);
+      return new QPushButton(Q(MarkedCaption(def.caption, def.accessKey)), &parent);
   }
   return nullptr;
-}
-
-// Only a font that differs from the inherited one is set, as a designer would leave it.
-void ApplyFont(QWidget& widget, const FontDef& def) {
-  QFont font = widget.font();
-  if (def.pixels != 0 && font.pixelSize() != def.pixels) font.setPixelSize(def.pixels);
-  if (font.bold() != def.bold) font.setBold(def.bold);
-  if (font != widget.font()) widget.setFont(font);
 }
 
 void SetFocusOrder(std::span<const ControlDef> controls, const QtFormView& view) {
@@ -176,45 +169,6 @@ void FitEditsToTexts(const QtFormView& view, std::span<const std::string_view> e
   }
 }
 
-void FitToScreen(QWidget& window, bool mayShrink) {
-  const QScreen* screen = window.screen();
-  if (screen == nullptr) return;
-  const QRect area = screen->availableGeometry();
-  const QRect frame = window.frameGeometry();
-  const QRect client = window.geometry();
-  const FrameMargins margins{client.left() - frame.left(), client.top() - frame.top(),
-                             frame.right() - client.right(), frame.bottom() - client.bottom()};
-  const WindowPlacement now{frame.left(), frame.top(), client.width(), client.height()};
-  const WindowPlacement fitted =
-      FitPlacement(now, margins, {area.x(), area.y(), area.width(), area.height()}, mayShrink);
-  if (fitted == now) return;
-  if (fitted.clientWidth != now.clientWidth || fitted.clientHeight != now.clientHeight)
-    window.resize(fitted.clientWidth, fitted.clientHeight);
-  window.move(fitted.left, fitted.top);
-}
-
-void MakeDefaultButton(QWidget& window, const QtFormView& view, std::string_view button) {
-  auto* target = qobject_cast<QPushButton*>(view.Find(button));
-  if (target == nullptr) return;
-  target->setAutoDefault(true);
-  target->setDefault(true);
-  for (QLineEdit* edit : window.findChildren<QLineEdit*>()) {
-    QObject::connect(edit, &QLineEdit::returnPressed, target, [target] {
-      if (target->isEnabled()) target->click();
-    });
-  }
-}
-
-void MakeCancelButton(QWidget& window, const QtFormView& view, std::string_view button) {
-  auto* target = qobject_cast<QPushButton*>(view.Find(button));
-  if (target == nullptr) return;
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &window);
-  escape->setContext(Qt::WindowShortcut);
-  QObject::connect(escape, &QShortcut::activated, target, [target] {
-    if (target->isEnabled()) target->click();
-  });
-}
-
 Qt::WindowFlags WindowFlags(const WindowDef& window) {
   Qt::WindowFlags flags =
       Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
@@ -226,8 +180,6 @@ void BuildControls(QWidget& parent, std::span<const ControlDef> controls, QtForm
   for (const ControlDef& def : controls) {
     QWidget* widget = MakeControl(parent, def);
     widget->setObjectName(Q(def.name));
-    widget->setGeometry(def.place.left, def.place.top, def.place.width, def.place.height);
-    ApplyFont(*widget, def.font);
     if (def.checked) {
       if (auto* button = qobject_cast<QAbstractButton*>(widget)) button->setChecked(true);
     }
@@ -237,22 +189,15 @@ void BuildControls(QWidget& parent, std::span<const ControlDef> controls, QtForm
   for (const ControlDef& def : controls)
     if (!def.enabled) view.SetEnabled(def.name, false);
   SetFocusOrder(controls, view);
-  // The places were laid out for a narrower face than many desktops give; a caption that
-  // would be cut grows to the right into free space, its place and height unchanged.
-  for (const ControlDef& def : controls) {
-    if (def.kind != ControlKind::CheckBox && def.kind != ControlKind::RadioButton &&
-        def.kind != ControlKind::StaticText && def.kind != ControlKind::Label)
-      continue;
-    auto* captioned = qobject_cast<QWidget*>(view.Find(def.name));
-    const int needed = captioned->sizeHint().width();
-    if (needed > captioned->width()) captioned->resize(needed, captioned->height());
-  }
+  MakeRadioGroup(controls, view);
+  ScaleControls(controls, view, 1);
+  PlaceControls(controls, view, 1, parent.width());
 }
 
 void BuildMenus(QMenuBar& bar, std::span<const MenuDef> menus, std::span<const MenuItemDef> items,
                 QtFormView& view) {
   for (const MenuDef& def : menus) {
-    QMenu* menu = bar.addMenu(Q(def.caption));
+    QMenu* menu = bar.addMenu(Q(MarkedCaption(def.caption, def.accessKey)));
     menu->setObjectName(Q(def.name));
     menu->menuAction()->setObjectName(Q(def.name));
     for (const MenuItemDef& item : items) {
@@ -261,7 +206,7 @@ void BuildMenus(QMenuBar& bar, std::span<const MenuDef> menus, std::span<const M
         menu->addSeparator()->setObjectName(Q(item.name));
         continue;
       }
-      QAction* action = menu->addAction(Q(item.caption));
+      QAction* action = menu->addAction(Q(MarkedCaption(item.caption, item.accessKey)));
       action->setObjectName(Q(item.name));
       action->setCheckable(item.checkable);
       action->setChecked(item.checked);

@@ -21,8 +21,12 @@ class QtFormView;
 // window has one; never a maximise button.
 Qt::WindowFlags WindowFlags(const WindowDef& window);
 
+// Where a drop-down box keeps the height of its items at the window's scale.
+inline constexpr char kItemHeightProperty[] = "quavoraItemHeight";
+
 // Makes the widgets of a window's table on `parent`, in table order, named, placed and set as
-// the table says, registers each with the view and sets the keyboard focus order.
+// the table says (captions widened to their text), registers each with the view and sets the
+// keyboard focus order, the radio group and the access keys of the buttons.
 void BuildControls(QWidget& parent, std::span<const ControlDef> controls, QtFormView& view);
 
 // Makes the menus and their items on the menu bar and registers every item with the view.
@@ -35,17 +39,6 @@ void BuildMenus(QMenuBar& bar, std::span<const MenuDef> menus, std::span<const M
 void RouteUserChanges(std::span<const ControlDef> controls, std::span<const MenuItemDef> items,
                       const QtFormView& view, const QObject& receiver,
                       const std::function<void(std::string_view)>& changed);
-
-// Fits the window into the available area of its screen by the placement rule, from where it
-// stands now and with the frame the window manager has given it.
-void FitToScreen(QWidget& window, bool mayShrink);
-
-// The button that Enter presses: on itself when it has the focus, and in every edit of the
-// window, the editable drop-down boxes' included.
-void MakeDefaultButton(QWidget& window, const QtFormView& view, std::string_view button);
-
-// The button that Esc presses, wherever the focus is in the window.
-void MakeCancelButton(QWidget& window, const QtFormView& view, std::string_view button);
 
 // Lets the named edits show each of the sample texts whole at their place and font size:
 // no inner text margins, and, when that is not enough, a narrower face.

@@ -1,13 +1,16 @@
 #include "ui/qt/mainwindow.h"
 
 #include <QCloseEvent>
+#include <QLayout>
 #include <QMenuBar>
-#include <QTimer>
 
 #include "platform/regional_system.h"
+#include "ui/form/layout.h"
 #include "ui/form/mainform.h"
 #include "ui/qt/aboutpopup.h"
+#include "ui/qt/fitting.h"
 #include "ui/qt/formbuilder.h"
+#include "ui/qt/keyboard.h"
 #include "ui/qt/qttext.h"
 
 namespace quavora {
@@ -19,14 +22,14 @@ TfQuavora::TfQuavora(DesktopServices& services, QWidget* parent)
   setWindowTitle(Q(kQuavoraWindow.caption));
   view_.Add(kQuavoraWindow.name, this);
 
-  auto* client = new QWidget(this);
-  client->setObjectName(QStringLiteral("client"));
-  client->setFixedSize(kQuavoraWindow.clientWidth, kQuavoraWindow.clientHeight);
-  QFont controlFont = client->font();
+  client_ = new QWidget(this);
+  client_->setObjectName(QStringLiteral("client"));
+  client_->setFixedSize(kQuavoraWindow.clientWidth, kQuavoraWindow.clientHeight);
+  QFont controlFont = client_->font();
   controlFont.setPixelSize(kControlFontPixels);
-  client->setFont(controlFont);
-  setCentralWidget(client);
-  BuildControls(*client, QuavoraControls(), view_);
+  client_->setFont(controlFont);
+  setCentralWidget(client_);
+  BuildControls(*client_, QuavoraControls(), view_);
 
   menuBar()->setObjectName(Q(kMainMenu));
   BuildMenus(*menuBar(), QuavoraMenus(), QuavoraMenuItems(), view_);
@@ -42,15 +45,33 @@ TfQuavora::TfQuavora(DesktopServices& services, QWidget* parent)
   // The window, frame included, stands at its place; the client area has its own size.
   resize(kQuavoraWindow.clientWidth, kQuavoraWindow.clientHeight + menuBar()->sizeHint().height());
   move(kQuavoraWindow.left, kQuavoraWindow.top);
+  // The menu bar keeps the system's size; the client area below it scales.
+  fitter_ = new WindowFitter(
+      *this, {kQuavoraWindow.clientWidth, kQuavoraWindow.clientHeight, false},
+      [this] { return menuBar()->sizeHint().height(); },
+      [this](double factor) { ApplyFactor(factor); },
+      [this](int width, int height) {
+        client_->setFixedSize(width, height);
+        // The window's smallest size follows the client area's only once its layout has.
+        layout()->activate();
+        resize(width, height + menuBar()->sizeHint().height());
+      });
   form_.FormCreate();
 }
 
+double TfQuavora::Factor() const { return fitter_ != nullptr ? fitter_->Factor() : 1; }
+
 TfQuavora::~TfQuavora() = default;
 
-void TfQuavora::showEvent(QShowEvent* event) {
-  QMainWindow::showEvent(event);
-  FitToScreen(*this, false);
-  QTimer::singleShot(0, this, [this] { FitToScreen(*this, false); });
+void TfQuavora::ApplyFactor(double factor) {
+  QFont controlFont = client_->font();
+  controlFont.setPixelSize(ScaledFontPixels(kControlFontPixels, factor));
+  client_->setFont(controlFont);
+  ScaleControls(QuavoraControls(), view_, factor);
+  FitEditsToTexts(view_, kDateEdits, ShortDateSamples(SystemRegionalSettings()));
+  const int width = ScaledLength(kQuavoraWindow.clientWidth, factor);
+  PlaceControls(QuavoraControls(), view_, factor, width);
+  pnAbout->SetScale(factor);
 }
 
 void TfQuavora::closeEvent(QCloseEvent* event) {

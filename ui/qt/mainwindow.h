@@ -10,6 +10,7 @@ namespace quavora {
 
 class AboutPopup;
 class DesktopServices;
+class WindowFitter;
 
 // The main window TfQuavora: the widgets of its table, each user change routed to the rules
 // of QuavoraForm, which own everything that lives for the run of the program.
@@ -31,20 +32,28 @@ class TfQuavora : public QMainWindow {
   SearchRequest RequestFromControls() const { return form_.RequestFromControls(); }
   std::string ListFileProblem() const { return form_.ListFileProblem(); }
 
+  // The window's own scale, on top of the system's: below 1 when the window had to shrink to
+  // fit its screen's available area.
+  double Factor() const;
+
  signals:
   // The window has closed; the program ends.
   void Closed();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  // Each time the window is shown it is fitted into its screen's available area, keeping its
-  // size, and again once the window manager has framed it.
-  void showEvent(QShowEvent* event) override;
 
  private:
+  // The controls, fonts and popup at the window's own scale.
+  void ApplyFactor(double factor);
+
   QtFormView view_;
   QuavoraForm form_;
   AboutPopup* pnAbout;
+  QWidget* client_;
+  // Fits the window into its screen's available area each time it is shown, once more when
+  // the window manager has framed it, and on a screen of another scale or work area.
+  WindowFitter* fitter_ = nullptr;
 };
 
 }  // namespace quavora

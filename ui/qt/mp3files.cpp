@@ -1,9 +1,12 @@
 #include "ui/qt/mp3files.h"
 
-#include <QTimer>
+#include <cmath>
 
 #include "ui/form/filesform.h"
+#include "ui/form/layout.h"
+#include "ui/qt/fitting.h"
 #include "ui/qt/formbuilder.h"
+#include "ui/qt/keyboard.h"
 #include "ui/qt/qttext.h"
 
 namespace quavora {
@@ -19,22 +22,34 @@ TfFilesMP3::TfFilesMP3(DesktopServices& services, QWidget* parent)
   RouteUserChanges(FilesMP3Controls(), {}, view_, *this,
                    [this](std::string_view control) { form_.UserChanged(control); });
   MakeCancelButton(*this, view_, kFilesCancelButton);
+  fitter_ = new WindowFitter(
+      *this, {kFilesWindow.clientWidth, kFilesWindow.clientHeight, kFilesWindowMayShrink},
+      [] { return 0; },
+      [this](double factor) {
+        ScaleControls(FilesMP3Controls(), view_, factor);
+        LayOut();
+      },
+      [this](int width, int height) { resize(width, height); });
 }
 
-void TfFilesMP3::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  FitToScreen(*this, kFilesWindowMayShrink);
-  QTimer::singleShot(0, this, [this] { FitToScreen(*this, kFilesWindowMayShrink); });
+double TfFilesMP3::Factor() const { return fitter_ != nullptr ? fitter_->Factor() : 1; }
+
+void TfFilesMP3::LayOut() {
+  // The rule places the controls in the table's units.
+  const double factor = Factor();
+  const int width = static_cast<int>(std::lround(this->width() / factor));
+  const int height = static_cast<int>(std::lround(this->height() / factor));
+  for (const ControlDef& def : FilesMP3Controls()) {
+    auto* widget = qobject_cast<QWidget*>(view_.Find(def.name));
+    if (widget == nullptr) continue;
+    const Place place = ScaledPlace(FilesMP3ControlPlace(def, width, height), factor);
+    widget->setGeometry(place.left, place.top, place.width, place.height);
+  }
 }
 
 void TfFilesMP3::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  for (const ControlDef& def : FilesMP3Controls()) {
-    auto* widget = qobject_cast<QWidget*>(view_.Find(def.name));
-    if (widget == nullptr) continue;
-    const Place place = FilesMP3ControlPlace(def, width(), height());
-    widget->setGeometry(place.left, place.top, place.width, place.height);
-  }
+  LayOut();
 }
 
 }  // namespace quavora

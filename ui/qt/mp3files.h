@@ -11,6 +11,7 @@
 namespace quavora {
 
 class DesktopServices;
+class WindowFitter;
 
 // The results window TfFilesMP3: the widgets of its table, its buttons routed to the logic of
 // FilesMP3Form.
@@ -34,18 +35,21 @@ class TfFilesMP3 : public QWidget, public ResultsSink {
 
   QString SaveTitle() const { return QString::fromStdString(form_.SaveTitle()); }
   std::int32_t HitCount() const { return form_.HitCount(); }
+  // The window's own scale on top of the system's, as for the main window.
+  double Factor() const;
 
  protected:
-  // Each time the window is shown it is fitted into its screen's available area, and again
-  // once the window manager has framed it.
-  void showEvent(QShowEvent* event) override;
   // The controls follow the window's size: the memo takes the change, the buttons stay at
   // the bottom.
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void LayOut();
+
   QtFormView view_;
   FilesMP3Form form_;
+  // Fits the window as the main window's fitter does, and shrinks it when that is not enough.
+  WindowFitter* fitter_ = nullptr;
 };
 
 }  // namespace quavora

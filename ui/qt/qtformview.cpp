@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -14,7 +15,9 @@
 #include <QWidget>
 #include <stdexcept>
 
+#include "ui/form/controls.h"
 #include "ui/qt/aboutpopup.h"
+#include "ui/qt/keyboard.h"
 #include "ui/qt/qttext.h"
 
 namespace quavora {
@@ -45,6 +48,9 @@ void QtFormView::SetChecked(std::string_view control, bool checked) {
   const QSignalBlocker quiet(object);
   if (auto* button = qobject_cast<QAbstractButton*>(&object)) button->setChecked(checked);
   if (auto* action = qobject_cast<QAction*>(&object)) action->setChecked(checked);
+  // Tab stops at the radio button the rules selected, as at one the user selected.
+  if (auto* radio = qobject_cast<QRadioButton*>(&object); radio != nullptr && checked)
+    FollowCheckedRadio(*radio);
 }
 
 bool QtFormView::IsChecked(std::string_view control) const {
@@ -135,9 +141,11 @@ void QtFormView::SetCaption(std::string_view control, const std::string& caption
 std::string QtFormView::Caption(std::string_view control) const {
   QObject& object = Get(control);
   if (auto* popup = qobject_cast<AboutPopup*>(&object)) return Utf8(popup->Title());
-  if (auto* button = qobject_cast<QAbstractButton*>(&object)) return Utf8(button->text());
+  // Buttons and menu items show their access keys' markers, which are no part of the caption.
+  if (auto* button = qobject_cast<QAbstractButton*>(&object))
+    return UnmarkedCaption(Utf8(button->text()));
   if (auto* label = qobject_cast<QLabel*>(&object)) return Utf8(label->text());
-  if (auto* action = qobject_cast<QAction*>(&object)) return Utf8(action->text());
+  if (auto* action = qobject_cast<QAction*>(&object)) return UnmarkedCaption(Utf8(action->text()));
   if (auto* widget = qobject_cast<QWidget*>(&object)) return Utf8(widget->windowTitle());
   return {};
 }
@@ -179,11 +187,19 @@ int QtFormView::SelectedIndex(std::string_view control) const {
   return -1;
 }
 
-std::string QtFormView::SelectedText(std::string_view control) const {
-  // A highlight over a line break holds U+2029, which no single line holds.
-  if (auto* memo = qobject_cast<QPlainTextEdit*>(&Get(control)))
-    return Utf8(memo->textCursor().selectedText());
-  return {};
+MemoSelection QtFormView::Selection(std::string_view memo) const {
+  // A highlight over a line break holds U+2029, which no single line holds. The line is that
+  // of the highlight's start, wherever the caret stands.
+  auto* lines = qobject_cast<QPlainTextEdit*>(&Get(memo));
+  if (lines == nullptr) return {};
+  const QTextCursor cursor = lines->textCursor();
+  const QTextBlock start = lines->document()->findBlock(cursor.selectionStart());
+  return {Utf8(cursor.selectedText()), start.isValid() ? start.blockNumber() : 0};
+}
+
+void QtFormView::SetFocus(std::string_view control) {
+  // A window that is not active gives the control the focus when it becomes active.
+  if (auto* widget = qobject_cast<QWidget*>(&Get(control))) widget->setFocus(Qt::OtherFocusReason);
 }
 
 void QtFormView::SetBusy(bool busy) {

@@ -32,7 +32,8 @@ class QtFormView final : public FormView {
   std::vector<std::string> Items(std::string_view control) const override;
   void SetSelectedIndex(std::string_view control, int index) override;
   int SelectedIndex(std::string_view control) const override;
-  std::string SelectedText(std::string_view control) const override;
+  MemoSelection Selection(std::string_view memo) const override;
+  void SetFocus(std::string_view control) override;
   void SetBusy(bool busy) override;
 
  private:

@@ -15,4 +15,11 @@ inline constexpr int kPopupCloseId = 3;
 // Makes the popup, hidden, near the top right corner of its owner's client area.
 HWND CreateAboutPopup(HWND owner, const Win32Scale& scale, HFONT titleFont, HFONT textFont);
 
+// The fonts of the popup at another scale; its size follows them.
+void SetAboutPopupFonts(HWND popup, const Win32Scale& scale, HFONT titleFont, HFONT textFont);
+
+// Makes the popup as large as its title and text need, each line of the text whole, and puts
+// it near the top right corner of its owner's client area.
+void SizeAboutPopup(HWND popup, const Win32Scale& scale);
+
 }  // namespace quavora

@@ -1,6 +1,9 @@
 #include "ui/win32/win32formview.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
@@ -17,6 +20,14 @@ constexpr int kFirstControlId = 1000;
 constexpr int kFirstMenuId = 2000;
 constexpr COLORREF kCreamColor = RGB(255, 251, 240);
 constexpr COLORREF kPopupColor = RGB(255, 255, 220);
+// A closed drop-down box is this high; its items are kDropDownItemHeight.
+constexpr int kComboHeight = 31;
+// What a check box or radio button draws before its text: the box and a gap; and a little
+// room after the text, which the control needs to draw it whole.
+constexpr int kBoxAndGap = 20;
+constexpr int kCaptionSlack = 4;
+// A drop-down box's window is that of its closed box plus the list it opens.
+constexpr int kListRoom = 200;
 
 // Sets while the view's own changes are made, so that their notifications are not reported.
 class Muted {
@@ -32,7 +43,9 @@ class Muted {
 
 DWORD StyleOf(const ControlDef& def, const wchar_t*& cls) {
   DWORD style = WS_CHILD | WS_VISIBLE;
-  if (def.tabOrder != kNoTabStop) style |= WS_TABSTOP;
+  // Of the radio buttons, Tab stops at the checked one only (FollowCheckedRadio).
+  if (def.tabOrder != kNoTabStop && (def.kind != ControlKind::RadioButton || def.checked))
+    style |= WS_TABSTOP;
   switch (def.kind) {
     case ControlKind::StaticText:
     case ControlKind::Label:
@@ -92,6 +105,16 @@ int SystemDpi() {
   return dpi > 0 ? dpi : 96;
 }
 
+int WindowDpi(HWND window) {
+  using GetDpi = UINT(WINAPI*)(HWND);
+  static const auto getDpiForWindow = reinterpret_cast<GetDpi>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  const int dpi = getDpiForWindow != nullptr && window != nullptr
+                      ? static_cast<int>(getDpiForWindow(window))
+                      : 0;
+  return dpi > 0 ? dpi : SystemDpi();
+}
+
 std::string WindowText(HWND window) {
   const int length = GetWindowTextLengthW(window);
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
@@ -132,6 +155,7 @@ void Win32FormView::AddPopup(std::string_view name, HWND popup, std::string_view
   Entry entry{Win32Part::Popup, ControlKind::Label, popup, 0, false, {}, {}};
   entry.title = std::string(title);
   entries_[std::string(name)] = entry;
+  popup_ = popup;
 }
 
 void Win32FormView::MakeControl(HWND window, const ControlDef& def, int id) {
@@ -139,24 +163,19 @@ void Win32FormView::MakeControl(HWND window, const ControlDef& def, int id) {
   const DWORD style = StyleOf(def, cls);
   const bool list =
       def.kind == ControlKind::DropDownList || def.kind == ControlKind::EditableDropDown;
-  // A drop-down box's height is that of its closed box plus the list it opens.
-  constexpr int kListRoom = 300;
-  HWND hwnd = CreateWindowExW(
-      0, cls, Wide(def.caption).c_str(), style, scale_(def.place.left), scale_(def.place.top),
-      scale_(def.place.width), scale_(def.place.height + (list ? kListRoom : 0)), window,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+  const std::string caption = def.kind == ControlKind::Button
+                                  ? MarkedCaption(def.caption, def.accessKey)
+                                  : std::string(def.caption);
+  const Place place = scale_(def.place);
+  HWND hwnd = CreateWindowExW(0, cls, Wide(caption).c_str(), style, place.left, place.top,
+                              place.width, place.height + (list ? scale_(kListRoom) : 0), window,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                              GetModuleHandleW(nullptr), nullptr);
   if (hwnd == nullptr) throw std::runtime_error("cannot create " + std::string(def.name));
   SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(Font(def.font)), FALSE);
-  Entry entry{Win32Part::Control, def.kind, hwnd, id, false, {}, {}};
-  entries_[std::string(def.name)] = entry;
-  byId_[id] = std::string(def.name);
+  Entry entry{Win32Part::Control, def.kind, hwnd, id, false, {}, {}, &def, nullptr};
   if (list) {
-    // A list that the box does not draw itself takes the height from its list box.
-    SendMessageW(hwnd, CB_SETITEMHEIGHT, 0, scale_(kDropDownItemHeight));
-    COMBOBOXINFO info{};
-    info.cbSize = sizeof(info);
-    if (GetComboBoxInfo(hwnd, &info) && info.hwndList != nullptr)
-      SendMessageW(info.hwndList, LB_SETITEMHEIGHT, 0, scale_(kDropDownItemHeight));
+    FitDropDownHeights(hwnd);
     for (std::string_view item : def.items)
       SendMessageW(hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
     if (!def.items.empty()) SendMessageW(hwnd, CB_SETCURSEL, def.selected, 0);
@@ -166,6 +185,10 @@ void Win32FormView::MakeControl(HWND window, const ControlDef& def, int id) {
   if (def.kind == ControlKind::HelpMemo) SetWindowTextW(hwnd, Wide(def.caption).c_str());
   if (def.checked) SendMessageW(hwnd, BM_SETCHECK, BST_CHECKED, 0);
   if (!def.enabled) EnableWindow(hwnd, FALSE);
+  if (def.kind == ControlKind::RadioButton)
+    SetWindowSubclass(hwnd, &Win32FormView::RadioProc, 0, reinterpret_cast<DWORD_PTR>(this));
+  if (def.kind == ControlKind::Memo)
+    SetWindowSubclass(hwnd, &Win32FormView::LinesProc, 0, reinterpret_cast<DWORD_PTR>(this));
   if (!def.tooltip.empty()) {
     HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window,
@@ -178,12 +201,13 @@ void Win32FormView::MakeControl(HWND window, const ControlDef& def, int id) {
     info.uFlags = TTF_SUBCLASS;
     info.hwnd = window;
     info.uId = static_cast<UINT_PTR>(id);
-    info.rect = {scale_(def.place.left), scale_(def.place.top),
-                 scale_(def.place.left + def.place.width),
-                 scale_(def.place.top + def.place.height)};
+    info.rect = {place.left, place.top, place.left + place.width, place.top + place.height};
     info.lpszText = text.data();
     SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+    entry.tip = tip;
   }
+  entries_[std::string(def.name)] = entry;
+  byId_[id] = std::string(def.name);
 }
 
 void Win32FormView::MakeMenus(HWND window, std::span<const MenuDef> menus,
@@ -200,14 +224,14 @@ void Win32FormView::MakeMenus(HWND window, std::span<const MenuDef> menus,
         continue;
       }
       const UINT flags = MF_STRING | (item.checked ? MF_CHECKED : MF_UNCHECKED);
-      AppendMenuW(menu, flags, id, Wide(item.caption).c_str());
+      AppendMenuW(menu, flags, id, Wide(MarkedCaption(item.caption, item.accessKey)).c_str());
       Entry entry{Win32Part::MenuItem, ControlKind::Label, window, id, item.checkable, {}, {}};
       entries_[std::string(item.name)] = entry;
       byId_[id] = std::string(item.name);
       ++id;
     }
     AppendMenuW(menuBar_, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(menu),
-                Wide(def.caption).c_str());
+                Wide(MarkedCaption(def.caption, def.accessKey)).c_str());
   }
   SetMenu(window, menuBar_);
 }
@@ -215,7 +239,9 @@ void Win32FormView::MakeMenus(HWND window, std::span<const MenuDef> menus,
 void Win32FormView::Build(HWND window, std::span<const ControlDef> controls,
                           std::span<const MenuDef> menus, std::span<const MenuItemDef> items,
                           Changed changed) {
-  scale_.dpi = SystemDpi();
+  scale_ = {WindowDpi(window), 1};
+  window_ = window;
+  controls_ = controls;
   changed_ = std::move(changed);
   const Muted quiet(muted_);
   int id = kFirstControlId;
@@ -235,6 +261,201 @@ void Win32FormView::Build(HWND window, std::span<const ControlDef> controls,
     after = hwnd;
   }
   MakeMenus(window, menus, items);
+}
+
+void Win32FormView::FitDropDownHeights(HWND box) {
+  // The closed box is as high as the table says: its selection field is set, and the box
+  // adds its border, which is measured.
+  const int wanted = scale_(kComboHeight);
+  int field = wanted - 6;
+  for (int tries = 0; tries < 3; ++tries) {
+    SendMessageW(box, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
+    RECT r{};
+    GetWindowRect(box, &r);
+    const int got = r.bottom - r.top;
+    if (got == wanted || field + wanted - got < 1) break;
+    field += wanted - got;
+  }
+  // A list that the box does not draw itself takes the height from its list box.
+  SendMessageW(box, CB_SETITEMHEIGHT, 0, scale_(kDropDownItemHeight));
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof(info);
+  if (GetComboBoxInfo(box, &info) && info.hwndList != nullptr)
+    SendMessageW(info.hwndList, LB_SETITEMHEIGHT, 0, scale_(kDropDownItemHeight));
+}
+
+void Win32FormView::Rescale(const Win32Scale& scale) {
+  if (scale == scale_) return;
+  scale_ = scale;
+  const Muted quiet(muted_);
+  std::map<std::pair<int, bool>, HFONT> old;
+  old.swap(fonts_);
+  for (auto& [name, entry] : entries_) {
+    if (entry.part != Win32Part::Control || entry.def == nullptr) continue;
+    SendMessageW(entry.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(Font(entry.def->font)), TRUE);
+    if (entry.kind == ControlKind::DropDownList || entry.kind == ControlKind::EditableDropDown)
+      FitDropDownHeights(entry.hwnd);
+  }
+  if (popup_ != nullptr)
+    SetAboutPopupFonts(popup_, scale_, Font({kControlFontPixels, true}),
+                       Font({kControlFontPixels, false}));
+  for (auto& [key, font] : old) DeleteObject(font);
+}
+
+int Win32FormView::CaptionWidth(const Entry& entry) const {
+  const std::wstring text = [&] {
+    std::wstring all(static_cast<std::size_t>(GetWindowTextLengthW(entry.hwnd)) + 1, L'\0');
+    all.resize(static_cast<std::size_t>(
+        GetWindowTextW(entry.hwnd, all.data(), static_cast<int>(all.size()))));
+    return all;
+  }();
+  HDC dc = GetDC(entry.hwnd);
+  HGDIOBJ old =
+      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(entry.hwnd, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(entry.hwnd, dc);
+  // A check box or radio button draws its box and a gap before the text.
+  const bool boxed = entry.kind == ControlKind::CheckBox || entry.kind == ControlKind::RadioButton;
+  return size.cx + (boxed ? scale_(kBoxAndGap) : 0) + scale_(kCaptionSlack);
+}
+
+void Win32FormView::PlaceControls(int clientWidth) {
+  std::vector<int> needed;
+  needed.reserve(controls_.size());
+  for (const ControlDef& def : controls_)
+    needed.push_back(HasMeasuredCaption(def.kind) ? CaptionWidth(Get(def.name)) : 0);
+  const std::vector<Place> places = LaidOutPlaces(controls_, scale_.Value(), needed, clientWidth);
+  for (std::size_t i = 0; i < controls_.size(); ++i) MoveControl(controls_[i].name, places[i]);
+}
+
+void Win32FormView::MoveControl(std::string_view control, const Place& place) {
+  const Entry& entry = Get(control);
+  const bool list =
+      entry.kind == ControlKind::DropDownList || entry.kind == ControlKind::EditableDropDown;
+  SetWindowPos(entry.hwnd, nullptr, place.left, place.top, place.width,
+               place.height + (list ? scale_(kListRoom) : 0), SWP_NOZORDER | SWP_NOACTIVATE);
+  if (entry.tip != nullptr) {
+    TOOLINFOW info{};
+    info.cbSize = sizeof(info);
+    info.hwnd = GetParent(entry.hwnd);
+    info.uId = static_cast<UINT_PTR>(entry.id);
+    info.rect = {place.left, place.top, place.left + place.width, place.top + place.height};
+    SendMessageW(entry.tip, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&info));
+  }
+}
+
+void Win32FormView::RememberFocus(HWND frame) {
+  HWND focus = GetFocus();
+  if (focus != nullptr && IsChild(frame, focus)) focus_ = focus;
+}
+
+void Win32FormView::RestoreFocus() {
+  if (focus_ != nullptr && IsWindow(focus_)) ::SetFocus(focus_);
+}
+
+void Win32FormView::NextControl(HWND frame, WPARAM wParam, LPARAM lParam) {
+  HWND target = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
+                               : GetNextDlgTabItem(frame, GetFocus(), wParam != 0);
+  if (target == nullptr) return;
+  // An edit reached by the keyboard has its text highlighted, as in a dialog; the memo of
+  // lines puts its caret at the start instead (LinesProc).
+  if (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+    SendMessageW(target, EM_SETSEL, 0, -1);
+  ::SetFocus(target);
+}
+
+void Win32FormView::FollowCheckedRadio() {
+  for (auto& [name, entry] : entries_) {
+    if (entry.kind != ControlKind::RadioButton || entry.part != Win32Part::Control) continue;
+    const bool checked = SendMessageW(entry.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    const LONG_PTR style = GetWindowLongPtrW(entry.hwnd, GWL_STYLE);
+    SetWindowLongPtrW(entry.hwnd, GWL_STYLE, checked ? style | WS_TABSTOP : style & ~WS_TABSTOP);
+  }
+}
+
+void Win32FormView::SelectOtherRadio(HWND radio) {
+  for (auto& [name, entry] : entries_) {
+    if (entry.kind != ControlKind::RadioButton || entry.part != Win32Part::Control ||
+        entry.hwnd == radio || !IsWindowEnabled(entry.hwnd))
+      continue;
+    // As a click selects it: the other button is deselected, and no rule hears of it.
+    SetChecked(name, true);
+    ::SetFocus(entry.hwnd);
+    return;
+  }
+}
+
+LRESULT CALLBACK Win32FormView::RadioProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                          UINT_PTR, DWORD_PTR self) {
+  switch (message) {
+    case WM_GETDLGCODE:
+      // The arrow keys come here rather than to the dialog keys' own group walk, which needs
+      // the two buttons side by side in the Z order.
+      return DefSubclassProc(hwnd, message, wParam, lParam) | DLGC_WANTARROWS;
+    case WM_KEYDOWN:
+      if (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_LEFT || wParam == VK_RIGHT) {
+        reinterpret_cast<Win32FormView*>(self)->SelectOtherRadio(hwnd);
+        return 0;
+      }
+      break;
+    default:
+      break;
+  }
+  return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK Win32FormView::LinesProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                          UINT_PTR, DWORD_PTR self) {
+  ClickState& clicks = reinterpret_cast<Win32FormView*>(self)->clicks_;
+  switch (message) {
+    case WM_GETDLGCODE:
+      // Tab into the memo puts its caret at the start, not the whole text highlighted.
+      return DefSubclassProc(hwnd, message, wParam, lParam) & ~DLGC_HASSETSEL;
+    case WM_SETFOCUS: {
+      // From another control of the window, and not by a click: by Tab or Shift+Tab.
+      const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+      HWND from = reinterpret_cast<HWND>(wParam);
+      if (!clicks.clicking && from != nullptr && GetParent(from) == GetParent(hwnd)) {
+        SendMessageW(hwnd, EM_SETSEL, 0, 0);
+        SendMessageW(hwnd, EM_SCROLLCARET, 0, 0);
+      }
+      return result;
+    }
+    case WM_LBUTTONDBLCLK:
+      clicks.doubleClickTime = GetMessageTime();
+      clicks.doubleClickAt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      clicks.doubleClicked = true;
+      break;
+    case WM_LBUTTONDOWN: {
+      // A third click soon after a double-click, near it, highlights the whole line with its
+      // line break, as Qt's memo does.
+      const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      const bool third =
+          clicks.doubleClicked &&
+          static_cast<UINT>(GetMessageTime() - clicks.doubleClickTime) <= GetDoubleClickTime() &&
+          std::abs(at.x - clicks.doubleClickAt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+          std::abs(at.y - clicks.doubleClickAt.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+      clicks.doubleClicked = false;
+      if (third) {
+        const LRESULT found = SendMessageW(hwnd, EM_CHARFROMPOS, 0, lParam);
+        const WPARAM line = HIWORD(found);
+        const LRESULT start = SendMessageW(hwnd, EM_LINEINDEX, line, 0);
+        const LRESULT next = SendMessageW(hwnd, EM_LINEINDEX, line + 1, 0);
+        const LRESULT end = next >= 0 ? next : start + SendMessageW(hwnd, EM_LINELENGTH, start, 0);
+        SendMessageW(hwnd, EM_SETSEL, start, end);
+        return 0;
+      }
+      clicks.clicking = true;
+      const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+      clicks.clicking = false;
+      return result;
+    }
+    default:
+      break;
+  }
+  return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
 HWND Win32FormView::Handle(std::string_view name) const { return Get(name).hwnd; }
@@ -316,33 +537,54 @@ HBRUSH Win32FormView::OnColor(HDC dc, HWND control) {
       SetTextColor(dc, RGB(0, 0, 0));
       return cream_;
     }
+    if (entry.kind == ControlKind::Memo) {
+      // Read-only, but not the grey face of a disabled control: the lines on white.
+      SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+      return GetSysColorBrush(COLOR_WINDOW);
+    }
   }
   return nullptr;
 }
 
 bool Win32FormView::OnDrawItem(const DRAWITEMSTRUCT& item) {
   if (item.CtlType != ODT_STATIC) return false;
-  // A yellow folder with a tab, drawn in the control's rectangle.
+  // The picture of the Qt view: a small window frame, a light body under a blue title bar,
+  // and a yellow folder in it; drawn on a 36 x 36 grid scaled to the control.
   const RECT& r = item.rcItem;
-  const int w = r.right - r.left;
-  const int h = r.bottom - r.top;
-  FillRect(item.hDC, &r, GetSysColorBrush(COLOR_BTNFACE));
-  HPEN pen = CreatePen(PS_SOLID, 1, RGB(70, 80, 100));
-  HBRUSH back = CreateSolidBrush(RGB(230, 190, 80));
-  HBRUSH front = CreateSolidBrush(RGB(250, 215, 110));
-  HGDIOBJ oldPen = SelectObject(item.hDC, pen);
-  HGDIOBJ oldBrush = SelectObject(item.hDC, back);
-  const POINT tab[] = {{r.left + w / 10, r.top + h / 4},     {r.left + w * 4 / 10, r.top + h / 4},
-                       {r.left + w / 2, r.top + h * 3 / 8},  {r.right - w / 10, r.top + h * 3 / 8},
-                       {r.right - w / 10, r.bottom - h / 6}, {r.left + w / 10, r.bottom - h / 6}};
-  Polygon(item.hDC, tab, 6);
-  SelectObject(item.hDC, front);
-  Rectangle(item.hDC, r.left + w / 10, r.top + h / 2, r.right - w / 10, r.bottom - h / 6);
-  SelectObject(item.hDC, oldBrush);
-  SelectObject(item.hDC, oldPen);
-  DeleteObject(front);
-  DeleteObject(back);
-  DeleteObject(pen);
+  const double sx = (r.right - r.left) / 36.0;
+  const double sy = (r.bottom - r.top) / 36.0;
+  auto x = [&](double at) { return r.left + static_cast<int>(at * sx + 0.5); };
+  auto y = [&](double at) { return r.top + static_cast<int>(at * sy + 0.5); };
+  HDC dc = item.hDC;
+  FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+  auto fill = [&](COLORREF color, double l, double t, double w, double h) {
+    HBRUSH brush = CreateSolidBrush(color);
+    const RECT area{x(l), y(t), x(l + w), y(t + h)};
+    FillRect(dc, &area, brush);
+    DeleteObject(brush);
+  };
+  auto polygon = [&](COLORREF edge, COLORREF inside, std::initializer_list<POINT> grid) {
+    std::vector<POINT> points;
+    for (const POINT& p : grid) points.push_back({x(p.x / 2.0), y(p.y / 2.0)});
+    HPEN pen = CreatePen(PS_SOLID, 1, edge);
+    HBRUSH brush = CreateSolidBrush(inside);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    Polygon(dc, points.data(), static_cast<int>(points.size()));
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(brush);
+    DeleteObject(pen);
+  };
+  // The frame (points in half units of the grid).
+  polygon(RGB(70, 80, 100), RGB(246, 246, 246), {{2, 4}, {69, 4}, {69, 67}, {2, 67}});
+  fill(RGB(40, 90, 180), 2, 3, 32, 6);
+  fill(RGB(235, 235, 235), 28.5, 4.5, 3, 3);
+  // The folder: a back with its tab, and a front leaf a shade lighter.
+  const COLORREF edge = RGB(150, 110, 0);
+  polygon(edge, RGB(230, 180, 20), {{11, 27}, {25, 27}, {29, 31}, {57, 31}, {57, 59}, {11, 59}});
+  polygon(edge, RGB(255, 215, 60), {{11, 59}, {17, 37}, {63, 37}, {57, 59}});
   return true;
 }
 
@@ -359,6 +601,7 @@ void Win32FormView::SetChecked(std::string_view control, bool checked) {
       if (other.kind == ControlKind::RadioButton && other.hwnd != entry.hwnd &&
           other.part == Win32Part::Control)
         SendMessageW(other.hwnd, BM_SETCHECK, BST_UNCHECKED, 0);
+    FollowCheckedRadio();
   }
 }
 
@@ -418,6 +661,7 @@ void Win32FormView::SetText(std::string_view control, const std::string& text) {
   if (entry.part == Win32Part::Popup) {
     entry.text = text;
     SetWindowTextW(GetDlgItem(entry.hwnd, kPopupTextId), Wide(WithLineEnds(text)).c_str());
+    SizeAboutPopup(entry.hwnd, scale_);
     return;
   }
   SetWindowTextW(entry.hwnd,
@@ -450,11 +694,13 @@ void Win32FormView::SetCaption(std::string_view control, const std::string& capt
 std::string Win32FormView::Caption(std::string_view control) const {
   const Entry& entry = Get(control);
   if (entry.part == Win32Part::Popup) return entry.title;
+  // Menu items and buttons show their access keys' markers, which are no part of the caption.
   if (entry.part == Win32Part::MenuItem) {
     wchar_t text[512] = {};
     GetMenuStringW(GetMenu(entry.hwnd), entry.id, text, 512, MF_BYCOMMAND);
-    return Narrow(text);
+    return UnmarkedCaption(Narrow(text));
   }
+  if (entry.kind == ControlKind::Button) return UnmarkedCaption(WindowText(entry.hwnd));
   return WindowText(entry.hwnd);
 }
 
@@ -504,17 +750,26 @@ int Win32FormView::SelectedIndex(std::string_view control) const {
   return index == CB_ERR ? -1 : static_cast<int>(index);
 }
 
-std::string Win32FormView::SelectedText(std::string_view control) const {
-  // A highlight over a line break holds its CR LF, which no single line holds.
-  HWND memo = Get(control).hwnd;
+MemoSelection Win32FormView::Selection(std::string_view memo) const {
+  // A highlight over a line break holds its CR LF, which no single line holds. The line is
+  // that of the highlight's start, wherever the caret stands.
+  HWND lines = Get(memo).hwnd;
   DWORD first = 0;
   DWORD last = 0;
-  SendMessageW(memo, EM_GETSEL, reinterpret_cast<WPARAM>(&first), reinterpret_cast<LPARAM>(&last));
-  const int length = GetWindowTextLengthW(memo);
+  SendMessageW(lines, EM_GETSEL, reinterpret_cast<WPARAM>(&first), reinterpret_cast<LPARAM>(&last));
+  const int length = GetWindowTextLengthW(lines);
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(memo, text.data(), length + 1)));
-  if (first >= last || last > text.size()) return {};
-  return Narrow(std::wstring_view(text).substr(first, last - first));
+  text.resize(static_cast<std::size_t>(GetWindowTextW(lines, text.data(), length + 1)));
+  const int line = static_cast<int>(SendMessageW(lines, EM_LINEFROMCHAR, first, 0));
+  if (first >= last || last > text.size()) return {{}, line};
+  return {Narrow(std::wstring_view(text).substr(first, last - first)), line};
+}
+
+void Win32FormView::SetFocus(std::string_view control) {
+  // A window that is not active gives the control the focus when it becomes active.
+  focus_ = Get(control).hwnd;
+  HWND frame = GetAncestor(focus_, GA_ROOT);
+  if (IsWindowVisible(frame) && GetActiveWindow() == frame) ::SetFocus(focus_);
 }
 
 void Win32FormView::SetBusy(bool busy) {

@@ -8,6 +8,7 @@
 
 #include "ui/form/controls.h"
 #include "ui/form/formview.h"
+#include "ui/form/layout.h"
 #include "ui/win32/winapi.h"
 
 namespace quavora {
@@ -16,10 +17,15 @@ namespace quavora {
 // itself or the About popup.
 enum class Win32Part { Control, MenuItem, Window, Popup };
 
-// Positions and font heights are laid out for 96 dots per inch and scaled by the system's.
+// Positions and font heights are laid out for 96 dots per inch and scaled by the window's
+// DPI, and by the window's own factor when the fit rule had to make it smaller.
 struct Win32Scale {
   int dpi = 96;
-  int operator()(int value) const { return MulDiv(value, dpi, 96); }
+  double factor = 1;
+  double Value() const { return dpi / 96.0 * factor; }
+  int operator()(int value) const { return ScaledLength(value, Value()); }
+  Place operator()(const Place& place) const { return ScaledPlace(place, Value()); }
+  bool operator==(const Win32Scale&) const = default;
 };
 
 // A window's controls as the rules see them: every control, menu item, the popup and the
@@ -34,16 +40,32 @@ class Win32FormView final : public FormView {
   Win32FormView& operator=(const Win32FormView&) = delete;
   ~Win32FormView() override;
 
-  // Makes the controls of the table on `window`, named, placed, set and in tab order as the
-  // table says, and the menus when there are any; `changed` hears what the user does.
+  // Makes the controls of the table on `window`, named, set and in tab order as the table
+  // says, at the window's DPI, and the menus when there are any; `changed` hears what the
+  // user does. The caller places them (PlaceControls or its own rule).
   void Build(HWND window, std::span<const ControlDef> controls, std::span<const MenuDef> menus,
              std::span<const MenuItemDef> items, Changed changed);
+
+  // Fonts, drop-down heights and the popup at another scale.
+  void Rescale(const Win32Scale& scale);
+  // Places the controls of the table at the view's scale, each caption widened to what its
+  // text needs in its font.
+  void PlaceControls(int clientWidth);
+  // Moves a control to a place already scaled, and its tooltip's rectangle with it.
+  void MoveControl(std::string_view control, const Place& place);
+
+  // The frame keeps the control that had the focus while it is not active, and gives it back
+  // when it is active again, as a dialog does.
+  void RememberFocus(HWND frame);
+  void RestoreFocus();
+  // Tab and Shift+Tab from a multi-line edit (WM_NEXTDLGCTL), or to the named window.
+  void NextControl(HWND frame, WPARAM wParam, LPARAM lParam);
   void AddWindow(std::string_view name, HWND window);
   void AddPopup(std::string_view name, HWND popup, std::string_view title);
 
   // A WM_COMMAND to the window; true when it was one of the view's controls or menu items.
   bool OnCommand(WPARAM wParam, LPARAM lParam);
-  // Colours of the help text's and the popup's cream; null brush when the view has none.
+  // The help text's cream, the results memo's white; null brush when the view has none.
   HBRUSH OnColor(HDC dc, HWND control);
   // Paints the folder picture.
   bool OnDrawItem(const DRAWITEMSTRUCT& item);
@@ -69,7 +91,8 @@ class Win32FormView final : public FormView {
   std::vector<std::string> Items(std::string_view control) const override;
   void SetSelectedIndex(std::string_view control, int index) override;
   int SelectedIndex(std::string_view control) const override;
-  std::string SelectedText(std::string_view control) const override;
+  MemoSelection Selection(std::string_view memo) const override;
+  void SetFocus(std::string_view control) override;
   void SetBusy(bool busy) override;
 
  private:
@@ -81,17 +104,40 @@ class Win32FormView final : public FormView {
     bool checkable = false;
     std::string title;  // the popup's
     std::string text;   // the popup's, as the rules gave it
+    const ControlDef* def = nullptr;
+    HWND tip = nullptr;
+  };
+
+  // A triple-click in the lines memo: the time and place of the double-click before it.
+  struct ClickState {
+    LONG doubleClickTime = 0;
+    POINT doubleClickAt{};
+    bool doubleClicked = false;
+    bool clicking = false;
   };
 
   const Entry& Get(std::string_view name) const;
   Entry& Get(std::string_view name);
   void MakeControl(HWND window, const ControlDef& def, int id);
   void MakeMenus(HWND window, std::span<const MenuDef> menus, std::span<const MenuItemDef> items);
+  void FollowCheckedRadio();
+  void SelectOtherRadio(HWND radio);
+  void FitDropDownHeights(HWND box);
+  int CaptionWidth(const Entry& entry) const;
+  static LRESULT CALLBACK RadioProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                    UINT_PTR id, DWORD_PTR self);
+  static LRESULT CALLBACK LinesProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                    UINT_PTR id, DWORD_PTR self);
 
   std::map<std::string, Entry, std::less<>> entries_;
   std::map<int, std::string> byId_;
   std::map<std::pair<int, bool>, HFONT> fonts_;
+  std::span<const ControlDef> controls_;
   HMENU menuBar_ = nullptr;
+  HWND window_ = nullptr;
+  HWND focus_ = nullptr;
+  HWND popup_ = nullptr;
+  ClickState clicks_;
   HBRUSH cream_ = nullptr;
   HBRUSH popupBrush_ = nullptr;
   Changed changed_;
@@ -102,6 +148,10 @@ class Win32FormView final : public FormView {
 
 // The system's DPI, which wine takes from its prefix's LogPixels.
 int SystemDpi();
+
+// The window's own DPI: GetDpiForWindow where Windows has it (10 and later), the system's
+// before.
+int WindowDpi(HWND window);
 
 // The text of a window, UTF-8.
 std::string WindowText(HWND window);

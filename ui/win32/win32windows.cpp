@@ -1,5 +1,7 @@
 #include "ui/win32/win32windows.h"
 
+#include <cmath>
+
 #include "ui/form/filesform.h"
 #include "ui/form/mainform.h"
 #include "ui/form/placement.h"
@@ -11,6 +13,7 @@ namespace quavora {
 namespace {
 
 constexpr wchar_t kMainClass[] = L"TfQuavora";
+constexpr int kForeignFrameSlack = 4;
 constexpr wchar_t kFilesClass[] = L"TfFilesMP3";
 
 // The system menu and a resizable border, a minimise button when the table gives one and
@@ -67,9 +70,23 @@ Window* Self(HWND hwnd, UINT message, LPARAM lParam) {
   return reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
-// What both windows answer alike: the view's notifications, colours, picture and cursor.
-bool Common(Win32FormView& view, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+// What both windows answer alike: the view's notifications, colours, picture and cursor, and
+// the focus as a dialog keeps it.
+bool Common(HWND frame, Win32FormView& view, UINT message, WPARAM wParam, LPARAM lParam,
+            LRESULT& result) {
   switch (message) {
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) view.RememberFocus(frame);
+      return false;
+    case WM_SETFOCUS:
+      view.RestoreFocus();
+      result = 0;
+      return true;
+    case WM_NEXTDLGCTL:
+      // A multi-line edit asks its parent to move on with Tab and Shift+Tab.
+      view.NextControl(frame, wParam, lParam);
+      result = 0;
+      return true;
     case WM_COMMAND:
       if (view.OnCommand(wParam, lParam)) {
         result = 0;
@@ -96,6 +113,34 @@ bool Common(Win32FormView& view, UINT message, WPARAM wParam, LPARAM lParam, LRE
   }
 }
 
+// The window went to a monitor of another DPI: it takes the rectangle Windows suggests and
+// lays itself out again for the new DPI there.
+void FollowDpi(HWND window, WPARAM wParam, LPARAM lParam, const std::function<void(int)>& fit) {
+  const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+  SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  fit(HIWORD(wParam));
+}
+
+// Fits the window each time it is shown, for the DPI of a monitor it moved to, and when the
+// work area changes; true when the message is done with.
+bool Refits(HWND window, const Win32FormView& view, UINT message, WPARAM wParam, LPARAM lParam,
+            const std::function<void(int)>& fit) {
+  switch (message) {
+    case WM_SHOWWINDOW:
+      if (wParam) fit(view.Scale().dpi);
+      return false;
+    case WM_DPICHANGED:
+      FollowDpi(window, wParam, lParam, fit);
+      return true;
+    case WM_SETTINGCHANGE:
+      if (wParam == SPI_SETWORKAREA && IsWindowVisible(window)) fit(view.Scale().dpi);
+      return false;
+    default:
+      return false;
+  }
+}
+
 void ClickIfEnabled(Win32FormView& view, std::string_view button,
                     const std::function<void(std::string_view)>& changed) {
   if (IsWindowEnabled(view.Handle(button)) && IsWindowVisible(view.Handle(button))) changed(button);
@@ -103,40 +148,69 @@ void ClickIfEnabled(Win32FormView& view, std::string_view button,
 
 }  // namespace
 
-void FitToWorkArea(HWND window, bool mayShrink) {
+FrameMargins NonClientFrame(HWND window, int dpi) {
+  using AdjustForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+  static const auto adjustForDpi = reinterpret_cast<AdjustForDpi>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
+  const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
+  const BOOL menu = GetMenu(window) != nullptr;
+  RECT r{0, 0, 0, 0};
+  if (adjustForDpi == nullptr || !adjustForDpi(&r, style, menu, exStyle, static_cast<UINT>(dpi)))
+    AdjustWindowRectEx(&r, style, menu, exStyle);
+  return {-r.left, -r.top, r.right, r.bottom};
+}
+
+void FitToWorkArea(HWND window, Win32FormView& view, const WindowDef& def, bool mayShrink, int dpi,
+                   const std::function<void()>& layOut) {
   MONITORINFO monitor{};
   monitor.cbSize = sizeof(monitor);
   if (!GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) return;
-  RECT frame{};
-  GetWindowRect(window, &frame);
-  RECT client{};
-  GetClientRect(window, &client);
-  POINT origin{0, 0};
-  ClientToScreen(window, &origin);
-  const int width = client.right - client.left;
-  const int height = client.bottom - client.top;
-  const FrameMargins margins{origin.x - frame.left, origin.y - frame.top,
-                             frame.right - (origin.x + width), frame.bottom - (origin.y + height)};
+  const FrameMargins frame = NonClientFrame(window, dpi);
+  RECT outer{};
+  GetWindowRect(window, &outer);
   const RECT& work = monitor.rcWork;
-  const WindowPlacement now{frame.left, frame.top, width, height};
-  const WindowPlacement fitted = FitPlacement(
-      now, margins, {work.left, work.top, work.right - work.left, work.bottom - work.top},
-      mayShrink);
-  if (fitted == now) return;
-  SetWindowPos(window, nullptr, fitted.left, fitted.top,
-               fitted.clientWidth + margins.left + margins.right,
-               fitted.clientHeight + margins.top + margins.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+  const Place available{work.left, work.top, work.right - work.left, work.bottom - work.top};
+  // A window manager that draws the frame itself (wine under X) may draw it a few pixels
+  // lower than the system's metrics say: the fit leaves that much room below the window.
+  FrameMargins room = frame;
+  room.bottom += MulDiv(kForeignFrameSlack, dpi, 96);
+  const FittedWindow fitted = FitWindow({outer.left, outer.top, def.clientWidth, def.clientHeight,
+                                         dpi / 96.0, room, available, mayShrink});
+  const Win32Scale scale{dpi, fitted.factor};
+  WindowPlacement placement = fitted.placement;
+  const bool rescaled = !(scale == view.Scale());
+  if (rescaled) {
+    view.Rescale(scale);
+  } else {
+    // The size the window has now stays where it fits; the user may have changed it.
+    RECT client{};
+    GetClientRect(window, &client);
+    placement = FitPlacement({outer.left, outer.top, client.right, client.bottom}, room, available,
+                             mayShrink);
+  }
+  SetWindowPos(window, nullptr, placement.left, placement.top,
+               placement.clientWidth + frame.left + frame.right,
+               placement.clientHeight + frame.top + frame.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+  // A frame that is not yet the one of the new DPI, or a menu bar that took two lines, leaves
+  // the client area another size: it gets the fitted one.
+  SetClientSize(window, placement.clientWidth, placement.clientHeight);
+  if (rescaled) layOut();
 }
 
 Win32FilesMP3::Win32FilesMP3(DesktopServices& services) : form_(view_, services) {
   Register(kFilesClass, &Win32FilesMP3::Proc);
-  const Win32Scale scale{SystemDpi()};
-  hwnd_ = CreateFrame(kFilesClass, kFilesWindow, scale, this);
+  hwnd_ = CreateFrame(kFilesClass, kFilesWindow, Win32Scale{SystemDpi()}, this);
   view_.AddWindow(kFilesWindow.name, hwnd_);
   view_.Build(hwnd_, FilesMP3Controls(), {}, {},
               [this](std::string_view control) { form_.UserChanged(control); });
+  const Win32Scale& scale = view_.Scale();
   SetClientSize(hwnd_, scale(kFilesWindow.clientWidth), scale(kFilesWindow.clientHeight));
   LayOut();
+}
+
+void Win32FilesMP3::Fit(int dpi) {
+  FitToWorkArea(hwnd_, view_, kFilesWindow, kFilesWindowMayShrink, dpi, [this] { LayOut(); });
 }
 
 Win32FilesMP3::~Win32FilesMP3() {
@@ -150,14 +224,11 @@ void Win32FilesMP3::LayOut() {
   RECT client{};
   GetClientRect(hwnd_, &client);
   const Win32Scale& scale = view_.Scale();
-  // The rule places the controls in unscaled units.
-  const int width = MulDiv(client.right, 96, scale.dpi);
-  const int height = MulDiv(client.bottom, 96, scale.dpi);
-  for (const ControlDef& def : FilesMP3Controls()) {
-    const Place place = FilesMP3ControlPlace(def, width, height);
-    SetWindowPos(view_.Handle(def.name), nullptr, scale(place.left), scale(place.top),
-                 scale(place.width), scale(place.height), SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+  // The rule places the controls in the table's units.
+  const int width = static_cast<int>(std::lround(client.right / scale.Value()));
+  const int height = static_cast<int>(std::lround(client.bottom / scale.Value()));
+  for (const ControlDef& def : FilesMP3Controls())
+    view_.MoveControl(def.name, scale(FilesMP3ControlPlace(def, width, height)));
 }
 
 LRESULT CALLBACK Win32FilesMP3::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -174,7 +245,8 @@ LRESULT Win32FilesMP3::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                    [this](std::string_view control) { form_.UserChanged(control); });
     return 0;
   }
-  if (Common(view_, message, wParam, lParam, result)) return result;
+  if (Common(hwnd_, view_, message, wParam, lParam, result)) return result;
+  if (Refits(hwnd_, view_, message, wParam, lParam, [this](int dpi) { Fit(dpi); })) return 0;
   switch (message) {
     case WM_CLOSE:
       ShowWindow(hwnd_, SW_HIDE);
@@ -182,9 +254,6 @@ LRESULT Win32FilesMP3::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       if (wParam != SIZE_MINIMIZED) LayOut();
       return 0;
-    case WM_SHOWWINDOW:
-      if (wParam) FitToWorkArea(hwnd_, kFilesWindowMayShrink);
-      break;
     default:
       break;
   }
@@ -195,12 +264,13 @@ Win32Quavora::Win32Quavora(DesktopServices& services, RegionalSource regional,
                            std::function<void()> closed)
     : form_(view_, services, regional), closed_(std::move(closed)) {
   Register(kMainClass, &Win32Quavora::Proc);
-  const Win32Scale scale{SystemDpi()};
-  hwnd_ = CreateFrame(kMainClass, kQuavoraWindow, scale, this);
+  hwnd_ = CreateFrame(kMainClass, kQuavoraWindow, Win32Scale{SystemDpi()}, this);
   view_.AddWindow(kQuavoraWindow.name, hwnd_);
   view_.Build(hwnd_, QuavoraControls(), QuavoraMenus(), QuavoraMenuItems(),
               [this](std::string_view control) { form_.UserChanged(control); });
+  const Win32Scale& scale = view_.Scale();
   SetClientSize(hwnd_, scale(kQuavoraWindow.clientWidth), scale(kQuavoraWindow.clientHeight));
+  view_.PlaceControls(scale(kQuavoraWindow.clientWidth));
   HWND popup = CreateAboutPopup(hwnd_, scale, view_.Font({kControlFontPixels, true}),
                                 view_.Font({kControlFontPixels, false}));
   view_.AddPopup(kAboutPopup, popup, kAboutTitle);
@@ -213,6 +283,14 @@ Win32Quavora::~Win32Quavora() {
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
     DestroyWindow(hwnd_);
   }
+}
+
+void Win32Quavora::Fit(int dpi) {
+  FitToWorkArea(hwnd_, view_, kQuavoraWindow, false, dpi, [this] {
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    view_.PlaceControls(client.right);
+  });
 }
 
 void Win32Quavora::Show() {
@@ -235,7 +313,8 @@ LRESULT Win32Quavora::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                    [this](std::string_view control) { form_.UserChanged(control); });
     return 0;
   }
-  if (Common(view_, message, wParam, lParam, result)) return result;
+  if (Common(hwnd_, view_, message, wParam, lParam, result)) return result;
+  if (Refits(hwnd_, view_, message, wParam, lParam, [this](int dpi) { Fit(dpi); })) return 0;
   switch (message) {
     case WM_CLOSE: {
       form_.FormClose();
@@ -246,9 +325,6 @@ LRESULT Win32Quavora::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (closed_) closed_();
       return 0;
     }
-    case WM_SHOWWINDOW:
-      if (wParam) FitToWorkArea(hwnd_, false);
-      break;
     case WM_ENDSESSION:
       // The session ends without a WM_CLOSE: the list file goes as when the user closes.
       if (wParam) form_.FormClose();

@@ -4,6 +4,7 @@
 
 #include "search/resultssink.h"
 #include "ui/form/filesmp3form.h"
+#include "ui/form/placement.h"
 #include "ui/form/quavoraform.h"
 #include "ui/win32/win32formview.h"
 #include "ui/win32/winapi.h"
@@ -34,6 +35,7 @@ class Win32FilesMP3 final : public ResultsSink {
   static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void LayOut();
+  void Fit(int dpi);
 
   HWND hwnd_ = nullptr;
   Win32FormView view_;
@@ -59,6 +61,7 @@ class Win32Quavora {
  private:
   static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void Fit(int dpi);
 
   HWND hwnd_ = nullptr;
   Win32FormView view_;
@@ -66,8 +69,15 @@ class Win32Quavora {
   std::function<void()> closed_;
 };
 
-// Fits a window into its monitor's work area by the placement rule, from where it stands.
-void FitToWorkArea(HWND window, bool mayShrink);
+// What the system adds around a window's client area at the DPI: title bar, borders and its
+// menu bar (AdjustWindowRectExForDpi where Windows has it, AdjustWindowRectEx before).
+FrameMargins NonClientFrame(HWND window, int dpi);
+
+// Fits a window into its monitor's work area (rcWork) by the fit rule, at the DPI, from where
+// it stands: a new scale goes to the view, and `layOut` places the controls once the window
+// has its new size.
+void FitToWorkArea(HWND window, Win32FormView& view, const WindowDef& def, bool mayShrink, int dpi,
+                   const std::function<void()>& layOut);
 
 // Whether the message is Esc pressed anywhere in the window, its memo included: a multi-line
 // edit keeps every key to itself, so the loop hands Esc to the window first.

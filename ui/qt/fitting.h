@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QMetaObject>
+#include <QObject>
+#include <functional>
+#include <optional>
+#include <span>
+
+#include "ui/form/controls.h"
+#include "ui/form/placement.h"
+
+class QScreen;
+class QWidget;
+
+namespace quavora {
+
+class QtFormView;
+
+// Fonts and drop-down item heights of a window's controls at the window's own scale.
+void ScaleControls(std::span<const ControlDef> controls, const QtFormView& view, double scale);
+
+// Places the controls of a window at the scale, each caption widened to what its text needs
+// in the font it has now.
+void PlaceControls(std::span<const ControlDef> controls, const QtFormView& view, double scale,
+                   int clientWidth);
+
+// The frame the window manager has given the window, with `fixedTop` more at the top (a menu
+// bar, which does not scale), and the available area of its screen; all in Qt's logical
+// pixels, in which the system's scale is already applied.
+struct ScreenRoom {
+  FrameMargins frame;
+  Place available;
+};
+std::optional<ScreenRoom> RoomOnScreen(const QWidget& window, int fixedTop);
+
+// The frame's margins as the window manager has drawn them, nothing before it has.
+FrameMargins FrameOf(const QWidget& window);
+
+// Keeps a window fitted into its screen's available area by the fit rule: each time it is
+// shown, once more after the window manager has framed it (or framed it anew), and whenever it
+// moves to a screen of another scale or work area. A new factor goes to `rescale` before the
+// client area gets its new size through `resizeClient`; a factor that stays keeps the size the
+// window has, which the user may have changed.
+class WindowFitter final : public QObject {
+ public:
+  struct Natural {
+    int clientWidth = 0;
+    int clientHeight = 0;
+    bool mayShrink = false;
+  };
+  WindowFitter(QWidget& window, Natural natural, std::function<int()> fixedTop,
+               std::function<void(double)> rescale, std::function<void(int, int)> resizeClient);
+
+  double Factor() const { return factor_; }
+  void Fit();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Follow(QScreen* screen);
+  void FitIfFramedAnew();
+
+  QWidget& window_;
+  Natural natural_;
+  std::function<int()> fixedTop_;
+  std::function<void(double)> rescale_;
+  std::function<void(int, int)> resizeClient_;
+  double factor_ = 1;
+  FrameMargins fittedFrame_{};
+  bool fitting_ = false;
+  bool screenWatched_ = false;
+  QMetaObject::Connection screenWatch_;
+};
+
+}  // namespace quavora
