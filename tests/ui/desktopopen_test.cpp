@@ -56,9 +56,8 @@ class DesktopOpenTest : public QObject {
     QCOMPARE(services.OpenUrl(dir.Str("my song.mp3")), std::string());
     // The opener runs detached; it is waited for without a time of its own.
     QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(record), 60000);
-    const std::string dirUrl = "file://" + QUrl::toPercentEncoding(QString::fromStdString(dir.Str()),
-                                                                   "/")
-                                               .toStdString();
+    const std::string dirUrl =
+        "file://" + QUrl::toPercentEncoding(QString::fromStdString(dir.Str()), "/").toStdString();
     QCOMPARE(ReadAll(record), dirUrl + "/my%20song.mp3");
   }
 

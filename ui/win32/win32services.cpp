@@ -44,6 +44,16 @@ std::wstring ShortForm(const std::wstring& path) {
   return shortForm.size() < path.size() ? shortForm : std::wstring();
 }
 
+// The system's words for an error; a message made to name the file ("%1 is not a valid Win32
+// application.") names the path.
+std::string ErrorText(unsigned long error, const std::string& path) {
+  std::string text = SystemErrorText(error);
+  for (std::size_t at = text.find("%1"); at != std::string::npos;
+       at = text.find("%1", at + path.size()))
+    text.replace(at, 2, path);
+  return text;
+}
+
 }  // namespace
 
 void Win32DesktopServices::Message(DialogKind kind, const std::string& title,
@@ -143,16 +153,17 @@ std::string OpenLocalPath(const std::string& localPath, const ShellOpener& open)
   }
   const unsigned long error = open(path);
   if (error == 0) return {};
-  if (path.size() < kWindowsShortPathLimit) return SystemErrorText(error);
+  const std::string shown = Narrow(path);
+  if (path.size() < kWindowsShortPathLimit) return ErrorText(error, shown);
   // A long path opens where long paths are enabled and the application is aware of them;
   // elsewhere its 8.3 form may be short enough, where the volume keeps short names.
   const std::wstring shortForm = ShortForm(path);
   if (shortForm.empty())
-    return SystemErrorText(error) + " The path is longer than " +
+    return ErrorText(error, shown) + " The path is longer than " +
            std::to_string(kWindowsShortPathLimit - 1) +
            " characters, and no short form of it could be found.";
   const unsigned long shortError = open(shortForm);
-  return shortError == 0 ? std::string() : SystemErrorText(shortError);
+  return shortError == 0 ? std::string() : ErrorText(shortError, shown);
 }
 
 std::string Win32DesktopServices::OpenUrl(const std::string& localPath) {
