@@ -22,8 +22,9 @@ ensure_packages() {
 # What every build of the program and its tests needs.
 BUILD_PACKAGES=(cmake g++ make pkg-config libgtest-dev qt6-base-dev)
 
-# What ./test.sh needs beyond the build: desktop-file-validate for the installed desktop entry.
-TEST_PACKAGES=(desktop-file-utils)
+# What ./test.sh needs beyond the build, added to the list: desktop-file-validate for the
+# installed desktop entry.
+TEST_PACKAGES+=(desktop-file-utils)
 
 # What bench/run.sh needs beyond the build: the timer, GNU time for peak memory, Google
 # Benchmark for the micro-benchmarks, and TagLib (found through pkg-config) for the peer row.
