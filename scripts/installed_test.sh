@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Installs the build in build/test into a temporary prefix and tries the installed tree: the
-# files in their places (the manual page and completions where man and the shells look),
-# quavora-search with its module found from its own location, a bare copy that names where it
-# looked, and the launcher starting the window in its own directory.
+# files in their places (the manual page and completions where man and the shells look), a
+# desktop entry that the rules read back as the launcher's path, quavora-search with its module
+# found from its own location, a bare copy that names where it looked, and the launcher
+# (scripts/launcher_test.sh). The prefix holds a blank, a quote, a dollar and a percent sign,
+# which the entry must escape and nothing may take as its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build/test}
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
-prefix="$root/prefix"
+prefix="$root/pre fix \"q\" \$HOME 100%"
 cmake --install "$build" --prefix "$prefix" > /dev/null
 
 fail() { echo "installed tree: $*" >&2; exit 1; }
@@ -23,9 +25,63 @@ for file in bin/quavora bin/quavora-search bin/quavora-launch \
             share/fish/vendor_completions.d/quavora-search.fish; do
   [ -e "$prefix/$file" ] || fail "$file is missing"
 done
-grep -qx "Exec=\"$prefix/bin/quavora-launch\"" "$prefix/share/applications/quavora.desktop" ||
-  fail "the desktop entry does not start the launcher"
-grep -qx "Icon=quavora" "$prefix/share/applications/quavora.desktop" || fail "no icon"
+entry="$prefix/share/applications/quavora.desktop"
+desktop-file-validate "$entry" || fail "desktop-file-validate refuses the entry"
+grep -qx "Icon=quavora" "$entry" || fail "no icon"
+
+# The words of an Exec value, as the Desktop Entry rules read it, into EXEC_WORDS: first the
+# string escapes (\\ \s \n \t \r), then the arguments, quoted ones with \" \` \$ \\ inside,
+# and %% for a percent sign. A field code or a bad escape fails.
+exec_words() {
+  local value=$1 string="" word="" c i inword=0 quoted=0
+  EXEC_WORDS=()
+  for ((i = 0; i < ${#value}; i++)); do
+    c=${value:i:1}
+    if [ "$c" = '\' ]; then
+      i=$((i + 1))
+      case ${value:i:1} in
+        s) c=' ' ;; n) c=$'\n' ;; t) c=$'\t' ;; r) c=$'\r' ;; '\') c='\' ;; *) return 1 ;;
+      esac
+    fi
+    string+=$c
+  done
+  for ((i = 0; i < ${#string}; i++)); do
+    c=${string:i:1}
+    if [ "$c" = % ]; then
+      i=$((i + 1))
+      [ "${string:i:1}" = % ] || return 1
+      word+=%
+      inword=1
+    elif ((quoted)); then
+      case $c in
+        '"') quoted=0 ;;
+        '\')
+          i=$((i + 1))
+          c=${string:i:1}
+          case $c in '"' | '`' | '$' | '\') word+=$c ;; *) return 1 ;; esac
+          ;;
+        *) word+=$c ;;
+      esac
+    else
+      case $c in
+        ' ')
+          ((inword)) && EXEC_WORDS+=("$word")
+          word="" inword=0
+          ;;
+        '"') quoted=1 inword=1 ;;
+        [$'\t\n'\'\\\>\<~\|\&\;\$\*\?\#\(\)\`]) return 1 ;;
+        *) word+=$c inword=1 ;;
+      esac
+    fi
+  done
+  ((quoted)) && return 1
+  ((inword)) && EXEC_WORDS+=("$word")
+  return 0
+}
+exec_value=$(sed -n 's/^Exec=//p' "$entry")
+exec_words "$exec_value" || fail "the entry's Exec= breaks the rules: $exec_value"
+[ ${#EXEC_WORDS[@]} = 1 ] && [ "${EXEC_WORDS[0]}" = "$prefix/bin/quavora-launch" ] ||
+  fail "the entry's Exec= names ${EXEC_WORDS[*]}, not the launcher: $exec_value"
 # man finds the page by its name under the prefix, and the completion registers itself.
 [ "$(MANPATH="$prefix/share/man" man -w quavora-search)" = "$prefix/share/man/man1/quavora-search.1" ] ||
   fail "man does not find quavora-search(1)"
@@ -52,20 +108,6 @@ set -e
 case "$err" in *"$root/quavora-search-regional.so"*"$root/../lib/quavora/quavora-search-regional.so"*) ;;
   *) fail "bare copy did not name where it looked: $err" ;; esac
 
-# The launcher: a per-user working directory with the two files, the window started in it;
-# SIGTERM closes the window, which deletes its list file.
-export XDG_DATA_HOME="$root/data"
-QT_QPA_PLATFORM=offscreen "$prefix/bin/quavora-launch" &
-pid=$!
-for _ in $(seq 1 200); do
-  [ -e "/proc/$pid/cwd" ] && [ "$(readlink "/proc/$pid/cwd")" = "$XDG_DATA_HOME/quavora" ] &&
-    [ "$(readlink "/proc/$pid/exe")" = "$prefix/bin/quavora" ] && break
-  sleep 0.05
-done
-[ "$(readlink "/proc/$pid/exe")" = "$prefix/bin/quavora" ] || fail "the window did not start"
-cmp -s "$XDG_DATA_HOME/quavora/genres.txt" data/genres.txt || fail "genres.txt not copied"
-cmp -s "$XDG_DATA_HOME/quavora/help.txt" data/help.txt || fail "help.txt not copied"
-sleep 0.5
-kill -TERM "$pid"
-wait "$pid" || fail "the window ended with status $? on SIGTERM"
+# The launcher, started as the entry names it.
+scripts/launcher_test.sh "$root/launcher" "${EXEC_WORDS[0]}"
 echo "installed tree: ok"

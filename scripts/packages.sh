@@ -24,8 +24,8 @@ ensure_packages() {
 BUILD_PACKAGES=(cmake g++ make pkg-config libgtest-dev qt6-base-dev libcli11-dev libx11-dev)
 
 # What the tests need beyond the build: groff, man-db, zsh and fish try the manual page and the
-# completions that the build writes.
-TEST_PACKAGES=(groff-base man-db zsh fish)
+# completions that the build writes, desktop-file-validate the installed desktop entry.
+TEST_PACKAGES=(groff-base man-db zsh fish desktop-file-utils)
 
 # What the desktop check of the windows needs (scripts/workarea_check.sh): a virtual screen,
 # a window manager that computes the work area, and tools that find, measure and photograph

@@ -165,6 +165,37 @@ TEST(PlayFile, AWordThatAlsoStandsInAnEarlierLineOpensTheFileOfItsOwnLine) {
   EXPECT_EQ(r.services.opened, V{"/music/queen/jazz.mp3"});
 }
 
+// The system refuses to open what the button names: the error dialog says what and why.
+struct OpenFailureCase {
+  const char* button;
+  const char* title;
+  std::string path;
+};
+
+class OpenFailure : public ::testing::TestWithParam<OpenFailureCase> {};
+
+TEST_P(OpenFailure, ShowsTheErrorWithThePathAndTheSystemsWords) {
+  const OpenFailureCase& c = GetParam();
+  Results r;
+  r.services.openFailures[c.path] = "No application is associated with it.";
+  r.view.Highlight("memoFiles", 2, kLines[1]);
+  r.view.Click(c.button);
+  EXPECT_EQ(r.services.opened, V{c.path});
+  ASSERT_EQ(r.services.messages.size(), 1u);
+  EXPECT_EQ(r.services.messages[0].kind, DialogKind::Error);
+  EXPECT_EQ(r.services.messages[0].title, c.title);
+  EXPECT_EQ(r.services.messages[0].text,
+            "Cannot open \"" + c.path + "\": No application is associated with it.");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ResultsWindow, OpenFailure,
+    ::testing::Values(OpenFailureCase{"btBrowse", "Open directory", "/music/beatles/"},
+                      OpenFailureCase{"btPlay", "Play file", "/music/beatles/road.mp3"}),
+    [](const ::testing::TestParamInfo<OpenFailureCase>& info) {
+      return std::string(info.param.button);
+    });
+
 class NoSelection : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(NoSelection, ShowsTheErrorAndOpensNothing) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/nativepath.h"
 #include "form/formfixture.h"
 #include "platform/filesystem.h"
 #include "support/tempdir.h"
@@ -162,6 +163,19 @@ TEST(Help, OpensTheHelpFileOfTheWorkingDirectory) {
   EXPECT_EQ(std::filesystem::path(w.services.opened[0]),
             std::filesystem::current_path() / "help.txt");
   EXPECT_TRUE(w.services.messages.empty());
+}
+
+TEST(Help, AHelpFileThatCannotBeOpenedShowsTheErrorWithItsPath) {
+  FormPlace place;
+  MainForm w;
+  const std::string help = Utf8FromPath(std::filesystem::current_path() / "help.txt");
+  w.services.openFailures[help] = "no program to open it could be started";
+  w.view.Click("mHelpHelp");
+  ASSERT_EQ(w.services.messages.size(), 1u);
+  EXPECT_EQ(w.services.messages[0].kind, DialogKind::Error);
+  EXPECT_EQ(w.services.messages[0].title, "Help");
+  EXPECT_EQ(w.services.messages[0].text,
+            "Cannot open \"" + help + "\": no program to open it could be started");
 }
 
 TEST(DirectoryDialog, StartsAtTheParentWithTheSearchDirectory) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,7 +13,8 @@
 namespace quavora::testing {
 
 // Desktop services that answer the file dialogs from queued answers (cancel when none is
-// queued) and record every dialog and every opened path.
+// queued), fail the opening of each path in `openFailures` with its reason, and record every
+// dialog and every path asked to be opened.
 class RecordingServices final : public DesktopServices {
  public:
   struct Shown {
@@ -54,12 +56,17 @@ class RecordingServices final : public DesktopServices {
     }
     return SaveChoice{*path, fileType};
   }
-  void OpenUrl(const std::string& localPath) override { opened.push_back(localPath); }
+  std::string OpenUrl(const std::string& localPath) override {
+    opened.push_back(localPath);
+    const auto failure = openFailures.find(localPath);
+    return failure == openFailures.end() ? std::string() : failure->second;
+  }
 
   std::vector<Shown> messages;
   std::vector<DirectoryAsked> directoryAsked;
   std::vector<SaveAsked> saveAsked;
   std::vector<std::string> opened;
+  std::map<std::string, std::string> openFailures;
   std::deque<std::string> directoryAnswers;
   std::deque<std::string> saveAnswers;
   // The file type chosen with each save answer, by number; the first type when none is queued.

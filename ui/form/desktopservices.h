@@ -50,8 +50,19 @@ class DesktopServices {
                                                    const std::string& initialDir,
                                                    std::span<const FileType> types) = 0;
 
-  // Opens the local file or directory with its associated application; the outcome is unused.
-  virtual void OpenUrl(const std::string& localPath) = 0;
+  // Opens the local file or directory with its associated application: empty when the
+  // system took it, else the system's words for why it could not.
+  virtual std::string OpenUrl(const std::string& localPath) = 0;
 };
+
+// Opens `path`; a failure is an error dialog titled after the command (`title`) that names
+// the path and says why, since a click that does nothing would leave the user guessing.
+inline void OpenOrReport(DesktopServices& services, std::string_view title,
+                         const std::string& path) {
+  const std::string failure = services.OpenUrl(path);
+  if (!failure.empty())
+    services.Message(DialogKind::Error, std::string(title),
+                     "Cannot open \"" + path + "\": " + failure);
+}
 
 }  // namespace quavora

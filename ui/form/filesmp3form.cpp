@@ -110,12 +110,12 @@ void FilesMP3Form::btBrowseClick() {
   const std::string path = SelectedPath();
   if (path.empty()) return;
   const std::string_view directory = LineDirectory(path, NativePathStyle());
-  if (!directory.empty()) services_.OpenUrl(std::string(directory));
+  if (!directory.empty()) OpenOrReport(services_, "Open directory", std::string(directory));
 }
 
 void FilesMP3Form::btPlayClick() {
   const std::string path = SelectedPath();
-  if (!path.empty()) services_.OpenUrl(path);
+  if (!path.empty()) OpenOrReport(services_, "Play file", path);
 }
 
 void FilesMP3Form::btSaveClick() {

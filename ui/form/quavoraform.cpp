@@ -172,7 +172,7 @@ void QuavoraForm::RefillGenres() {
 void QuavoraForm::mHelpHelpClick() {
   std::error_code ec;
   const std::filesystem::path here = std::filesystem::current_path(ec);
-  services_.OpenUrl(Utf8FromPath((here / kHelpFileName).generic_u8string()));
+  OpenOrReport(services_, "Help", Utf8FromPath(here / kHelpFileName));
 }
 
 void QuavoraForm::mHelpAboutClick() {

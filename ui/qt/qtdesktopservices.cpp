@@ -80,9 +80,9 @@ std::optional<SaveChoice> QtDesktopServices::ChooseSaveFile(const std::string& t
                     chosen < 0 ? std::size_t{0} : static_cast<std::size_t>(chosen)};
 }
 
-void QtDesktopServices::OpenUrl(const std::string& localPath) {
+std::string QtDesktopServices::OpenUrl(const std::string& localPath) {
 #ifdef _WIN32
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(Q(localPath)).absoluteFilePath()));
+  const QUrl url = QUrl::fromLocalFile(QFileInfo(Q(localPath)).absoluteFilePath());
 #else
   // The URL is built from the path's bytes: a name that is no UTF-8 would come out of a
   // QString with U+FFFD in it, naming another file or none.
@@ -91,10 +91,14 @@ void QtDesktopServices::OpenUrl(const std::string& localPath) {
     std::error_code ec;
     absolute = std::filesystem::current_path(ec).string() + "/" + localPath;
   }
-  const std::string url = FileUrlFromPath(absolute);
-  QDesktopServices::openUrl(
-      QUrl::fromEncoded(QByteArray(url.data(), static_cast<qsizetype>(url.size()))));
+  const std::string encoded = FileUrlFromPath(absolute);
+  const QUrl url =
+      QUrl::fromEncoded(QByteArray(encoded.data(), static_cast<qsizetype>(encoded.size())));
 #endif
+  // False only when no opener could be started at all; one that starts and then fails (no
+  // application for the type, a file it cannot read) is not seen here.
+  if (QDesktopServices::openUrl(url)) return {};
+  return kNoOpener;
 }
 
 }  // namespace quavora

@@ -13,6 +13,10 @@ namespace quavora {
 void PrepareDirectoryDialog(QFileDialog& dialog, const std::string& initialDir,
                             const std::string& current);
 
+// Why a path could not be opened when the desktop has no opener (xdg-open or its like) that
+// could be started.
+inline constexpr const char* kNoOpener = "no program to open it could be started";
+
 // The desktop services of the running program: Qt's message boxes and file dialogs, and
 // QDesktopServices with a local-file URL (never a shell command line).
 class QtDesktopServices final : public DesktopServices {
@@ -22,7 +26,7 @@ class QtDesktopServices final : public DesktopServices {
                                              const std::string& current) override;
   std::optional<SaveChoice> ChooseSaveFile(const std::string& title, const std::string& initialDir,
                                            std::span<const FileType> types) override;
-  void OpenUrl(const std::string& localPath) override;
+  std::string OpenUrl(const std::string& localPath) override;
 };
 
 }  // namespace quavora

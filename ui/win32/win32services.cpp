@@ -1,8 +1,11 @@
 #include "ui/win32/win32services.h"
 
+#include <string>
 #include <vector>
 
+#include "base/longpath.h"
 #include "base/paths.h"
+#include "platform/utf16_win.h"
 #include "ui/form/directorydialog.h"
 #include "ui/win32/win32text.h"
 #include "ui/win32/winapi.h"
@@ -22,6 +25,34 @@ struct Released {
     if (p != nullptr) p->Release();
   }
 };
+
+// The 8.3 form of a long path, in the ordinary form; empty when none shorter is found (the
+// volume keeps no short names, or the file is gone).
+std::wstring ShortForm(const std::wstring& path) {
+  const std::wstring lookup = WithLongPathPrefix(path);
+  const DWORD needed = GetShortPathNameW(lookup.c_str(), nullptr, 0);
+  if (needed == 0) return {};
+  std::wstring shortForm(needed, L'\0');
+  const DWORD length = GetShortPathNameW(lookup.c_str(), shortForm.data(), needed);
+  if (length == 0 || length >= needed) return {};
+  shortForm.resize(length);
+  if (shortForm.starts_with(L"\\\\?\\UNC\\")) {
+    shortForm = L"\\\\" + shortForm.substr(8);
+  } else if (shortForm.starts_with(L"\\\\?\\")) {
+    shortForm.erase(0, 4);
+  }
+  return shortForm.size() < path.size() ? shortForm : std::wstring();
+}
+
+// The system's words for an error; a message made to name the file ("%1 is not a valid Win32
+// application.") names the path.
+std::string ErrorText(unsigned long error, const std::string& path) {
+  std::string text = SystemErrorText(error);
+  for (std::size_t at = text.find("%1"); at != std::string::npos;
+       at = text.find("%1", at + path.size()))
+    text.replace(at, 2, path);
+  return text;
+}
 
 }  // namespace
 
@@ -101,9 +132,42 @@ std::optional<SaveChoice> Win32DesktopServices::ChooseSaveFile(const std::string
   return SaveChoice{Narrow(name.data()), chosen};
 }
 
-void Win32DesktopServices::OpenUrl(const std::string& localPath) {
-  // The outcome of the open is not used.
-  ShellExecuteW(nullptr, L"open", Wide(localPath).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+unsigned long ShellOpen(const std::wstring& path) {
+  SHELLEXECUTEINFOW info{};
+  info.cbSize = sizeof(info);
+  info.fMask = SEE_MASK_FLAG_NO_UI;
+  info.lpVerb = L"open";
+  info.lpFile = path.c_str();
+  info.nShow = SW_SHOWNORMAL;
+  if (ShellExecuteExW(&info)) return 0;
+  // The function sets the error whenever it fails; should it ever not, no application took
+  // the path.
+  const DWORD error = GetLastError();
+  return error != 0 ? error : ERROR_NO_ASSOCIATION;
+}
+
+std::string OpenLocalPath(const std::string& localPath, const ShellOpener& open) {
+  std::wstring path = Wide(localPath);
+  for (wchar_t& c : path) {
+    if (c == L'/') c = L'\\';
+  }
+  const unsigned long error = open(path);
+  if (error == 0) return {};
+  const std::string shown = Narrow(path);
+  if (path.size() < kWindowsShortPathLimit) return ErrorText(error, shown);
+  // A long path opens where long paths are enabled and the application is aware of them;
+  // elsewhere its 8.3 form may be short enough, where the volume keeps short names.
+  const std::wstring shortForm = ShortForm(path);
+  if (shortForm.empty())
+    return ErrorText(error, shown) + " The path is longer than " +
+           std::to_string(kWindowsShortPathLimit - 1) +
+           " characters, and no short form of it could be found.";
+  const unsigned long shortError = open(shortForm);
+  return shortError == 0 ? std::string() : ErrorText(shortError, shown);
+}
+
+std::string Win32DesktopServices::OpenUrl(const std::string& localPath) {
+  return OpenLocalPath(localPath, ShellOpen);
 }
 
 }  // namespace quavora
