@@ -175,7 +175,7 @@ TEST(Win32Services, APathThatCannotBeOpenedGivesTheDialogWithThePath) {
   handOver.paths = {song};
   handOver.hitCount = 1;
   form.ShowResultLines(std::move(handOver));
-  view.Highlight("memoFiles", "gone song");
+  view.Highlight("memoFiles", 1, "gone song");
   for (const auto& [button, title, path] : {std::tuple{"btPlay", "Play file", song},
                                             std::tuple{"btBrowse", "Open directory", folder}}) {
     SCOPED_TRACE(button);
