@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build in build/test into a temporary prefix and tries the installed tree: the
 # files in their places, quavora-search with its module found from its own location, a bare
-# copy that names where it looked, and the launcher starting the window in its own directory.
+# copy that names where it looked, and the launcher starting the window in its own directory
+# with the user's genre list kept and the help text brought up to date.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,7 +17,8 @@ fail() { echo "installed tree: $*" >&2; exit 1; }
 for file in bin/quavora bin/quavora-search bin/quavora-launch \
             lib/quavora/quavora-search-regional.so share/quavora/genres.txt \
             share/quavora/help.txt share/applications/quavora.desktop \
-            share/icons/hicolor/scalable/apps/quavora.svg; do
+            share/icons/hicolor/scalable/apps/quavora.svg share/man/man1/quavora.1 \
+            share/man/man1/quavora-launch.1; do
   [ -e "$prefix/$file" ] || fail "$file is missing"
 done
 grep -qx "Exec=\"$prefix/bin/quavora-launch\"" "$prefix/share/applications/quavora.desktop" ||
@@ -46,17 +48,27 @@ case "$err" in *"$root/quavora-search-regional.so"*"$root/../lib/quavora/quavora
 # The launcher: a per-user working directory with the two files, the window started in it;
 # SIGTERM closes the window, which deletes its list file.
 export XDG_DATA_HOME="$root/data"
-QT_QPA_PLATFORM=offscreen "$prefix/bin/quavora-launch" &
-pid=$!
-for _ in $(seq 1 200); do
-  [ -e "/proc/$pid/cwd" ] && [ "$(readlink "/proc/$pid/cwd")" = "$XDG_DATA_HOME/quavora" ] &&
-    [ "$(readlink "/proc/$pid/exe")" = "$prefix/bin/quavora" ] && break
-  sleep 0.05
-done
-[ "$(readlink "/proc/$pid/exe")" = "$prefix/bin/quavora" ] || fail "the window did not start"
-cmp -s "$XDG_DATA_HOME/quavora/genres.txt" data/genres.txt || fail "genres.txt not copied"
-cmp -s "$XDG_DATA_HOME/quavora/help.txt" data/help.txt || fail "help.txt not copied"
-sleep 0.5
-kill -TERM "$pid"
-wait "$pid" || fail "the window ended with status $? on SIGTERM"
+work="$XDG_DATA_HOME/quavora"
+launch() {
+  QT_QPA_PLATFORM=offscreen "$prefix/bin/quavora-launch" &
+  local pid=$!
+  for _ in $(seq 1 200); do
+    [ -e "/proc/$pid/cwd" ] && [ "$(readlink "/proc/$pid/cwd")" = "$work" ] &&
+      [ "$(readlink "/proc/$pid/exe")" = "$prefix/bin/quavora" ] && break
+    sleep 0.05
+  done
+  [ "$(readlink "/proc/$pid/exe")" = "$prefix/bin/quavora" ] || fail "the window did not start"
+  sleep 0.5
+  kill -TERM "$pid"
+  wait "$pid" || fail "the window ended with status $? on SIGTERM"
+}
+launch
+cmp -s "$work/genres.txt" data/genres.txt || fail "genres.txt not copied"
+cmp -s "$work/help.txt" data/help.txt || fail "help.txt not copied"
+# Started again after an update: the user's genre list stays, the help is the installed one.
+printf 'My own genre\n' >"$work/genres.txt"
+printf 'The help of an older version\n' >"$work/help.txt"
+launch
+[ "$(cat "$work/genres.txt")" = "My own genre" ] || fail "the edited genres.txt was replaced"
+cmp -s "$work/help.txt" data/help.txt || fail "the older help.txt was kept"
 echo "installed tree: ok"
