@@ -18,6 +18,9 @@ cmake --build build/test -j "$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build/test --output-on-failure -j "$jobs"
 # The installed tree: cmake --install into a temporary prefix, then the programs from there.
 scripts/installed_test.sh build/test
+# The Debian package as scripts/package.sh makes it, checked and unpacked (scripts/deb_test.sh).
+scripts/package.sh deb
+scripts/deb_test.sh build/package/linux
 
 # Robustness: every test again under AddressSanitizer and UBSan, then each fuzz target for a
 # bounded time (scripts/robustness.sh).

@@ -7,9 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
 
-WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64 googletest wine wine64 xvfb xdotool imagemagick
-  nsis)
-ensure_packages "${WINDOWS_PACKAGES[@]}"
+WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64 googletest wine wine64 xvfb xdotool imagemagick)
+ensure_packages "${WINDOWS_PACKAGES[@]}" "${SETUP_PACKAGES[@]}"
 
 # wine maps names and arguments between Unix and Windows by the locale's character set.
 export LC_ALL=C.UTF-8 WINEDEBUG=-all
@@ -51,6 +50,11 @@ bash scripts/windows_smoke.sh "$build/engine" || status=1
 xvfb-run -a -s "-screen 0 1440x900x24" bash scripts/windows_start.sh "$build/engine" || status=1
 # At 144 DPI the main window's client area is 1449 x 1079: a screen large enough to hold it.
 xvfb-run -a -s "-screen 0 2200x1500x24" bash scripts/windows_dpi.sh "$build/engine" || status=1
-# QuavoraSetup.exe: built, installed silently, the installed window started, uninstalled.
-xvfb-run -a bash scripts/windows_installer.sh "$build/engine" || status=1
+# The setup as scripts/package.sh builds it (build/package/QuavoraSetup-<version>.exe), tried in
+# a wine prefix of its own: installed for the user, started, reinstalled, uninstalled.
+if bash scripts/package.sh windows; then
+  xvfb-run -a bash scripts/windows_installer.sh "$build" || status=1
+else
+  status=1
+fi
 exit "$status"

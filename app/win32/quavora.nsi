@@ -52,6 +52,10 @@ VIAddVersionKey "FileDescription" "Quavora ${VERSION} Setup"
 !define MUI_WELCOMEFINISHPAGE_BITMAP "${SOURCE}/app/win32/welcome.bmp"
 !define MUI_ABORTWARNING
 
+!define MUI_WELCOMEPAGE_TEXT "Setup will install Quavora ${VERSION} for you alone. It needs no \
+  administrator rights, and other users of this computer keep what they have.$\r$\n$\r$\n\
+  A genre list that you have edited stays as it is when you install again or upgrade.\
+  $\r$\n$\r$\nClick Next to continue."
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
