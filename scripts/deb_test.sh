@@ -60,7 +60,7 @@ done
 
 # lintian: no error, and each warning one that the README lists with its reason.
 report=$(lintian "$deb" 2>&1 | grep -v '^running with root privileges' || true)
-echo "$report" | sed 's/^/deb: lintian: /'
+if [ -n "$report" ]; then sed 's/^/deb: lintian: /' <<<"$report"; else echo "deb: lintian: no tags"; fi
 if grep -q '^E: ' <<<"$report"; then fail "lintian reports errors"; fi
 readme=$(sed -n '/^## Installing/,/^## /p' README.md)
 while read -r tag; do
