@@ -17,6 +17,7 @@ setup=$(realpath "${setups[0]}")
 version=${setup##*/QuavoraSetup-}
 version=${version%.exe}
 . scripts/tagtree.sh
+. scripts/waitwindow.sh
 
 export WINEPREFIX=$(realpath -m "$1")/setup-prefix
 rm -rf "$WINEPREFIX"
@@ -44,15 +45,6 @@ run() {
   wine "$@" >&2 || rc=$?
   wineserver -w
   echo "$rc"
-}
-# Waits up to 60 s for a window whose caption holds the text; prints its id.
-wait_window() {
-  local id
-  for _ in $(seq 120); do
-    id=$(xdotool search --name "$1" 2>/dev/null | head -1) && [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.5
-  done
-  return 1
 }
 # Waits up to 60 s for process PID to end and returns its status (124 when it did not end).
 wait_exit() {
