@@ -60,18 +60,23 @@ entry() { wine reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^ *
 file_version() {
   x86_64-w64-mingw32-windres -i "$1" -O rc 2>/dev/null | sed -n 's/.*VALUE "FileVersion", "\(.*\)"/\1/p'
 }
-# A search in the window started by START...: the list file appears in the user's folder only
-# when the window runs there.
+# A search in the window that START... starts (and returns): the list file appears in the
+# user's folder only when the window runs there.
 search_in_window() {
   rm -f "$folder/Quavora.temp"
-  "$@" &
-  local starter=$! main found=false
-  if main=$(wait_window "Serach local computer for MP3 files"); then
-    xdotool windowfocus "$main" key Return 2>/dev/null || true
-    wait_window "MP3 album/track information" >/dev/null && [ -f "$folder/Quavora.temp" ] && found=true
+  local main tick found=false
+  if "$@" && main=$(wait_window "Serach local computer for MP3 files"); then
+    # The window can be found before it takes the focus: Return (Search) until the results show.
+    for tick in $(seq 120); do
+      if xdotool search --name "MP3 album/track information" >/dev/null 2>&1; then
+        [ -f "$folder/Quavora.temp" ] && found=true
+        break
+      fi
+      [ $((tick % 4)) = 1 ] && { xdotool windowfocus "$main" key Return 2>/dev/null || true; }
+      sleep 0.5
+    done
   fi
   wineserver -k 2>/dev/null || true
-  wait "$starter" 2>/dev/null || true
   $found
 }
 
@@ -132,18 +137,18 @@ check "nothing installed beside it" test ! -e "$programs"
 wine reg delete "$old_key" /f >/dev/null
 
 # Interactively, Return goes through the pages (welcome, folder, install); on the finish page
-# it starts Quavora, which must run in the user's folder. Return does nothing while the files
-# are copied, so it is pressed until the window is up.
+# it ends the setup and starts Quavora, which must run in the user's folder. Return does
+# nothing while the files are copied, so it is pressed until the setup has ended.
 interactive() {
   wine "$setup" &
   local starter=$! dialog
   dialog=$(wait_window "Quavora $version Setup") || return 1
-  for _ in $(seq 60); do
-    xdotool search --name "Serach local computer for MP3 files" >/dev/null 2>&1 && break
+  for _ in $(seq 180); do
+    kill -0 "$starter" 2>/dev/null || { wait "$starter"; return; }
     xdotool windowfocus "$dialog" key Return 2>/dev/null || true
     sleep 1
   done
-  wait_exit "$starter"
+  return 1
 }
 check "the finish page's Start Quavora starts the window in the user's folder" \
   search_in_window interactive
