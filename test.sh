@@ -20,6 +20,9 @@ QT_QPA_PLATFORM=offscreen ctest --test-dir build/test --output-on-failure -j "$j
 scripts/installed_test.sh build/test
 # The Qt windows under openbox with a panel: fitted into the work area at scale 1 and 1.5.
 scripts/workarea_check.sh qt build/test
+# The Debian package as scripts/package.sh makes it, checked and unpacked (scripts/deb_test.sh).
+scripts/package.sh deb
+scripts/deb_test.sh build/package/linux
 
 # Robustness: every test again under AddressSanitizer and UBSan, then each fuzz target for a
 # bounded time (scripts/robustness.sh).

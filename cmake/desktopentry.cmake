@@ -50,5 +50,6 @@ Comment=Find MP3 files by file data or ID3v2 tags
 Exec=${exec}
 Icon=quavora
 Terminal=false
-Categories=AudioVideo;Audio;Utility;
+Categories=AudioVideo;Audio;
+Keywords=MP3;music;search;find;ID3;tag;
 ")

@@ -19,7 +19,8 @@ fail() { echo "installed tree: $*" >&2; exit 1; }
 for file in bin/quavora bin/quavora-search bin/quavora-launch \
             lib/quavora/quavora-search-regional.so share/quavora/genres.txt \
             share/quavora/help.txt share/applications/quavora.desktop \
-            share/icons/hicolor/scalable/apps/quavora.svg share/man/man1/quavora-search.1 \
+            share/icons/hicolor/scalable/apps/quavora.svg share/man/man1/quavora.1 \
+            share/man/man1/quavora-launch.1 share/man/man1/quavora-search.1 \
             share/bash-completion/completions/quavora-search \
             share/zsh/vendor-completions/_quavora-search \
             share/fish/vendor_completions.d/quavora-search.fish; do

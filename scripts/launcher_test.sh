@@ -44,6 +44,12 @@ run_window "$data/quavora" XDG_DATA_HOME="$data"
 for file in genres.txt help.txt; do
   cmp -s "$data/quavora/$file" "data/$file" || fail "$file not copied"
 done
+# Started again after an update: the user's genre list stays, the help is the installed one.
+printf 'My own genre\n' > "$data/quavora/genres.txt"
+printf 'The help of an older version\n' > "$data/quavora/help.txt"
+run_window "$data/quavora" XDG_DATA_HOME="$data"
+[ "$(cat "$data/quavora/genres.txt")" = "My own genre" ] || fail "the edited genres.txt was replaced"
+cmp -s "$data/quavora/help.txt" data/help.txt || fail "the older help.txt was kept"
 
 # A folder that exists keeps its mode, also behind a link (the link stays); an edited file
 # stays, a dangling link gets a fresh copy in its place.

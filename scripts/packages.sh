@@ -35,3 +35,8 @@ DESKTOP_PACKAGES=(xvfb openbox x11-utils xdotool imagemagick)
 # What bench/run.sh needs beyond the build: the timer, GNU time for peak memory, Google
 # Benchmark for the micro-benchmarks, and TagLib (found through pkg-config) for the peer row.
 BENCH_PACKAGES=(hyperfine time libbenchmark-dev libtag1-dev pkg-config)
+
+# What scripts/package.sh needs beyond the build: for the Debian package dpkg-shlibdeps,
+# dpkg-gencontrol and lintian; for the Windows setup the cross compiler (with its strip) and NSIS.
+DEB_PACKAGES=(dpkg-dev lintian)
+SETUP_PACKAGES=(cmake make g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 nsis)

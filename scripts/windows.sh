@@ -8,8 +8,8 @@ cd "$(dirname "$0")/.."
 . scripts/packages.sh
 
 WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64 googletest libcli11-dev wine wine64 xvfb xdotool
-  imagemagick nsis g++ libx11-dev)
-ensure_packages "${WINDOWS_PACKAGES[@]}" "${DESKTOP_PACKAGES[@]}"
+  imagemagick g++ libx11-dev)
+ensure_packages "${WINDOWS_PACKAGES[@]}" "${DESKTOP_PACKAGES[@]}" "${SETUP_PACKAGES[@]}"
 
 # wine maps names and arguments between Unix and Windows by the locale's character set.
 export LC_ALL=C.UTF-8 WINEDEBUG=-all
@@ -59,6 +59,11 @@ bash scripts/windows_dpi.sh "$build/engine" || status=1
 cmake -S tests/desktop -B "$build/desktop" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build/desktop" -j "$jobs"
 bash scripts/workarea_check.sh windows "$build/engine" "$build/desktop/workarea_dock" || status=1
-# QuavoraSetup.exe: built, installed silently, the installed window started, uninstalled.
-xvfb-run -a bash scripts/windows_installer.sh "$build/engine" || status=1
+# The setup as scripts/package.sh builds it (build/package/QuavoraSetup-<version>.exe), tried in
+# a wine prefix of its own: installed for the user, started, reinstalled, uninstalled.
+if bash scripts/package.sh windows; then
+  xvfb-run -a bash scripts/windows_installer.sh "$build" || status=1
+else
+  status=1
+fi
 exit "$status"

@@ -1,21 +1,36 @@
 #!/usr/bin/env bash
-# Builds QuavoraSetup.exe with NSIS, runs it silently under wine in a private prefix, starts
-# the installed window in the shortcut's folder and waits for it, then uninstalls and checks
-# that the program is gone. Usage: scripts/windows_installer.sh BUILD_DIR; run under xvfb-run.
+# Tries the setup that scripts/package.sh made (build/package/QuavoraSetup-<version>.exe) in a
+# fresh wine prefix of its own: a silent install for the user, the window started from its
+# Start-menu shortcut, an edited genre list through a reinstall and the uninstaller, the
+# uninstall entry, the refusal next to an older per-machine installation, and the finish page's
+# "Start Quavora". Usage: scripts/windows_installer.sh DIR (the prefix goes in DIR/setup-prefix);
+# run under xvfb-run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export LC_ALL=C.UTF-8 WINEDEBUG=-all
-build=$(realpath "$1")
-setup=$build/QuavoraSetup.exe
-makensis -V2 -DBUILD="$build" -DSOURCE="$PWD" -DOUTFILE="$setup" app/win32/quavora.nsi
-echo "windows installer: built $setup"
+setups=(build/package/QuavoraSetup-*.exe)
+[ ${#setups[@]} -eq 1 ] && [ -f "${setups[0]}" ] || {
+  echo "windows installer: not one setup in build/package: ${setups[*]}" >&2
+  exit 1
+}
+setup=$(realpath "${setups[0]}")
+version=${setup##*/QuavoraSetup-}
+version=${version%.exe}
+. scripts/tagtree.sh
+. scripts/waitwindow.sh
 
-export WINEPREFIX=$build/setup-prefix
-[ -d "$WINEPREFIX/drive_c" ] || wineboot -i >/dev/null 2>&1 || true
+export WINEPREFIX=$(realpath -m "$1")/setup-prefix
+rm -rf "$WINEPREFIX"
+wineboot -i >/dev/null 2>&1 || true
+wineserver -w
 user="$WINEPREFIX/drive_c/users/$(id -un)"
-program="$WINEPREFIX/drive_c/Program Files/Quavora"
+programs="$user/AppData/Local/Programs/Quavora"
 folder="$user/AppData/Local/Quavora"
-shortcut="$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Quavora/Quavora.lnk"
+shortcut="$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Quavora.lnk"
+key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quavora'
+old_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quavora'
+# The window's default search directory, with one tagged file.
+tagged "$user/Music/Blue.mp3" 3000 TPE1 "The Band" TALB "Second" TIT2 "Blue" TRCK 2 TCON Jazz
 
 status=0
 check() {  # check DESCRIPTION TEST...
@@ -23,26 +38,118 @@ check() {  # check DESCRIPTION TEST...
   shift
   if "$@"; then echo "windows installer: $what: ok"; else echo "windows installer: $what: FAILED" >&2; status=1; fi
 }
+# Runs a program under wine and waits for everything it started (an uninstaller runs from a
+# copy of itself); prints its exit status.
+run() {
+  local rc=0
+  wine "$@" >&2 || rc=$?
+  wineserver -w
+  echo "$rc"
+}
+# Waits up to 60 s for process PID to end and returns its status (124 when it did not end).
+wait_exit() {
+  for _ in $(seq 120); do
+    kill -0 "$1" 2>/dev/null || { wait "$1"; return; }
+    sleep 0.5
+  done
+  return 124
+}
+# The uninstall entry's value NAME, as `reg query` prints it.
+entry() { wine reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$1 *REG_[A-Z_]* *//p"; }
+# The version information of a program, as windres reads it from the file.
+file_version() {
+  x86_64-w64-mingw32-windres -i "$1" -O rc 2>/dev/null | sed -n 's/.*VALUE "FileVersion", "\(.*\)"/\1/p'
+}
+# A search in the window that START... starts (and returns): the list file appears in the
+# user's folder only when the window runs there.
+search_in_window() {
+  rm -f "$folder/Quavora.temp"
+  local main tick found=false
+  if "$@" && main=$(wait_window "Serach local computer for MP3 files"); then
+    # The window can be found before it takes the focus: Return (Search) until the results show.
+    for tick in $(seq 120); do
+      if xdotool search --name "MP3 album/track information" >/dev/null 2>&1; then
+        [ -f "$folder/Quavora.temp" ] && found=true
+        break
+      fi
+      [ $((tick % 4)) = 1 ] && { xdotool windowfocus "$main" key Return 2>/dev/null || true; }
+      sleep 0.5
+    done
+  fi
+  wineserver -k 2>/dev/null || true
+  $found
+}
 
-wine "$setup" /S
-wineserver -w
-check "program installed" test -f "$program/Quavora.exe" -a -f "$program/quavora-search.exe"
-check "user folder with genres.txt and help.txt" test -f "$folder/genres.txt" -a -f "$folder/help.txt"
+check "silent install" [ "$(run "$setup" /S)" = 0 ]
+check "programs under %LOCALAPPDATA%\\Programs\\Quavora" \
+  test -f "$programs/Quavora.exe" -a -f "$programs/quavora-search.exe" -a -f "$programs/Uninstall.exe"
+check "nothing under Program Files" test ! -e "$WINEPREFIX/drive_c/Program Files/Quavora"
+size=$(stat -c %s "$programs/Quavora.exe")
+check "Quavora.exe stripped, $size bytes (at most 4 MB)" [ "$size" -le $((4 * 1024 * 1024)) ]
+check "user folder with genres.txt and help.txt" \
+  eval 'cmp -s "$folder/genres.txt" data/genres.txt && cmp -s "$folder/help.txt" data/help.txt'
 check "Start-menu shortcut" test -f "$shortcut"
+check "uninstall entry for the user: Quavora $version" \
+  [ "$(entry DisplayName)" = Quavora -a "$(entry DisplayVersion)" = "$version" ]
+check "uninstall entry's publisher, icon and size" \
+  [ -n "$(entry Publisher)" -a "$(entry DisplayIcon)" = "$(winepath -w "$programs/Quavora.exe")" \
+    -a "$(($(entry EstimatedSize)))" -gt 0 ]
+check "uninstall entry's commands" \
+  [ "$(entry QuietUninstallString)" = "\"$(winepath -w "$programs/Uninstall.exe")\" /S" \
+    -a "$(entry UninstallString)" = "\"$(winepath -w "$programs/Uninstall.exe")\"" ]
+check "both programs carry version $version" \
+  [ "$(file_version "$programs/Quavora.exe")" = "$version" -a \
+    "$(file_version "$programs/quavora-search.exe")" = "$version" ]
+check "quavora-search.exe --version" eval \
+  '[[ "$(wine "$programs/quavora-search.exe" --version | tr -d "\r")" == *" $version" ]]'
+check "the shortcut starts the window in the user's folder" \
+  search_in_window wine start /unix "$shortcut"
 
-# The installed window started as the shortcut starts it, in the user's folder.
-(cd "$folder" && exec wine "C:\\Program Files\\Quavora\\Quavora.exe") &
-wpid=$!
-found=false
-for _ in $(seq 120); do
-  xdotool search --name "Serach local computer for MP3 files" >/dev/null 2>&1 && { found=true; break; }
-  sleep 0.5
-done
-check "installed window starts" $found
+# A reinstall (an upgrade) keeps the user's genre list and brings the program's help.
+printf 'My own genre\r\n' >"$folder/genres.txt"
+printf 'The help of an older version\r\n' >"$folder/help.txt"
+check "silent reinstall" [ "$(run "$setup" /S)" = 0 ]
+check "edited genres.txt kept by the reinstall" [ "$(cat "$folder/genres.txt")" = $'My own genre\r' ]
+check "help.txt brought by the reinstall" cmp -s "$folder/help.txt" data/help.txt
+
+check "silent uninstall" [ "$(run "$programs/Uninstall.exe" /S)" = 0 ]
+check "programs and shortcut removed" test ! -e "$programs" -a ! -e "$shortcut"
+check "uninstall entry removed" eval '! wine reg query "$key" >/dev/null 2>&1'
+check "edited genres.txt kept by the uninstaller" [ "$(cat "$folder/genres.txt")" = $'My own genre\r' ]
+
+# An older setup's per-machine entry: silently the setup ends with a non-zero status, and
+# interactively it says why and stops when the message is closed; nothing is installed.
+wine reg add "$old_key" /v UninstallString /d '"C:\Program Files\Quavora\Uninstall.exe"' /f >/dev/null
+check "silent setup refused beside a per-machine installation" [ "$(run "$setup" /S)" != 0 ]
+wine "$setup" &
+starter=$!
+refused=false
+if dialog=$(wait_window "Quavora $version Setup"); then
+  xdotool windowfocus "$dialog" key Return 2>/dev/null || true
+  rc=0
+  wait_exit "$starter" || rc=$?
+  [ "$rc" != 0 ] && [ "$rc" != 124 ] && refused=true
+fi
+kill "$starter" 2>/dev/null || true
 wineserver -k 2>/dev/null || true
-wait "$wpid" 2>/dev/null || true
+check "interactive setup says so and stops" $refused
+check "nothing installed beside it" test ! -e "$programs"
+wine reg delete "$old_key" /f >/dev/null
 
-wine "$program/Uninstall.exe" /S
-wineserver -w
-check "uninstalled" test ! -e "$program/Quavora.exe" -a ! -e "$shortcut"
+# Interactively, Return goes through the pages (welcome, folder, install); on the finish page
+# it ends the setup and starts Quavora, which must run in the user's folder. Return does
+# nothing while the files are copied, so it is pressed until the setup has ended.
+interactive() {
+  wine "$setup" &
+  local starter=$! dialog
+  dialog=$(wait_window "Quavora $version Setup") || return 1
+  for _ in $(seq 180); do
+    kill -0 "$starter" 2>/dev/null || { wait "$starter"; return; }
+    xdotool windowfocus "$dialog" key Return 2>/dev/null || true
+    sleep 1
+  done
+  return 1
+}
+check "the finish page's Start Quavora starts the window in the user's folder" \
+  search_in_window interactive
 exit "$status"

@@ -12,6 +12,7 @@ shots=${2:-$build/screenshots}
 exe=$build/app/win32/Quavora.exe
 [ -f "$exe" ] || { echo "windows start: $exe was not built" >&2; exit 1; }
 . scripts/tagtree.sh
+. scripts/waitwindow.sh
 
 export WINEPREFIX=$build/start-prefix
 [ -d "$WINEPREFIX/drive_c" ] || wineboot -i >/dev/null 2>&1 || true
@@ -24,16 +25,6 @@ tagged "$music/Jazz/Blue.mp3" 3000 TPE1 "The Band" TALB "Second" TIT2 "Blue" TRC
 work=$(mktemp -d)
 cp data/genres.txt data/help.txt "$work/"
 mkdir -p "$shots"
-
-# Waits up to 60 s for a window whose caption holds the text; prints its id.
-wait_window() {
-  local id
-  for _ in $(seq 120); do
-    id=$(xdotool search --name "$1" 2>/dev/null | head -1) && [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.5
-  done
-  return 1
-}
 
 status=0
 (cd "$work" && exec wine explorer /desktop=quavora,1400x900 "$exe") &
