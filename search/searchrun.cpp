@@ -225,11 +225,11 @@ std::optional<SearchOutcome> CheckHitCount(std::int32_t hitCount, std::int32_t m
 // as a failed read of the evaluation pass would.
 SearchOutcome ShowHits(const SearchRequest& request, const SearchEnvironment& env,
                        SearchState& state, ResultsSink& sink, ReaderPool& pool) {
-  SearchOutcome failure;
-  if (!ShowResults(request.directory, request.options, env, state, sink, failure, &pool)) {
-    return AbandonListFile(state, std::move(failure.text));
+  SearchOutcome outcome = ShowResults(request.directory, request.options, env, state, sink, &pool);
+  if (outcome.kind == OutcomeKind::ListFileError) {
+    return AbandonListFile(state, std::move(outcome.text));
   }
-  return SearchOutcome{};
+  return outcome;
 }
 
 }  // namespace
