@@ -24,6 +24,7 @@
 #include "cli/regionalsource.h"
 #include "cli/terminaltext.h"
 #include "platform/filesystem.h"
+#include "platform/lineend.h"
 #include "search/outcome.h"
 #include "search/playlist.h"
 #include "search/resultssink.h"

@@ -244,7 +244,7 @@ SearchOutcome SearchRun(const SearchRequest& request, const SearchEnvironment& e
   // A list file that another window or user put in place of this one's is listed again;
   // one that is gone or unreadable is reported by the pass that opens it.
   const bool listed = NeedsListing(state.cache, request, env.pathStyle) ||
-                      StandingOf(env.listFilePath, state.cache.listFile) == ListFileStanding::Other;
+                      StandingOf(env.listFilePath, state.cache.listFile) == FileStanding::Other;
   // The readers start with the first pass that reads files and are joined before the run
   // returns; nothing of them is seen outside it.
   ReaderPool pool(ReaderCount(env), kReadAheadWindow);
