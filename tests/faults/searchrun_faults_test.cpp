@@ -241,7 +241,7 @@ TEST_F(SearchRunFaults, TagSearchOverDeletedFilesAndDirectoriesGoesOn) {
   // No criterion on: both are hits, as files without a tag.
   EXPECT_EQ(Run().kind, OutcomeKind::Hits);
   EXPECT_EQ(sink.Last().lines.size(), 2u);
-  request.tags.artist = TextCriterionInput{true, kTextContains, "a"};
+  request.tags.artist = TextCriterion{true, kTextContains, "a"};
   EXPECT_EQ(Run().kind, OutcomeKind::NoHits);
 }
 
@@ -286,7 +286,7 @@ TEST_F(SearchRunFaults, NamesThatAreNotUtf8AreFoundByteForByte) {
   const std::string broken = "\xff\xfe\xc3.MP3";
   tmp.WriteBytes("music/" + latin1, "l");
   tmp.WriteBytes("music/" + broken, "b");
-  request.file.name = TextCriterionInput{true, kTextEqual, "CAF\xe9"};
+  request.file.name = TextCriterion{true, kTextEqual, "CAF\xe9"};
 
   const SearchOutcome outcome = Run();
 

@@ -236,7 +236,7 @@ TEST_F(SearchRunTest, NameCriterion) {
   };
   for (const Row& row : rows) {
     SearchRequest request = Request(Music());
-    request.file.name = TextCriterionInput{true, row.mode, row.text};
+    request.file.name = TextCriterion{true, row.mode, row.text};
     request.options.ignoreCase = row.ignoreCase;
     const SearchOutcome outcome = Run(request);
     EXPECT_EQ(Hits(outcome), row.hits) << row.name;
@@ -347,7 +347,7 @@ TEST_F(SearchRunTest, SevenThousandFiveHundredFilesAreAcceptedAndOneMoreIsRefuse
     tmp_.WriteBytes(name, "");
   }
   SearchRequest request = Request(Music(), false);
-  request.file.name = TextCriterionInput{true, kTextEqual, "f7500"};
+  request.file.name = TextCriterion{true, kTextEqual, "f7500"};
   const SearchOutcome accepted = Run(request);
   EXPECT_EQ(Hits(accepted), std::vector<std::string>{Music("f7500.mp3")});
   EXPECT_EQ(state_->cache.listedCount, 7500);
@@ -394,7 +394,7 @@ TEST_F(SearchRunTest, TwoThousandFiveHundredHitsAreShownAndOneMoreIsRefused) {
   EXPECT_TRUE(sink_.handOvers.empty());
 
   SearchRequest request = Request(Music());
-  request.file.name = TextCriterionInput{true, kTextStartsWith, "k"};
+  request.file.name = TextCriterion{true, kTextStartsWith, "k"};
   const SearchOutcome shown = Run(request);
   EXPECT_EQ(shown.kind, OutcomeKind::Hits);
   ASSERT_EQ(sink_.handOvers.size(), 1u);
@@ -405,7 +405,7 @@ TEST_F(SearchRunTest, TwoThousandFiveHundredHitsAreShownAndOneMoreIsRefused) {
 TEST_F(SearchRunTest, NoHitIsAPlainMessage) {
   tmp_.WriteBytes("Music/a.mp3", "");
   SearchRequest request = Request(Music());
-  request.file.name = TextCriterionInput{true, kTextEqual, "b"};
+  request.file.name = TextCriterion{true, kTextEqual, "b"};
   const SearchOutcome outcome = Run(request);
   EXPECT_EQ(outcome.kind, OutcomeKind::NoHits);
   EXPECT_EQ(outcome.dialog, DialogKind::Plain);
@@ -432,14 +432,14 @@ TEST_F(SearchRunTest, InvalidCriteriaLeaveEverythingOfThePreviousRun) {
   std::vector<Row> rows;
   rows.push_back({"empty file name", Request(Music()), OutcomeKind::CriteriaInvalid,
                   "Invalid input data", "No file name specified!"});
-  rows.back().request.file.name = TextCriterionInput{true, kTextEqual, ""};
+  rows.back().request.file.name = TextCriterion{true, kTextEqual, ""};
   rows.push_back({"unreadable size", Request(Music()), OutcomeKind::ConversionFailure, "Error",
                   "\"12x\" is an invalid integer"});
   rows.back().request.file.size = RangeCriterionInput{true, kRangeAbove, "12x", ""};
   rows.push_back({"empty artist", Request(Music()), OutcomeKind::CriteriaInvalid,
                   "Invalid input data", "No artist name specified!"});
   rows.back().request.group = SearchGroup::Tags;
-  rows.back().request.tags.artist = TextCriterionInput{true, kTextEqual, ""};
+  rows.back().request.tags.artist = TextCriterion{true, kTextEqual, ""};
   for (const Row& row : rows) {
     const SearchOutcome outcome = Run(row.request);
     EXPECT_EQ(outcome.kind, row.kind) << row.name;
@@ -466,7 +466,7 @@ TEST_F(SearchRunTest, TagSearchKeepsTheValuesOfItsHits) {
   EXPECT_EQ(state_->hitCount, 2);
   EXPECT_EQ(state_->keptTags.size(), 2u);
 
-  request.tags.artist = TextCriterionInput{true, kTextEqual, "abba"};
+  request.tags.artist = TextCriterion{true, kTextEqual, "abba"};
   const SearchOutcome outcome = Run(request);
   EXPECT_EQ(Hits(outcome), std::vector<std::string>{Music("abba.mp3")});
   ASSERT_EQ(state_->keptTags.size(), 1u);
@@ -491,7 +491,7 @@ TEST_F(SearchRunTest, StandardTagsOptionChoosesTheReading) {
   SearchRequest request = Request(Music());
   request.group = SearchGroup::Tags;
   request.options.showFileInfo = false;
-  request.tags.artist = TextCriterionInput{true, kTextEqual, "bj\xC3\xB6rk"};
+  request.tags.artist = TextCriterion{true, kTextEqual, "bj\xC3\xB6rk"};
   EXPECT_EQ(Run(request).kind, OutcomeKind::NoHits);
   request.options.standardTags = true;
   ASSERT_EQ(Run(request).kind, OutcomeKind::Hits);
@@ -647,7 +647,7 @@ TEST_F(SearchRunTest, LinesPastTheLimitOfAnEditedListFileAreNotSearched) {
   EXPECT_EQ(all.kind, OutcomeKind::TooManyHits);
   EXPECT_EQ(state_->hitCount, kMaxListedFiles);
 
-  request.file.name = TextCriterionInput{true, kTextEqual, "x7500"};
+  request.file.name = TextCriterion{true, kTextEqual, "x7500"};
   EXPECT_EQ(Hits(Run(request)), std::vector<std::string>{Music("x7500.mp3")});
   EXPECT_EQ(state_->fileToResult[7500], 1);
   request.file.name.text = "x7501";

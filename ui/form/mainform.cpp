@@ -2,11 +2,16 @@
 
 #include <array>
 
+#include "search/searchoptions.h"
+
 namespace quavora {
 
 namespace {
 
 using K = ControlKind;
+
+// The options menu and the subdirectories check box start checked as the options' defaults are.
+constexpr SearchOptions kStart{};
 
 constexpr std::array<std::string_view, 7> kTextModes{
     "is equal to",          "contains the text",  "contains the word", "starts with the text",
@@ -122,7 +127,8 @@ constexpr std::array kControls{
                .font = kBold},
     Edit("edDir", kText, {16, 602, 440, 31}, 34),
     ControlDef{.kind = K::Picture, .name = "imDir", .place = {464, 599, 36, 36}, .font = kPlain},
-    Box(K::CheckBox, "cbSubDirs", " Include subdirectories", {544, 604, 196, 27}, 35, true),
+    Box(K::CheckBox, "cbSubDirs", " Include subdirectories", {544, 604, 196, 27}, 35,
+        kStart.includeSubdirs),
     ControlDef{.kind = K::HelpMemo,
                .name = "memoHelp",
                .caption = "Choose the directory where you want to search for the files, then "
@@ -138,20 +144,24 @@ constexpr std::array<MenuDef, 3> kMenus{
 constexpr std::array<MenuItemDef, 14> kMenuItems{{
     {"mFile", "mFileExit", "Exit"},
     {"mOptions", "mOptionsTitleOR",
-     "Use OR instead of AND for simultaneous album/track title searches", true, true},
-    {"mOptions", "mOptionsCase", "Ignore upper/lower case when searching text fields", true, true},
+     "Use OR instead of AND for simultaneous album/track title searches", true, kStart.titleOr},
+    {"mOptions", "mOptionsCase", "Ignore upper/lower case when searching text fields", true,
+     kStart.ignoreCase},
     {"mOptions", "mOptionsCreationDate", "Use file creation date instead of file modification date",
-     true, false},
+     true, kStart.useCreationDate},
     {"mOptions", "MenuItem1", {}, false, false, true},
-    {"mOptions", "mOptionsFileInfo", "Display file information instead of MP3 tags", true, false},
-    {"mOptions", "mOptionsFullPath", "Display full path name of MP3 files found", true, true},
+    {"mOptions", "mOptionsFileInfo", "Display file information instead of MP3 tags", true,
+     kStart.showFileInfo},
+    {"mOptions", "mOptionsFullPath", "Display full path name of MP3 files found", true,
+     kStart.showFullPath},
     {"mOptions", "MenuItem2", {}, false, false, true},
     {"mOptions", "mOptionsExcludeMain", "Exclude non-ID3 main genres from selection list", true,
-     false},
-    {"mOptions", "mOptionsExcludePers", "Exclude personal genres from selection list", true, false},
+     kStart.excludeMainGenres},
+    {"mOptions", "mOptionsExcludePers", "Exclude personal genres from selection list", true,
+     kStart.excludePersonalGenres},
     {"mOptions", "MenuItem3", {}, false, false, true},
     {"mOptions", "mOptionsStandardTags",
-     "Read tags as the ID3v2 standards write them (UTF-8, ID3v1)", true, false},
+     "Read tags as the ID3v2 standards write them (UTF-8, ID3v1)", true, kStart.standardTags},
     {"mHelp", "mHelpHelp", "Help"},
     {"mHelp", "mHelpAbout", "About"},
 }};
