@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,11 +31,6 @@ namespace fs = std::filesystem;
 using testing::Id3v23;
 using testing::TempDir;
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 bool SameCache(const FileListCache& a, const FileListCache& b) {
   return a.listedDir == b.listedDir && a.listedWithSubdirs == b.listedWithSubdirs &&
          a.needsRescan == b.needsRescan && a.listedCount == b.listedCount;
@@ -61,7 +54,7 @@ TEST_F(SearchRunTest, FirstSearchListsTheDiskAndTheSecondReadsTheListFile) {
   EXPECT_TRUE(first.listed);
   EXPECT_EQ(first.kind, OutcomeKind::Hits);
   EXPECT_EQ(first.dialog, DialogKind::None);
-  EXPECT_EQ(ReadAll(env_.listFilePath), Music("a.mp3") + "\r\n" + Music("b.MP3") + "\r\n");
+  EXPECT_EQ(tmp_.ReadBytes(env_.listFilePath), Music("a.mp3") + "\r\n" + Music("b.MP3") + "\r\n");
   EXPECT_EQ(state_->cache.listedDir, Music());
   EXPECT_TRUE(state_->cache.listedWithSubdirs);
   EXPECT_FALSE(state_->cache.needsRescan);
@@ -356,7 +349,7 @@ TEST_F(SearchRunTest, SevenThousandFiveHundredFilesAreAcceptedAndOneMoreIsRefuse
 
   tmp_.WriteBytes("Music/f7501.mp3", "");
   ChangeSearchDirectory(Music(), state_->cache, env_.pathStyle);
-  const std::string listBefore = ReadAll(env_.listFilePath);
+  const std::string listBefore = tmp_.ReadBytes(env_.listFilePath);
   const FileListCache cacheBefore = state_->cache;
   const std::size_t handOversBefore = sink_.handOvers.size();
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -366,7 +359,7 @@ TEST_F(SearchRunTest, SevenThousandFiveHundredFilesAreAcceptedAndOneMoreIsRefuse
     EXPECT_EQ(refused.dialog, DialogKind::Error);
     EXPECT_EQ(refused.title, "Program error");
     EXPECT_EQ(refused.text, "Number of files in searched directory exceeds limit of 7500!");
-    EXPECT_EQ(ReadAll(env_.listFilePath), listBefore);
+    EXPECT_EQ(tmp_.ReadBytes(env_.listFilePath), listBefore);
     EXPECT_TRUE(SameCache(state_->cache, cacheBefore));
     EXPECT_EQ(state_->hitCount, 0);
     EXPECT_EQ(state_->resultToFile[1], -1);
@@ -530,7 +523,7 @@ TEST_F(SearchRunTest, AListFileThatCannotBeWrittenKeepsTheOldOneAndTheCache) {
   tmp_.MakeDir("work");
   env_.listFilePath = tmp_.Str("work/Quavora.temp");
   ASSERT_EQ(Run(Request(Music(), false)).kind, OutcomeKind::Hits);
-  const std::string listBefore = ReadAll(env_.listFilePath);
+  const std::string listBefore = tmp_.ReadBytes(env_.listFilePath);
 
   tmp_.WriteBytes("Music/b.mp3", "");
   ChangeSearchDirectory(Music(), state_->cache, env_.pathStyle);
@@ -545,7 +538,7 @@ TEST_F(SearchRunTest, AListFileThatCannotBeWrittenKeepsTheOldOneAndTheCache) {
   EXPECT_EQ(outcome.title, "Error");
   EXPECT_NE(outcome.text.find("Permission denied"), std::string::npos) << outcome.text;
   EXPECT_NE(outcome.text.find(env_.listFilePath), std::string::npos) << outcome.text;
-  EXPECT_EQ(ReadAll(env_.listFilePath), listBefore);
+  EXPECT_EQ(tmp_.ReadBytes(env_.listFilePath), listBefore);
   EXPECT_TRUE(SameCache(state_->cache, cacheBefore));
   EXPECT_EQ(state_->hitCount, 0);
   EXPECT_EQ(state_->resultToFile[1], -1);
@@ -610,7 +603,7 @@ TEST_F(SearchRunTest, NamesWithLineBreaksAreLeftOutOfTheListFile) {
   for (const char* name : {"Music/a.mp3", "Music/b\nc.mp3", "Music/d\r.mp3", "Music/e.mp3"})
     tmp_.WriteBytes(name, "");
   const SearchOutcome outcome = Run(Request(Music()));
-  EXPECT_EQ(ReadAll(env_.listFilePath), Music("a.mp3") + "\r\n" + Music("e.mp3") + "\r\n");
+  EXPECT_EQ(tmp_.ReadBytes(env_.listFilePath), Music("a.mp3") + "\r\n" + Music("e.mp3") + "\r\n");
   EXPECT_EQ(Hits(outcome), (std::vector<std::string>{Music("a.mp3"), Music("e.mp3")}));
   EXPECT_EQ(state_->resultToFile[2], 2);
 }
