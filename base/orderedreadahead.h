@@ -2,8 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -22,9 +22,9 @@ namespace quavora {
 // while every decision stays on the consumer's thread, in order. A slot comes back as its last
 // job left it, so the buffers it holds are kept from job to job.
 //
-// The readers run the jobs in the order they will be taken, at most the pool's window of them
-// ahead of the consumer; jobs past the window wait unread in their slots. Jobs are handed to
-// the readers in batches, as waking a reader costs about as much as a read from the cache.
+// Jobs go to the readers in the order they are to be taken as it stands when they go, at most
+// the pool's window of them ahead of the consumer; jobs past the window wait unread in their
+// slots. They go in batches, as waking a reader costs about as much as a read from the cache.
 //
 // The read-ahead is the pool's run from its making to its end, however the consumer leaves, and
 // its end waits for the reads that have started: the slots outlive every read. A pool serves
@@ -67,10 +67,10 @@ class OrderedReadAhead {
   static constexpr std::size_t kReleaseBatch = 16;
 
   struct Node : ReaderPool::Job {
-    Slot slot;
     Node* next = nullptr;         // the job taken after it
     Node* nextWaiting = nullptr;  // the next job in order not yet released to the readers
     std::uint32_t ticket = 0;     // the pool's ticket once released, 0 before
+    Slot slot;
   };
 
   // A list of nodes linked through one of their members, with the place where the jobs put
@@ -103,8 +103,10 @@ class OrderedReadAhead {
 
   ReaderPool& pool_;
   Read read_;
-  // Every slot made so far; a deque, so that none moves while readers work on it.
-  std::deque<Node> nodes_;
+  // The slots, made a window at a time (a consumer that keeps its memory flat needs one
+  // window and the slot in its hand), so that none moves while readers work on it.
+  std::vector<std::unique_ptr<Node[]>> chunks_;
+  std::size_t chunkUsed_ = 0;
   std::vector<Node*> free_;
   Node* hand_ = nullptr;  // the slot Take gave last
   Chain order_;           // the jobs queued, in the order they are taken
@@ -120,7 +122,14 @@ typename OrderedReadAhead<Slot>::Node& OrderedReadAhead<Slot>::Queue(bool next) 
   if (unreleased_ >= kReleaseBatch) Release();
   Node* node;
   if (free_.empty()) {
-    node = &nodes_.emplace_back();
+    const std::size_t chunk = pool_.window() + 1;
+    if (chunks_.empty() || chunkUsed_ == chunk) {
+      // Default-initialized: a slot's members start as they declare, the rest of its room
+      // is not cleared for nothing.
+      chunks_.emplace_back(new Node[chunk]);
+      chunkUsed_ = 0;
+    }
+    node = &chunks_.back()[chunkUsed_++];
   } else {
     node = free_.back();
     free_.pop_back();
