@@ -29,7 +29,10 @@ cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUAVORA_BUILD_QT=OF
   -DCMAKE_CXX_FLAGS="$tsan_flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
   -DQUAVORA_FAULT_TEST_TIMEOUT=1500
-cmake --build build/tsan -j "$jobs" --target threaded-tests
+# The programs of those tests, as CTest runs them; each is the target of its name.
+mapfile -t tsan_targets < <(ctest --test-dir build/tsan -N -V -L threaded |
+  sed -n 's|^[0-9]*: Test command: .*/||p' | sort -u)
+cmake --build build/tsan -j "$jobs" --target "${tsan_targets[@]}"
 TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
   ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threaded
 echo "Sanitizer stage: ${SECONDS}s"
