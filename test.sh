@@ -4,9 +4,14 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 # ./test.sh --windows runs the Windows stage instead: cross-build and tests under wine.
-if [ "${1:-}" = "--windows" ]; then
-  exec bash scripts/windows.sh
-fi
+# ./test.sh --quick builds and runs the unit tests only, for the edit-test loop.
+quick=0
+case "${1:-}" in
+  "") ;;
+  --windows) exec bash scripts/windows.sh ;;
+  --quick) quick=1 ;;
+  *) echo "usage: ./test.sh [--quick | --windows]" >&2; exit 2 ;;
+esac
 
 . scripts/packages.sh
 
@@ -16,6 +21,7 @@ jobs=$(nproc)
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/test -j "$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build/test --output-on-failure -j "$jobs"
+[ "$quick" -eq 1 ] && exit 0
 # The installed tree: cmake --install into a temporary prefix, then the programs from there.
 scripts/installed_test.sh build/test
 # The Qt windows under openbox with a panel: fitted into the work area at scale 1 and 1.5.

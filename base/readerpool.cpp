@@ -8,7 +8,44 @@
 #include <signal.h>
 #endif
 
+#include "base/atomicwait.h"
+
 namespace quavora {
+
+// How the pool keeps its rules, so that no caller has to.
+//
+// Jobs are numbered in the order the consumer stages them, and counters_ holds, in one word, the
+// number of jobs published, the number claimed, and the stop bit. A job is claimed by whoever
+// moves the claimed count past its number, a reader or the consumer, so claims are in order.
+// That gives three things:
+//  - The jobs not yet claimed are the numbers from the claimed count up to the staged one. The
+//    read-ahead never has more than `window` jobs staged and not taken, so a ring of `window`
+//    entries holds them all, and an entry is written again only after its job was claimed. A
+//    claimer reads the entry before its compare-exchange, which succeeds only while that job is
+//    still unclaimed, so the entry it read was the job's.
+//  - The consumer tells from the claimed count alone whether a job has started. One that has
+//    not, it claims and runs itself, together with any unclaimed job before it; so it only ever
+//    waits for a running job, which ends without anybody's help. That is why the consumer
+//    always gets on, whether readers are awake or not, and why the wake-up policy below is free
+//    to leave readers asleep.
+//  - The stop bit, in the same word, fails every later claim and publication at once.
+//
+// No wake-up is lost; each case is closed by sequentially consistent operations on two words,
+// of which at least one side sees the other's store:
+//  - A reader about to sleep loads wakeUps_, counts itself in sleeping_, then looks for work.
+//    A publisher stores counters_, then reads sleeping_ and, to wake a reader, bumps wakeUps_.
+//    Either the reader finds the work, or the publisher sees the sleeper, and then the bump
+//    makes the reader's wait for the old wakeUps_ return.
+//  - Stop sets the stop bit, then reads running_; a reader counts itself in running_, then
+//    loads counters_ to claim. Either Stop sees the reader and waits until running_ falls to 0
+//    (the last one out wakes it), or the reader sees the bit and claims nothing.
+//  - The consumer waits for a running job's ticket in the job's done word, which the reader
+//    stores before it wakes it. The wait compares the word itself as it sleeps (a futex,
+//    WaitOnAddress), so a ticket stored before is seen.
+//  - A closing pool sets closing_, then bumps wakeUps_; a reader checks closing_ after it has
+//    loaded wakeUps_.
+// Every reader of a run is out of running_, with the stop bit set, before Begin resets counters_
+// for the next run, so no claim of one run lands in the next.
 
 namespace {
 
@@ -18,7 +55,15 @@ constexpr int kLooksBeforeSleep = 64;
 // Jobs waiting per awake reader before one more is woken.
 constexpr std::uint64_t kJobsPerAwakeReader = 2;
 
-constexpr std::uint64_t kLowBits = 0xFFFFFFFFu;
+constexpr std::uint64_t kStopBit = std::uint64_t{1} << 63;
+constexpr std::uint64_t kCountMask = 0x7FFFFFFFu;
+
+std::uint64_t PublishedOf(std::uint64_t counters) { return (counters >> 32) & kCountMask; }
+std::uint64_t ClaimedOf(std::uint64_t counters) { return counters & kCountMask; }
+bool StoppedIn(std::uint64_t counters) { return (counters & kStopBit) != 0; }
+bool Claimable(std::uint64_t counters) {
+  return !StoppedIn(counters) && ClaimedOf(counters) < PublishedOf(counters);
+}
 
 // A signal sent to the program (an interrupt, a termination) is taken by the thread that
 // started the search, as it was before there were readers: the readers are started with every
@@ -49,126 +94,103 @@ class ReaderSignalMask {
 #endif
 };
 
-std::uint64_t ReleasedOf(std::uint64_t counters) { return counters >> 32; }
-std::uint64_t ClaimedOf(std::uint64_t counters) { return counters & kLowBits; }
-
 }  // namespace
 
 ReaderPool::ReaderPool(int readers, std::size_t window)
     : readers_(std::max(readers, 1)),
       window_(readers_ > 1 ? std::max<std::size_t>(window, 1) : 1),
-      finished_(new std::atomic<std::uint64_t>[window_]) {
-  for (std::size_t k = 0; k < window_; ++k) finished_[k] = 0;
+      queue_(new std::atomic<Job*>[window_]) {
+  for (std::size_t k = 0; k < window_; ++k) queue_[k] = nullptr;
 }
 
 ReaderPool::~ReaderPool() {
-  End();
-  stopping_ = true;
-  { std::lock_guard<std::mutex> lock(mutex_); }
-  workReady_.notify_all();
+  Stop();
+  closing_ = true;
+  wakeUps_.fetch_add(1);
+  WakeAll(wakeUps_);
   for (std::thread& thread : threads_) thread.join();
 }
 
-void ReaderPool::Begin(Job job) {
-  End();
-  job_ = std::move(job);
-  if (readers_ == 1) return;
+void ReaderPool::Begin(Runner run) {
+  Stop();
+  run_ = std::move(run);
+  staged_ = 0;
   counters_ = 0;
-  for (std::size_t k = 0; k < window_; ++k) finished_[k] = 0;
-  if (threads_.empty()) {
+  if (readers_ > 1 && threads_.empty()) {
     const ReaderSignalMask mask;
     threads_.reserve(static_cast<std::size_t>(readers_));
     for (int k = 0; k < readers_; ++k) threads_.emplace_back([this] { Work(); });
   }
 }
 
-void ReaderPool::Release(std::uint64_t end) {
-  if (readers_ == 1) return;
+std::uint32_t ReaderPool::Stage(Job& job) {
+  queue_[staged_ % window_] = &job;
+  return ++staged_;
+}
+
+void ReaderPool::Publish() {
   std::uint64_t counters = counters_.load();
   for (;;) {
-    if (end <= ReleasedOf(counters)) return;
-    if (counters_.compare_exchange_weak(counters, (end << 32) | ClaimedOf(counters))) break;
+    if (StoppedIn(counters) || PublishedOf(counters) >= staged_) return;
+    if (counters_.compare_exchange_weak(counters,
+                                        (std::uint64_t{staged_} << 32) | ClaimedOf(counters))) {
+      break;
+    }
   }
   WakeIfBehind();
 }
 
-void ReaderPool::WaitFor(std::uint64_t k) {
-  if (readers_ == 1) {
-    job_(k);
-    return;
-  }
-  Release(k + 1);
-  std::atomic<std::uint64_t>& finished = finished_[k % window_];
-  if (finished == k + 1) return;
-  if (TryClaimExactly(k)) {
-    job_(k);
-    finished = k + 1;
-    return;
+bool ReaderPool::Await(Job& job, std::uint32_t ticket) {
+  Publish();
+  const std::uint64_t number = ticket - 1;
+  for (;;) {
+    if (job.done == ticket) return true;
+    std::uint64_t counters = counters_.load();
+    if (ClaimedOf(counters) > number) break;
+    // Everything staged is published, so only a stop leaves an unclaimed job unclaimable.
+    if (!Claimable(counters)) return false;
+    Job* next = queue_[ClaimedOf(counters) % window_];
+    if (counters_.compare_exchange_weak(counters, counters + 1)) {
+      run_(*next);
+      next->done = static_cast<std::uint32_t>(ClaimedOf(counters) + 1);
+    }
   }
   for (int look = 0; look < kLooksBeforeSleep; ++look) {
-    if (finished == k + 1) return;
+    if (job.done == ticket) return true;
     std::this_thread::yield();
   }
-  std::unique_lock<std::mutex> lock(mutex_);
-  awaited_ = k;
-  consumerWaits_ = true;
-  jobDone_.wait(lock, [&] { return finished == k + 1; });
-  consumerWaits_ = false;
-}
-
-void ReaderPool::End() {
-  if (readers_ == 1 || threads_.empty()) return;
-  // No job starts from now on: the released count falls to the claimed one.
-  std::uint64_t counters = counters_.load();
-  while (!counters_.compare_exchange_weak(counters,
-                                          (ClaimedOf(counters) << 32) | ClaimedOf(counters))) {
+  for (std::uint32_t seen = job.done; seen != ticket; seen = job.done) {
+    WaitWhileEqual(job.done, seen);
   }
-  if (running_ == 0) return;
-  std::unique_lock<std::mutex> lock(mutex_);
-  ending_ = true;
-  jobDone_.wait(lock, [&] { return running_ == 0; });
-  ending_ = false;
+  return true;
 }
 
-bool ReaderPool::HasWork() const {
-  const std::uint64_t counters = counters_.load();
-  return ClaimedOf(counters) < ReleasedOf(counters);
+void ReaderPool::Stop() {
+  counters_.fetch_or(kStopBit);
+  for (std::uint32_t running = running_; running != 0; running = running_) {
+    WaitWhileEqual(running_, running);
+  }
 }
 
-bool ReaderPool::TryClaim(std::uint64_t& k) {
+bool ReaderPool::Stopped() const { return StoppedIn(counters_.load()); }
+
+bool ReaderPool::HasWork() const { return Claimable(counters_.load()); }
+
+bool ReaderPool::TryClaim(Job*& job, std::uint32_t& ticket) {
   std::uint64_t counters = counters_.load();
-  while (ClaimedOf(counters) < ReleasedOf(counters)) {
+  while (Claimable(counters)) {
+    Job* next = queue_[ClaimedOf(counters) % window_];
     if (counters_.compare_exchange_weak(counters, counters + 1)) {
-      k = ClaimedOf(counters);
+      job = next;
+      ticket = static_cast<std::uint32_t>(ClaimedOf(counters) + 1);
       return true;
     }
   }
   return false;
 }
 
-// The consumer takes the job it waits for when no reader has: jobs are claimed in order, so
-// that is when the claimed count stands at it.
-bool ReaderPool::TryClaimExactly(std::uint64_t k) {
-  std::uint64_t counters = counters_.load();
-  while (ClaimedOf(counters) == k && k < ReleasedOf(counters)) {
-    if (counters_.compare_exchange_weak(counters, counters + 1)) return true;
-  }
-  return false;
-}
-
-void ReaderPool::Finish(std::uint64_t k) {
-  finished_[k % window_] = k + 1;
-  if (consumerWaits_ && awaited_ == k) {
-    { std::lock_guard<std::mutex> lock(mutex_); }
-    jobDone_.notify_all();
-  }
-}
-
 void ReaderPool::LeaveRun() {
-  if (running_.fetch_sub(1) == 1 && ending_) {
-    { std::lock_guard<std::mutex> lock(mutex_); }
-    jobDone_.notify_all();
-  }
+  if (running_.fetch_sub(1) == 1) WakeAll(running_);
 }
 
 // One more reader is woken while the jobs waiting outnumber what the awake ones keep up with.
@@ -176,36 +198,41 @@ void ReaderPool::WakeIfBehind() {
   const int sleeping = sleeping_;
   if (sleeping == 0) return;
   const std::uint64_t counters = counters_.load();
-  const std::uint64_t waiting =
-      ReleasedOf(counters) - std::min(ClaimedOf(counters), ReleasedOf(counters));
+  if (!Claimable(counters)) return;
+  const std::uint64_t waiting = PublishedOf(counters) - ClaimedOf(counters);
   const auto awake = static_cast<std::uint64_t>(readers_ - sleeping);
-  if (waiting == 0 || waiting <= kJobsPerAwakeReader * awake) return;
-  { std::lock_guard<std::mutex> lock(mutex_); }
-  workReady_.notify_one();
+  if (waiting <= kJobsPerAwakeReader * awake) return;
+  wakeUps_.fetch_add(1);
+  WakeOne(wakeUps_);
 }
 
-// False when the pool is stopping.
+// False when the pool is closing.
 bool ReaderPool::AwaitWork() {
   for (int look = 0; look < kLooksBeforeSleep; ++look) {
-    if (stopping_) return false;
+    if (closing_) return false;
     if (HasWork()) return true;
     std::this_thread::yield();
   }
-  std::unique_lock<std::mutex> lock(mutex_);
+  std::uint32_t seen = wakeUps_;
   ++sleeping_;
-  workReady_.wait(lock, [&] { return stopping_ || HasWork(); });
+  while (!closing_ && !HasWork()) {
+    WaitWhileEqual(wakeUps_, seen);
+    seen = wakeUps_;
+  }
   --sleeping_;
-  return !stopping_;
+  return !closing_;
 }
 
 void ReaderPool::Work() {
   for (;;) {
     ++running_;
-    std::uint64_t k = 0;
-    if (TryClaim(k)) {
+    Job* job = nullptr;
+    std::uint32_t ticket = 0;
+    if (TryClaim(job, ticket)) {
       WakeIfBehind();
-      job_(k);
-      Finish(k);
+      run_(*job);
+      job->done = ticket;
+      WakeOne(job->done);
       LeaveRun();
       continue;
     }

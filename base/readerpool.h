@@ -1,74 +1,69 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
-#include <utility>
 #include <vector>
 
 namespace quavora {
 
-// A few threads that run numbered jobs ahead of one consumer, which takes their results in
-// the jobs' order. The consumer owns a ring of `window` slots and job k works on slot
-// k % window; it releases jobs as it fills their slots and waits for job k before it reads
-// slot k. Reading files overlaps this way while every decision stays on the consumer's
-// thread, in order.
+template <class Slot>
+class OrderedReadAhead;
+
+// A few threads that read ahead of one consumer. The consumer works through an
+// OrderedReadAhead (base/orderedreadahead.h), which gives the pool its jobs and takes their
+// results back in its own order; a pool serves one read-ahead at a time, and its threads, started
+// with the first read-ahead that needs them, serve every later one until the pool goes.
 //
 // Waking a thread costs about as much as reading a cached file, so the pool wakes no more
-// readers than the jobs waiting call for, a reader looks for new jobs a little while before
-// it sleeps, and a consumer that waits for a job no reader has taken runs it itself. From a
-// cold disk the jobs pile up and every reader is woken.
+// readers than the jobs waiting call for, a reader looks for new jobs a little while before it
+// sleeps, and a consumer that needs a job no reader has started runs it itself. From a cold
+// disk the jobs pile up and every reader is woken.
 //
-// With one reader there is no thread: each job runs on the consumer's thread when it is
-// waited for, which is the plain sequential loop.
+// With one reader there is no thread: the read-ahead runs each job on the consumer's thread
+// when it is taken, which is the plain sequential loop.
 class ReaderPool {
  public:
-  using Job = std::function<void(std::uint64_t job)>;
-
   ReaderPool(int readers, std::size_t window);
   ~ReaderPool();
   ReaderPool(const ReaderPool&) = delete;
   ReaderPool& operator=(const ReaderPool&) = delete;
 
   int readers() const { return readers_; }
-  // The slots a consumer may fill ahead of the job it waits for: 1 without threads.
+  // The jobs a read-ahead may have released to the readers and not yet taken: 1 without
+  // threads.
   std::size_t window() const { return window_; }
 
-  // Starts a run of jobs numbered from 0 (fewer than 2^32 in one run); the threads start with
-  // the first run that needs them and live until the pool is destroyed.
-  void Begin(Job job);
-  // Jobs below `end` may start. The consumer never releases more than `window` jobs past the
-  // last one it has waited for.
-  void Release(std::uint64_t end);
-  // Returns when job `k` has run; without threads, runs it.
-  void WaitFor(std::uint64_t k);
-  // Ends the run: jobs not started yet are dropped and running ones are waited for, so the
-  // slots may go away afterwards.
-  void End();
-
-  // A run of jobs for the life of a scope: begun when made, ended when it goes, however the
-  // scope is left. Made after the slots its jobs work on, it goes before them.
-  class Run {
-   public:
-    Run(ReaderPool& pool, Job job) : pool_(pool) { pool_.Begin(std::move(job)); }
-    ~Run() { pool_.End(); }
-    Run(const Run&) = delete;
-    Run& operator=(const Run&) = delete;
-
-   private:
-    ReaderPool& pool_;
-  };
-
  private:
+  template <class Slot>
+  friend class OrderedReadAhead;
+
+  // What the pool knows of a job; a read-ahead's slot is built around it.
+  struct Job {
+    // The job's ticket once it has run: its number in the run, plus one.
+    std::atomic<std::uint32_t> done{0};
+  };
+  using Runner = std::function<void(Job&)>;
+
+  // Starts a run (fewer than 2^31 jobs), ending the one before.
+  void Begin(Runner run);
+  // Numbers the job in the run and returns its ticket; it may start once published. At most
+  // `window` jobs are staged and not yet taken by the consumer.
+  std::uint32_t Stage(Job& job);
+  // Every job staged may start.
+  void Publish();
+  // Returns true once the job of the ticket has run, here if no reader has started it; false
+  // when a stop dropped it first.
+  bool Await(Job& job, std::uint32_t ticket);
+  // No job of the run starts from now on; returns once those running have ended. Any thread.
+  void Stop();
+  bool Stopped() const;
+
   bool HasWork() const;
-  bool TryClaim(std::uint64_t& k);
-  bool TryClaimExactly(std::uint64_t k);
-  void Finish(std::uint64_t k);
+  bool TryClaim(Job*& job, std::uint32_t& ticket);
   void LeaveRun();
   void WakeIfBehind();
   bool AwaitWork();
@@ -76,23 +71,20 @@ class ReaderPool {
 
   int readers_;
   std::size_t window_;
-  Job job_;
+  Runner run_;
   std::vector<std::thread> threads_;
-  // Released jobs in the high 32 bits, claimed ones in the low 32: one word, so that a run
-  // that ends can stop every later claim at once.
+  // Job k of the run is queue_[k % window_] from its staging until it is claimed.
+  std::unique_ptr<std::atomic<Job*>[]> queue_;
+  std::uint32_t staged_ = 0;  // the consumer's: the jobs numbered in this run
+  // The stop bit (63), the jobs published (bits 32-62) and those claimed (bits 0-31), in one
+  // word: see readerpool.cpp.
   std::atomic<std::uint64_t> counters_{0};
   // Readers between looking for a job and having finished it.
-  std::atomic<int> running_{0};
+  std::atomic<std::uint32_t> running_{0};
+  // Bumped to wake sleeping readers, who wait for it to change.
+  std::atomic<std::uint32_t> wakeUps_{0};
   std::atomic<int> sleeping_{0};
-  std::atomic<bool> stopping_{false};
-  std::atomic<bool> ending_{false};
-  std::atomic<bool> consumerWaits_{false};
-  std::atomic<std::uint64_t> awaited_{0};
-  // finished_[k % window] == k + 1 once job k has run.
-  std::unique_ptr<std::atomic<std::uint64_t>[]> finished_;
-  std::mutex mutex_;
-  std::condition_variable workReady_;
-  std::condition_variable jobDone_;
+  std::atomic<bool> closing_{false};
 };
 
 }  // namespace quavora

@@ -63,13 +63,14 @@ void SortLines(benchmark::State& state, const std::vector<std::string>& original
                             ".mp3");
   }
   quavora::ResultToFile resultToFile(original.size() + 1, -1);
+  std::vector<quavora::TagValues> noTags;
   for (auto _ : state) {
     state.PauseTiming();
     std::vector<std::string> lines = original;
     std::vector<std::string> paths = originalPaths;
     for (std::int32_t k = 1; k <= count; ++k) resultToFile[k] = 3 * k;
     state.ResumeTiming();
-    quavora::SortResultLines(lines, resultToFile, paths, count);
+    quavora::SortResultLines(lines, resultToFile, paths, noTags, count);
     benchmark::DoNotOptimize(lines.data());
   }
   state.SetItemsProcessed(state.iterations() * count);

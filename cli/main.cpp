@@ -25,6 +25,7 @@
 #include "cli/regionalsource.h"
 #include "cli/terminaltext.h"
 #include "platform/filesystem.h"
+#include "platform/lineend.h"
 #include "platform/localdatetime.h"
 #include "search/outcome.h"
 #include "search/playlist.h"

@@ -67,16 +67,16 @@ std::string BadMode(std::string_view option, const std::string& value, bool text
                : " (use equal, after, bigger, less, before, smaller, more, between or 0 to 3)");
 }
 
-auto TextValue(TextCriterionInput& (*field)(Command&)) {
+auto TextValue(TextCriterion& (*field)(Command&)) {
   return [field](Command& c, std::string_view, const std::string& v) {
-    TextCriterionInput& t = field(c);
+    TextCriterion& t = field(c);
     t.on = true;
     t.text = v;
     return std::string();
   };
 }
 
-auto TextModeValue(TextCriterionInput& (*field)(Command&)) {
+auto TextModeValue(TextCriterion& (*field)(Command&)) {
   return [field](Command& c, std::string_view option, const std::string& v) {
     const std::optional<int> mode = ParseTextMode(v);
     if (!mode) return BadMode(option, v, true);
@@ -120,13 +120,13 @@ auto LimitValue(std::int32_t SearchLimits::*limit) {
   };
 }
 
-TextCriterionInput& NameField(Command& c) { return c.request.file.name; }
+TextCriterion& NameField(Command& c) { return c.request.file.name; }
 RangeCriterionInput& DateField(Command& c) { return c.request.file.date; }
 RangeCriterionInput& DaysField(Command& c) { return c.request.file.days; }
 RangeCriterionInput& SizeField(Command& c) { return c.request.file.size; }
-TextCriterionInput& ArtistField(Command& c) { return c.request.tags.artist; }
-TextCriterionInput& AlbumField(Command& c) { return c.request.tags.album; }
-TextCriterionInput& TitleField(Command& c) { return c.request.tags.title; }
+TextCriterion& ArtistField(Command& c) { return c.request.tags.artist; }
+TextCriterion& AlbumField(Command& c) { return c.request.tags.album; }
+TextCriterion& TitleField(Command& c) { return c.request.tags.title; }
 RangeCriterionInput& YearField(Command& c) { return c.request.tags.year; }
 
 constexpr std::string_view kFileCriteria = "File criteria";

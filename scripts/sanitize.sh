@@ -20,20 +20,19 @@ cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build/asan -j "$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
-# ThreadSanitizer over the tests whose searches read files in several threads: the reader
-# pool, the search runs with 1, 2 and 16 readers, the fault tests, whose time limits are
-# raised for the slower build, and quavora-search stopped by SIGINT in the middle of a search.
+# ThreadSanitizer over the tests whose searches read files in several threads: those of the
+# CTest label "threaded" (tests/CMakeLists.txt), whose time limits are raised for the slower
+# build.
 tsan_flags="-fsanitize=thread -fno-omit-frame-pointer"
-tsan_tests=(readerpool_test resultlines_test searchrun_test searchlimits_test staletree_test
-  searchrun_faults_test listfile_faults_test readahead_faults_test tag_faults_test
-  cli_interrupt_test)
 cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUAVORA_BUILD_QT=OFF \
   -DCMAKE_CXX_COMPILER="$ROBUSTNESS_CXX" \
   -DCMAKE_CXX_FLAGS="$tsan_flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
   -DQUAVORA_FAULT_TEST_TIMEOUT=1500
-cmake --build build/tsan -j "$jobs" --target "${tsan_tests[@]}"
-tsan_pattern="^($(IFS='|'; echo "${tsan_tests[*]}"))(\.readers-[0-9]+)?$"
+# The programs of those tests, as CTest runs them; each is the target of its name.
+mapfile -t tsan_targets < <(ctest --test-dir build/tsan -N -V -L threaded |
+  sed -n 's|^[0-9]*: Test command: .*/||p' | sort -u)
+cmake --build build/tsan -j "$jobs" --target "${tsan_targets[@]}"
 TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
-  ctest --test-dir build/tsan --output-on-failure -j "$jobs" -R "$tsan_pattern"
+  ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threaded
 echo "Sanitizer stage: ${SECONDS}s"

@@ -1,6 +1,7 @@
 #include "search/criteria.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -59,11 +60,11 @@ void RemoveFirst(std::string& text, std::string_view marker) {
 }
 
 // The check state and comparison pass unchanged; validation fills in the text or the bounds.
-TextCriterion Untyped(const TextCriterionInput& input) { return {input.on, input.mode, {}}; }
+TextCriterion Untyped(const TextCriterion& input) { return {input.on, input.mode, {}}; }
 RangeCriterion Unbounded(bool on, int mode) { return {on, mode, 0, 0}; }
 
-void ValidateText(Checker<TagCriteria>& check, const TextCriterionInput& input,
-                  TextCriterion& target, const char* emptyMessage) {
+void ValidateText(Checker<TagCriteria>& check, const TextCriterion& input, TextCriterion& target,
+                  const char* emptyMessage) {
   if (!check.ok() || !input.on) return;
   if (input.text.empty()) {
     check.Fail(emptyMessage);
@@ -72,83 +73,112 @@ void ValidateText(Checker<TagCriteria>& check, const TextCriterionInput& input,
   }
 }
 
+// What a file criterion is read against, beside its input.
+struct FileContext {
+  const RegionalSettings& settings;
+  const CivilDate& today;
+};
+
+using FileCheck = Checker<FileCriteria>;
+
+void CheckName(FileCheck& check, const FileCriteriaInput& input, const FileContext&,
+               FileCriteria& c) {
+  if (!input.name.on) return;
+  if (input.name.text.empty()) {
+    check.Fail("No file name specified!");
+  } else {
+    c.fileName.text = input.name.text;
+  }
+}
+
+void CheckDate(FileCheck& check, const FileCriteriaInput& input, const FileContext& context,
+               FileCriteria& c) {
+  if (!input.date.on) return;
+  const bool between = input.date.mode == kRangeBetween;
+  const std::optional<CivilDate> first =
+      ReadDate(input.date.text1, context.settings, context.today);
+  std::optional<CivilDate> second;
+  if (!first) {
+    check.Fail("The date's format is different from dd.mm.yyyy!");
+  } else if (between && !(second = ReadDate(input.date.text2, context.settings, context.today))) {
+    check.Fail("The end date's format is different from dd.mm.yyyy!");
+  } else {
+    c.date.low = DateKeyOf(*first);
+    if (between) {
+      c.date.high = DateKeyOf(*second);
+      if (c.date.low > c.date.high) std::swap(c.date.low, c.date.high);
+    }
+  }
+}
+
+// The days since the file's date share the date's range: they become the keys of the days back.
+void CheckDays(FileCheck& check, const FileCriteriaInput& input, const FileContext& context,
+               FileCriteria& c) {
+  if (!input.days.on) return;
+  if (input.days.text1.empty()) {
+    check.Fail("No file time specified!");
+    return;
+  }
+  const auto first = check.Integer(input.days.text1);
+  if (!first) return;
+  c.date.low = KeyOfDaysBack(context.today, *first);
+  if (input.days.mode != kRangeBetween) return;
+  if (input.days.text2.empty()) {
+    check.Fail("No ending file time specified!");
+  } else if (const auto second = check.Integer(input.days.text2)) {
+    // The larger number of days gives the earlier date, so it becomes the low bound.
+    c.date.high = KeyOfDaysBack(context.today, *second);
+    if (c.date.low > c.date.high) std::swap(c.date.low, c.date.high);
+  }
+}
+
+void CheckSize(FileCheck& check, const FileCriteriaInput& input, const FileContext&,
+               FileCriteria& c) {
+  if (!input.size.on) return;
+  // An empty size edit counts as 0, which is refused below.
+  const auto readSize = [&](const std::string& text) -> std::optional<std::int32_t> {
+    return text.empty() ? std::optional<std::int32_t>(0) : check.Integer(text);
+  };
+  const auto first = readSize(input.size.text1);
+  if (!first) return;
+  c.size.low = *first;
+  if (c.size.low <= 0) {
+    check.Fail("File size must be greater than 0!");
+    return;
+  }
+  if (input.size.mode != kRangeBetween) return;
+  if (const auto second = readSize(input.size.text2)) {
+    c.size.high = *second;
+    if (c.size.high <= 0) {
+      check.Fail("End file size must be greater than 0!");
+    } else if (c.size.low > c.size.high) {
+      std::swap(c.size.low, c.size.high);
+    }
+  }
+}
+
+// A row per criterion, checked in the window's order; the first problem ends the validation.
+using FileCriterionCheck = void (*)(FileCheck&, const FileCriteriaInput&, const FileContext&,
+                                    FileCriteria&);
+constexpr std::array<FileCriterionCheck, 4> kFileCriterionChecks{CheckName, CheckDate, CheckDays,
+                                                                 CheckSize};
+
 }  // namespace
 
 Validation<FileCriteria> ValidateFileCriteria(const FileCriteriaInput& input,
                                               const RegionalSettings& settings,
                                               const CivilDate& today) {
   Validation<FileCriteria> result;
-  Checker<FileCriteria> check(result);
+  FileCheck check(result);
   FileCriteria& c = result.criteria;
   c.fileName = Untyped(input.name);
   c.date =
       Unbounded(input.date.on || input.days.on, input.date.on ? input.date.mode : input.days.mode);
   c.size = Unbounded(input.size.on, input.size.mode);
-
-  if (input.name.on) {
-    if (input.name.text.empty()) {
-      check.Fail("No file name specified!");
-    } else {
-      c.fileName.text = input.name.text;
-    }
-  }
-
-  if (check.ok() && input.date.on) {
-    const bool between = input.date.mode == kRangeBetween;
-    const std::optional<CivilDate> first = ReadDate(input.date.text1, settings, today);
-    std::optional<CivilDate> second;
-    if (!first) {
-      check.Fail("The date's format is different from dd.mm.yyyy!");
-    } else if (between && !(second = ReadDate(input.date.text2, settings, today))) {
-      check.Fail("The end date's format is different from dd.mm.yyyy!");
-    } else {
-      c.date.low = DateKeyOf(*first);
-      if (between) {
-        c.date.high = DateKeyOf(*second);
-        if (c.date.low > c.date.high) std::swap(c.date.low, c.date.high);
-      }
-    }
-  }
-
-  if (check.ok() && input.days.on) {
-    const bool between = input.days.mode == kRangeBetween;
-    if (input.days.text1.empty()) {
-      check.Fail("No file time specified!");
-    } else if (const auto first = check.Integer(input.days.text1)) {
-      c.date.low = KeyOfDaysBack(today, *first);
-      if (between) {
-        if (input.days.text2.empty()) {
-          check.Fail("No ending file time specified!");
-        } else if (const auto second = check.Integer(input.days.text2)) {
-          // The larger number of days gives the earlier date, so it becomes the low bound.
-          c.date.high = KeyOfDaysBack(today, *second);
-          if (c.date.low > c.date.high) std::swap(c.date.low, c.date.high);
-        }
-      }
-    }
-  }
-
-  if (check.ok() && input.size.on) {
-    const bool between = input.size.mode == kRangeBetween;
-    // An empty size edit counts as 0, which is refused below.
-    const auto readSize = [&](const std::string& text) -> std::optional<std::int32_t> {
-      return text.empty() ? std::optional<std::int32_t>(0) : check.Integer(text);
-    };
-    if (const auto first = readSize(input.size.text1)) {
-      c.size.low = *first;
-      if (c.size.low <= 0) {
-        check.Fail("File size must be greater than 0!");
-      } else if (between) {
-        if (const auto second = readSize(input.size.text2)) {
-          c.size.high = *second;
-          if (c.size.high <= 0) {
-            check.Fail("End file size must be greater than 0!");
-          } else if (c.size.low > c.size.high) {
-            std::swap(c.size.low, c.size.high);
-          }
-        }
-      }
-    }
+  const FileContext context{settings, today};
+  for (const FileCriterionCheck criterion : kFileCriterionChecks) {
+    if (!check.ok()) break;
+    criterion(check, input, context, c);
   }
   return result;
 }

@@ -10,8 +10,10 @@
 
 namespace quavora {
 
-// One text criterion as the window holds it: its check box, its comparison list, its edit.
-struct TextCriterionInput {
+// One text criterion: its check box, its comparison (a TextMode) and its text. As the window
+// holds it the text is what the edit holds; validated, it is the text to compare, empty while
+// the criterion is off.
+struct TextCriterion {
   bool on = false;
   int mode = kTextContains;
   std::string text;
@@ -27,27 +29,19 @@ struct RangeCriterionInput {
 };
 
 struct FileCriteriaInput {
-  TextCriterionInput name;
+  TextCriterion name;
   RangeCriterionInput date;
   RangeCriterionInput days;
   RangeCriterionInput size;
 };
 
 struct TagCriteriaInput {
-  TextCriterionInput artist;
-  TextCriterionInput album;
-  TextCriterionInput title;
+  TextCriterion artist;
+  TextCriterion album;
+  TextCriterion title;
   bool genreOn = false;
   std::string genre;
   RangeCriterionInput year;
-};
-
-// A text criterion ready to compare: on, its comparison (a TextMode) and the text as typed.
-// Off, the text is empty.
-struct TextCriterion {
-  bool on = false;
-  int mode = kTextContains;
-  std::string text;
 };
 
 // A range criterion ready to compare: on, its comparison (a RangeMode) and its bounds. `high`

@@ -10,9 +10,6 @@ namespace quavora {
 
 namespace {
 
-// The readers are woken for several files at once rather than for each.
-constexpr std::uint64_t kReleaseBatch = 16;
-
 // Taking the date converts a time to local time, so it is done only for a date criterion.
 FileFacts FactsOf(const DirEntry& entry, bool dateOn, bool useCreationDate) {
   FileFacts facts;
@@ -49,15 +46,12 @@ EvaluationPass::EvaluationPass(const SearchRequest& request, const ValidCriteria
       criteria_(criteria),
       env_(env),
       state_(state),
-      pool_(pool),
       dirPrefix_(DirectoryPrefix(request.directory, env.pathStyle)),
       tagSearch_(criteria.group == SearchGroup::Tags),
       needsEntry_(!tagSearch_ && NeedsFileFacts(criteria.file)),
-      reads_(tagSearch_ || needsEntry_),
       reading_(TagReadingOf(request.options)),
-      allowedHits_(AllowedCount(request.limits.maxHits)),
-      ring_(reads_ ? pool.window() : 1) {
-  if (reads_) run_.emplace(pool, [this](std::uint64_t k) { Read(Slot(k)); });
+      allowedHits_(AllowedCount(request.limits.maxHits)) {
+  if (tagSearch_ || needsEntry_) ahead_.emplace(pool, [this](Pending& pending) { Read(pending); });
 }
 
 // A file that has gone since the listing, or cannot be read or queried, reads as a file
@@ -77,30 +71,25 @@ void EvaluationPass::Add(std::string_view line) {
                                     options_.ignoreCase)) {
     return;
   }
-  if (put_ - taken_ == ring_.size()) DecideOldest();
-  Pending& pending = Slot(put_++);
+  if (!ahead_) {
+    // The name decides alone.
+    NumberHit(state_, n_, allowedHits_, criteria_.group, TagValues{});
+    return;
+  }
+  if (ahead_->Full()) {
+    if (Pending* oldest = ahead_->Take()) Decide(*oldest);
+  }
+  Pending& pending = ahead_->Put();
   pending.n = n_;
   pending.path.assign(line);
-  if (put_ - released_ >= kReleaseBatch) {
-    pool_.Release(put_);
-    released_ = put_;
-  }
 }
 
 void EvaluationPass::Finish() {
-  while (taken_ < put_) DecideOldest();
+  if (!ahead_) return;
+  while (Pending* pending = ahead_->Take()) Decide(*pending);
 }
 
-void EvaluationPass::DecideOldest() {
-  Pending& pending = Slot(taken_);
-  if (reads_) {
-    if (released_ < put_) {
-      pool_.Release(put_);
-      released_ = put_;
-    }
-    pool_.WaitFor(taken_);
-  }
-  ++taken_;
+void EvaluationPass::Decide(Pending& pending) {
   if (tagSearch_) {
     LazyTagValues& tags = *pending.tags;
     if (MatchTagCriteria(tags, criteria_.tags, options_.titleOr, options_.ignoreCase)) {
@@ -109,10 +98,9 @@ void EvaluationPass::DecideOldest() {
     pending.tags.reset();
     return;
   }
-  if (!needsEntry_ ||
-      (pending.entry &&
-       MatchFileFacts(criteria_.file,
-                      FactsOf(*pending.entry, criteria_.file.date.on, options_.useCreationDate)))) {
+  if (pending.entry &&
+      MatchFileFacts(criteria_.file,
+                     FactsOf(*pending.entry, criteria_.file.date.on, options_.useCreationDate))) {
     NumberHit(state_, pending.n, allowedHits_, criteria_.group, TagValues{});
   }
 }

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/readerpool.h"
+#include "base/orderedreadahead.h"
 #include "platform/filesystem.h"
 #include "search/criteria.h"
 #include "search/searchrequest.h"
@@ -25,8 +25,8 @@ struct ValidCriteria {
 // The decisions of one search, made strictly in list order, one at a time, as the lines come:
 // from the list file, or from the listing as it finds the files. Lines out of scope, and
 // names that fail, are passed over when they come (the name criterion is pure); the tag or
-// directory entry that the decision of a line needs is read by the pool while the lines
-// before it are decided, at most a window ahead. Hits are numbered into the state.
+// directory entry that the decision of a line needs is read ahead by the pool while the lines
+// before it are decided. Hits are numbered into the state.
 class EvaluationPass {
  public:
   // What is still pending when the pass goes is dropped.
@@ -49,28 +49,21 @@ class EvaluationPass {
     std::optional<DirEntry> entry;      // a file-data search with a date or size criterion
   };
 
-  Pending& Slot(std::uint64_t k) { return ring_[k % ring_.size()]; }
   void Read(Pending& pending) const;
-  void DecideOldest();
+  void Decide(Pending& pending);
 
   const SearchOptions& options_;
   const ValidCriteria& criteria_;
   const SearchEnvironment& env_;
   SearchState& state_;
-  ReaderPool& pool_;
   std::string dirPrefix_;
   bool tagSearch_;
   bool needsEntry_;
-  bool reads_;
   TagReading reading_;
   std::int32_t allowedHits_;
-  std::vector<Pending> ring_;
-  // After the ring, so that the readers are done with it before it goes.
-  std::optional<ReaderPool::Run> run_;
+  // The lines whose decision needs a read; none when no decision does.
+  std::optional<OrderedReadAhead<Pending>> ahead_;
   std::int32_t n_ = 0;
-  std::uint64_t put_ = 0;
-  std::uint64_t released_ = 0;
-  std::uint64_t taken_ = 0;
 };
 
 }  // namespace quavora

@@ -2,25 +2,15 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <system_error>
 #include <utility>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 #include "base/nativepath.h"
+#include "platform/ownfile.h"
 
 namespace quavora {
 
@@ -59,174 +49,24 @@ std::string UniqueSuffix(std::random_device& random) {
   return suffix;
 }
 
-// The result of opening what stands at the list file's name for reading.
-struct Opened {
-  std::FILE* file = nullptr;
-  ListFileStanding standing = ListFileStanding::Unopenable;
-  int err = 0;
-  ListFileIdentity identity;
-};
-
-#ifdef _WIN32
-std::int64_t Ticks(const FILETIME& time) {
-  return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
-                                   time.dwLowDateTime);
-}
-
-Opened OpenForReading(const std::string& path, bool plain) {
-  Opened opened;
-  std::filesystem::path native;
-  try {
-    native = NativePath(path);
-  } catch (...) {
-    opened.err = ENOENT;  // not valid UTF-8: no file has this name
-    return opened;
-  }
-  errno = 0;
-  opened.file = _wfopen(native.c_str(), L"rb");
-  if (opened.file == nullptr) {
-    opened.err = errno ? errno : EIO;
-    return opened;
-  }
-  if (plain) {
-    opened.standing = ListFileStanding::Ours;
-    return opened;
-  }
-  BY_HANDLE_FILE_INFORMATION info;
-  const DWORD attributes = GetFileAttributesW(native.c_str());
-  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(opened.file)));
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
-      !GetFileInformationByHandle(handle, &info) ||
-      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
-    opened.standing = ListFileStanding::Other;
-    return opened;
-  }
-  opened.identity.known = true;
-  opened.identity.device = info.dwVolumeSerialNumber;
-  opened.identity.inode =
-      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-  opened.identity.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-  opened.identity.modified = Ticks(info.ftLastWriteTime);
-  opened.standing = ListFileStanding::Ours;
-  return opened;
-}
-
-// A new file of that name, or -1 with errno set; an existing name (a link included) fails.
-int CreateExclusive(const std::string& path) {
-  try {
-    return _wopen(NativePath(path).c_str(),
-                  _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
-  } catch (...) {
-    errno = ENOENT;
-    return -1;
-  }
-}
-#else
-ListFileIdentity IdentityOf(const struct stat& st) {
-  ListFileIdentity identity;
-  identity.known = true;
-  identity.device = static_cast<std::uint64_t>(st.st_dev);
-  identity.inode = static_cast<std::uint64_t>(st.st_ino);
-  identity.size = static_cast<std::uint64_t>(st.st_size);
-  identity.modified =
-      static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  return identity;
-}
-
-Opened OpenForReading(const std::string& path, bool plain) {
-  Opened opened;
-  if (plain) {
-    errno = 0;
-    opened.file = std::fopen(path.c_str(), "rb");
-    opened.err = errno ? errno : EIO;
-    if (opened.file != nullptr) opened.standing = ListFileStanding::Ours;
-    return opened;
-  }
-  // A link is not followed and a named pipe does not hold the open up.
-  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    opened.err = errno;
-    if (opened.err == ELOOP) opened.standing = ListFileStanding::Other;
-    return opened;
-  }
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    opened.err = S_ISDIR(st.st_mode) ? EISDIR : errno;
-    close(fd);
-    return opened;
-  }
-  if (!S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
-    close(fd);
-    opened.standing = ListFileStanding::Other;
-    return opened;
-  }
-  opened.file = fdopen(fd, "rb");
-  if (opened.file == nullptr) {
-    opened.err = errno;
-    close(fd);
-    return opened;
-  }
-  opened.identity = IdentityOf(st);
-  opened.standing = ListFileStanding::Ours;
-  return opened;
-}
-
-int CreateExclusive(const std::string& path) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  // The mode is exact whatever the umask.
-  if (fd >= 0) fchmod(fd, 0600);
-  return fd;
-}
-#endif
-
 // Opens what stands at the name and tells whether it is the expected file; the file stays
 // open only when it is.
-Opened OpenChecked(const std::string& path, const ListFileIdentity& expected) {
-  Opened opened = OpenForReading(path, expected.trustAnyFile);
-  if (opened.standing != ListFileStanding::Ours || expected.trustAnyFile) return opened;
-  if (!expected.known || opened.identity.device != expected.device ||
-      opened.identity.inode != expected.inode || opened.identity.size != expected.size ||
-      opened.identity.modified != expected.modified) {
+OpenedFile OpenChecked(const std::string& path, const ListFileIdentity& expected) {
+  if (expected.trustAnyFile) return OpenAnyFile(path);
+  OpenedFile opened = OpenOwnFile(path);
+  if (opened.standing == FileStanding::Own &&
+      !(expected.known && opened.identity == expected.file)) {
     std::fclose(opened.file);
     opened.file = nullptr;
-    opened.standing = ListFileStanding::Other;
+    opened.standing = FileStanding::Other;
   }
   return opened;
-}
-
-// Reads the bytes up to and including the next line feed (or up to the end of the file) into
-// `out`; false when the file was already at its end or failed before a byte came.
-bool ReadThroughLineFeed(ListFileHandle& handle, std::string& out) {
-  std::FILE* file = handle.file;
-#ifdef _WIN32
-  bool readAny = false;
-  std::string bytes;
-  char chunk[256];
-  std::size_t held = 0;
-  for (int c = _getc_nolock(file); c != EOF; c = _getc_nolock(file)) {
-    readAny = true;
-    chunk[held++] = static_cast<char>(c);
-    if (c == '\n' || held == sizeof chunk) {
-      bytes.append(chunk, held);
-      held = 0;
-      if (c == '\n') break;
-    }
-  }
-  bytes.append(chunk, held);
-  if (readAny && !std::ferror(file)) out = std::move(bytes);
-  return readAny;
-#else
-  const ssize_t got = getdelim(&handle.lineBuffer, &handle.lineCapacity, '\n', file);
-  if (got > 0) out.assign(handle.lineBuffer, static_cast<std::size_t>(got));
-  return got > 0;
-#endif
 }
 
 }  // namespace
 
 ListFileHandle::~ListFileHandle() {
   if (file != nullptr) std::fclose(file);
-  std::free(lineBuffer);
 }
 
 bool OpenListFile(ListFileHandle& handle, const std::string& path,
@@ -234,11 +74,11 @@ bool OpenListFile(ListFileHandle& handle, const std::string& path,
   CloseListFile(handle);
   handle.error.clear();
   handle.path = path;
-  const Opened opened = OpenChecked(path, expected);
-  if (opened.standing != ListFileStanding::Ours) {
+  const OpenedFile opened = OpenChecked(path, expected);
+  if (opened.standing != FileStanding::Own) {
     handle.error =
         Failure("Cannot open the list file", path,
-                opened.standing == ListFileStanding::Other ? kChangedText : ErrnoText(opened.err));
+                opened.standing == FileStanding::Other ? kChangedText : ErrnoText(opened.error));
     return false;
   }
   handle.file = opened.file;
@@ -256,7 +96,7 @@ void ReadNextListLine(ListFileHandle& handle, std::string& line) {
   errno = 0;
   // The line receives the bytes only when some came, so at the end it stays as it was; it
   // keeps its own room from the line before.
-  const bool readAny = ReadThroughLineFeed(handle, line);
+  const bool readAny = ReadThroughLineFeed(handle.file, handle.lineBuffer, line);
   if (std::ferror(handle.file)) {
     handle.error =
         Failure("Cannot read the list file", handle.path, ErrnoText(errno ? errno : EIO));
@@ -280,10 +120,10 @@ void CloseListFile(ListFileHandle& handle) {
   handle.atEnd = true;
 }
 
-ListFileStanding StandingOf(const std::string& path, const ListFileIdentity& expected) {
+FileStanding StandingOf(const std::string& path, const ListFileIdentity& expected) {
   // A fed pipe must be opened once only, by the pass that reads it.
-  if (expected.trustAnyFile) return ListFileStanding::Ours;
-  const Opened opened = OpenChecked(path, expected);
+  if (expected.trustAnyFile) return FileStanding::Own;
+  const OpenedFile opened = OpenChecked(path, expected);
   if (opened.file != nullptr) std::fclose(opened.file);
   return opened.standing;
 }
@@ -296,7 +136,7 @@ std::string ListFileProblem(const std::string& path, const ListFileIdentity& exp
 }
 
 bool RemoveOwnListFile(const std::string& path, const ListFileIdentity& expected) {
-  if (expected.trustAnyFile || StandingOf(path, expected) != ListFileStanding::Ours) return false;
+  if (expected.trustAnyFile || StandingOf(path, expected) != FileStanding::Own) return false;
   std::error_code ec;
   try {
     return std::filesystem::remove(NativePath(path), ec);
@@ -306,41 +146,30 @@ bool RemoveOwnListFile(const std::string& path, const ListFileIdentity& expected
 }
 
 ListFileIdentity AdoptListFile(const std::string& path) {
-  Opened opened = OpenForReading(path, false);
+  const OpenedFile opened = OpenOwnFile(path);
   if (opened.file != nullptr) std::fclose(opened.file);
-  return opened.standing == ListFileStanding::Ours ? opened.identity : ListFileIdentity{};
+  ListFileIdentity identity;
+  if (opened.standing == FileStanding::Own) {
+    identity.known = true;
+    identity.file = opened.identity;
+  }
+  return identity;
 }
 
 ListFileWriter::ListFileWriter(std::string path) : path_(std::move(path)) {
   std::random_device random;
-  for (int attempt = 0; attempt < kUniqueNameAttempts; ++attempt) {
+  int err = EEXIST;
+  for (int attempt = 0; attempt < kUniqueNameAttempts && err == EEXIST; ++attempt) {
     temporary_ = path_ + UniqueSuffix(random);
     // Named before it exists, so a signal cannot come between its making and its naming.
     SetInProgress(temporary_);
-    errno = 0;
-    const int fd = CreateExclusive(temporary_);
-    if (fd >= 0) {
-#ifdef _WIN32
-      out_ = _fdopen(fd, "wb");
-#else
-      out_ = fdopen(fd, "wb");
-#endif
-      if (out_ == nullptr) {
-        Fail(errno ? errno : EIO);
-#ifdef _WIN32
-        _close(fd);
-#else
-        close(fd);
-#endif
-        Abandon();
-        return;
-      }
+    out_ = CreateExclusive(temporary_, err);
+    if (out_ != nullptr) {
       std::setvbuf(out_, nullptr, _IOFBF, kListBufferBytes);
       return;
     }
-    if (errno != EEXIST) break;
   }
-  Fail(errno ? errno : EEXIST);
+  Fail(err);
   SetInProgress({});
   temporary_.clear();
 }
@@ -374,29 +203,21 @@ void ListFileWriter::Abandon() {
 }
 
 std::string ListFileWriter::Commit(ListFileIdentity& written) {
-  if (out_ != nullptr && error_ == 0) {
-    errno = 0;
-    if (std::fflush(out_) != 0) Fail(errno ? errno : EIO);
-  }
-#ifndef _WIN32
-  struct stat st {};
-  if (out_ != nullptr && error_ == 0 && fstat(fileno(out_), &st) != 0) Fail(errno);
-#endif
+  std::optional<FileIdentity> identity;
   if (out_ != nullptr) {
-    errno = 0;
-    if (std::fclose(out_) != 0) Fail(errno ? errno : EIO);
+    const int err = CloseCreated(out_, temporary_, identity);
     out_ = nullptr;
+    if (err != 0) Fail(err);
   }
   if (error_ != 0) {
     Abandon();
     return Failure("Cannot write the list file", path_, ErrnoText(error_));
   }
-#ifdef _WIN32
-  // The system may set the last-write time when the file is closed, so it is read after.
-  written = AdoptListFile(temporary_);
-#else
-  written = IdentityOf(st);
-#endif
+  written = ListFileIdentity{};
+  if (identity) {
+    written.known = true;
+    written.file = *identity;
+  }
   std::error_code ec;
   std::filesystem::rename(NativePath(temporary_), NativePath(path_), ec);
   if (ec) {

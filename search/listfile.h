@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ownfile.h"
 #include "search/listfileidentity.h"
 
 namespace quavora {
@@ -17,10 +18,7 @@ struct ListFileHandle {
   bool atEnd = true;
   std::string error;  // the system's description when opening or reading failed
   std::string path;   // the file's name, for the error texts
-  // The bytes of the line being read, kept from line to line so that reading allocates
-  // nothing once the longest line has been met.
-  char* lineBuffer = nullptr;
-  std::size_t lineCapacity = 0;
+  LineBuffer lineBuffer;
   ListFileHandle() = default;
   ListFileHandle(const ListFileHandle&) = delete;
   ListFileHandle& operator=(const ListFileHandle&) = delete;
@@ -37,15 +35,10 @@ bool OpenListFile(ListFileHandle& handle, const std::string& path,
 void ReadNextListLine(ListFileHandle& handle, std::string& line);
 void CloseListFile(ListFileHandle& handle);
 
-enum class ListFileStanding {
-  Ours,        // the file the identity describes
-  Other,       // something else stands at the name: a link, a pipe, another user's or
-               // another program's file
-  Unopenable,  // nothing can be opened at the name (gone, or not readable)
-};
-
-// What stands at the list file's name, told without following links and without waiting.
-ListFileStanding StandingOf(const std::string& path, const ListFileIdentity& expected);
+// What stands at the list file's name, told without following links and without waiting:
+// Own is the file the identity describes; Other anything else there, a link, a pipe, another
+// user's or another program's file.
+FileStanding StandingOf(const std::string& path, const ListFileIdentity& expected);
 
 // Why the list file cannot be trusted now, as the text of an error dialog ("Cannot open the
 // list file ..."), or empty while it is the file the identity describes. Told without following

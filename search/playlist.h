@@ -14,15 +14,6 @@ inline constexpr std::string_view kPlaylistHeader = "#EXTM3U";
 inline constexpr std::string_view kPlaylistEntryPrefix = "#EXTINF:-1,";
 inline constexpr std::string_view kPlaylistSuffix = ".m3u8";
 
-// Players on Windows expect CR LF in a playlist, players elsewhere LF.
-constexpr std::string_view NativeLineEnd() {
-#ifdef _WIN32
-  return "\r\n";
-#else
-  return "\n";
-#endif
-}
-
 // The text a player shows for a file: "Artist - Title" when the tag has both, the one it has
 // otherwise, the file's name without ".mp3" when it has neither. Control characters and line
 // breaks become blanks, since the text must stay on its one line.

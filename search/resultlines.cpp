@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/orderedreadahead.h"
 #include "base/paths.h"
 #include "base/regional.h"
 #include "platform/filesystem.h"
@@ -47,7 +48,9 @@ struct SortRange {
   std::vector<std::string>& lines;
   ResultToFile& resultToFile;
   std::vector<std::string>& paths;
+  std::vector<TagValues>& tags;
   bool withPaths;
+  bool withTags;
   // The lines the partitions may still pass before the heap sort takes over; negative: no
   // guard.
   double workLeft = -1.0;
@@ -60,6 +63,9 @@ struct SortRange {
     std::swap(resultToFile[static_cast<std::size_t>(i)], resultToFile[static_cast<std::size_t>(j)]);
     if (withPaths) {
       std::swap(paths[static_cast<std::size_t>(i - 1)], paths[static_cast<std::size_t>(j - 1)]);
+    }
+    if (withTags) {
+      std::swap(tags[static_cast<std::size_t>(i - 1)], tags[static_cast<std::size_t>(j - 1)]);
     }
   }
 
@@ -194,8 +200,8 @@ bool ReadToLine(ListFileHandle& handle, std::int32_t target, std::int32_t& lines
 }
 
 // A hit on its way to its result line: what the line needs of its file (its directory entry,
-// or its tag when the evaluation pass kept none) is read by the pool while the lines before it
-// are built.
+// or its tag when the evaluation pass kept none) is read ahead by the pool while the lines
+// before it are built.
 struct PendingResult {
   std::string path;
   std::optional<DirEntry> entry;
@@ -220,27 +226,6 @@ std::string ResultLine(PendingResult& pending, std::int32_t k, const SearchOptio
   return line;
 }
 
-// The tag values of the results moved into the lines' final order: entry k of resultToFile
-// names the list line of line k, and fileToResult still gives that line's result number from
-// the evaluation pass. Empty when the values do not cover every line.
-std::vector<TagValues> InLineOrder(std::vector<TagValues>& byResult, const SearchState& state,
-                                   std::int32_t hitCount) {
-  const auto count = static_cast<std::size_t>(hitCount);
-  if (byResult.size() != count) return {};
-  std::vector<std::size_t> from(count);
-  for (std::size_t k = 1; k <= count; ++k) {
-    const std::int32_t line = state.resultToFile[k];
-    if (line < 1 || static_cast<std::size_t>(line) >= state.fileToResult.size()) return {};
-    const std::int32_t result = state.fileToResult[static_cast<std::size_t>(line)];
-    if (result < 1 || result > hitCount) return {};
-    from[k - 1] = static_cast<std::size_t>(result - 1);
-  }
-  std::vector<TagValues> ordered;
-  ordered.reserve(count);
-  for (const std::size_t index : from) ordered.push_back(std::move(byResult[index]));
-  return ordered;
-}
-
 // The second pass: the hits were numbered in increasing line order, so entry k of
 // resultToFile is the line number of result k and the lines are reached in one forward pass.
 // Returns the failure's text when the list file cannot be opened or read, or has lost lines.
@@ -253,17 +238,10 @@ std::optional<std::string> BuildResultLines(const SearchOptions& options,
   handOver.paths.reserve(static_cast<std::size_t>(hitCount));
   ListFileHandle handle;
   if (!OpenListFile(handle, env.listFilePath, state.cache.listFile)) return handle.error;
-  const bool reads = options.showFileInfo || !tagsKept;
   const TagReading reading = TagReadingOf(options);
-  std::vector<PendingResult> ring(reads ? pool.window() : 1);
-  auto slot = [&ring](std::int32_t k) -> PendingResult& {
-    return ring[static_cast<std::size_t>(k - 1) % ring.size()];
-  };
-  // Job j is the hit of result j + 1.
-  std::optional<ReaderPool::Run> run;
-  if (reads) {
-    run.emplace(pool, [&](std::uint64_t job) {
-      PendingResult& pending = slot(static_cast<std::int32_t>(job + 1));
+  std::optional<OrderedReadAhead<PendingResult>> ahead;
+  if (options.showFileInfo || !tagsKept) {
+    ahead.emplace(pool, [&](PendingResult& pending) {
       if (options.showFileInfo) {
         pending.entry = LookupEntry(pending.path);
       } else {
@@ -272,31 +250,27 @@ std::optional<std::string> BuildResultLines(const SearchOptions& options,
     });
   }
   std::int32_t linesRead = 0;
-  std::int32_t put = 0;  // the hits whose paths have been read
+  std::string path;
+  PendingResult unread;  // the hit being built when nothing is read for the lines
   std::optional<std::string> failure;
-  // The hits from result k on whose paths are read already.
-  auto ahead = [&put](std::int32_t k) { return static_cast<std::size_t>(put - (k - 1)); };
-  // Paths are read until the ring is full, and again when half of it has been built.
-  for (std::int32_t k = 1; k <= hitCount; ++k) {
-    if (ahead(k) <= ring.size() / 2) {
-      while (put < hitCount && ahead(k) < ring.size()) {
-        PendingResult& pending = slot(put + 1);
-        if (!ReadToLine(handle, state.resultToFile[static_cast<std::size_t>(put + 1)], linesRead,
-                        pending.path)) {
-          failure = handle.error.empty() ? "The list file \"" + env.listFilePath +
-                                               "\" no longer holds the files of this search."
-                                         : handle.error;
-          break;
-        }
-        ++put;
+  // The hits are put as their paths are read, up to a window ahead of the line being built.
+  for (std::int32_t put = 0, k = 1; k <= hitCount; ++k) {
+    while (put < hitCount && (put < k || (ahead && !ahead->Full()))) {
+      if (!ReadToLine(handle, state.resultToFile[static_cast<std::size_t>(put + 1)], linesRead,
+                      path)) {
+        failure = handle.error.empty() ? "The list file \"" + env.listFilePath +
+                                             "\" no longer holds the files of this search."
+                                       : handle.error;
+        break;
       }
-      pool.Release(static_cast<std::uint64_t>(put));
+      (ahead ? ahead->Put() : unread).path.swap(path);
+      ++put;
     }
-    if (failure || k > put) break;
-    PendingResult& pending = slot(k);
-    if (reads) pool.WaitFor(static_cast<std::uint64_t>(k - 1));
-    handOver.lines.push_back(ResultLine(pending, k, options, env, state, tagsKept, read));
-    handOver.paths.push_back(std::move(pending.path));
+    if (failure) break;
+    PendingResult* pending = ahead ? ahead->Take() : &unread;
+    if (pending == nullptr) break;
+    handOver.lines.push_back(ResultLine(*pending, k, options, env, state, tagsKept, read));
+    handOver.paths.push_back(std::move(pending->path));
   }
   CloseListFile(handle);
   return failure;
@@ -323,9 +297,11 @@ std::string SizeText(std::uint64_t bytes, const std::string& decimalSeparator) {
 }
 
 void SortResultLines(std::vector<std::string>& lines, ResultToFile& resultToFile,
-                     std::vector<std::string>& paths, std::int32_t hitCount) {
+                     std::vector<std::string>& paths, std::vector<TagValues>& tags,
+                     std::int32_t hitCount) {
   if (hitCount < 1) return;
-  SortRange range{lines, resultToFile, paths, paths.size() >= lines.size()};
+  SortRange range{
+      lines, resultToFile, paths, tags, paths.size() >= lines.size(), tags.size() >= lines.size()};
   if (hitCount > kSortGuardAboveLines) {
     range.workLeft = kSortWorkFactor * hitCount * std::log2(static_cast<double>(hitCount));
   }
@@ -333,37 +309,37 @@ void SortResultLines(std::vector<std::string>& lines, ResultToFile& resultToFile
   if (range.exhausted) range.HeapSort(hitCount);
 }
 
-bool ShowResults(const std::string& searchDir, const SearchOptions& options,
-                 const SearchEnvironment& env, SearchState& state, ResultsSink& sink,
-                 SearchOutcome& failure, ReaderPool* readers) {
+SearchOutcome ShowResults(const std::string& searchDir, const SearchOptions& options,
+                          const SearchEnvironment& env, SearchState& state, ResultsSink& sink,
+                          ReaderPool* readers) {
   // The run never hands over more hits than resultToFile holds.
   const auto entries = static_cast<std::int32_t>(state.resultToFile.size());
   const std::int32_t hitCount = std::clamp(state.hitCount, 0, std::max(entries - 1, 0));
   ResultsHandOver handOver = Captioned(searchDir, options);
   const bool tagsKept =
       !options.showFileInfo && state.keptTags.size() == static_cast<std::size_t>(hitCount);
-  // File-information lines read no tag, so they have no values to give.
+  // File-information lines read no tag, so they have no values to give. Tags read for the lines
+  // go to the hand-over as they are read, in the order of the results, as the kept ones are.
   const bool givesTags = sink.TakesTagValues() && !options.showFileInfo;
-  std::vector<TagValues> read;
-  if (givesTags && !tagsKept) read.reserve(static_cast<std::size_t>(hitCount));
+  std::vector<TagValues>* read = givesTags && !tagsKept ? &handOver.tags : nullptr;
+  if (read != nullptr) read->reserve(static_cast<std::size_t>(hitCount));
   ReaderPool sequential(1, 1);
-  if (std::optional<std::string> readFailure = BuildResultLines(
-          options, env, state, hitCount, tagsKept, givesTags && !tagsKept ? &read : nullptr,
-          handOver, readers != nullptr ? *readers : sequential)) {
-    failure = ListFileFailure(std::move(*readFailure));
-    return false;
+  if (std::optional<std::string> readFailure =
+          BuildResultLines(options, env, state, hitCount, tagsKept, read, handOver,
+                           readers != nullptr ? *readers : sequential)) {
+    return ListFileFailure(std::move(*readFailure));
+  }
+  if (givesTags && tagsKept) {
+    // The kept values have served their lines; the sink takes them over.
+    handOver.tags = std::move(state.keptTags);
+    state.keptTags.clear();
   }
   if (SortsLines(options)) {
-    SortResultLines(handOver.lines, state.resultToFile, handOver.paths, hitCount);
-  }
-  if (givesTags) {
-    // The kept values have served their lines; the sink takes them over.
-    handOver.tags = InLineOrder(tagsKept ? state.keptTags : read, state, hitCount);
-    if (tagsKept) state.keptTags.clear();
+    SortResultLines(handOver.lines, state.resultToFile, handOver.paths, handOver.tags, hitCount);
   }
   handOver.hitCount = hitCount;
   sink.ShowResultLines(std::move(handOver));
-  return true;
+  return SearchOutcome{};
 }
 
 }  // namespace quavora

@@ -17,17 +17,19 @@ namespace quavora {
 std::string SizeText(std::uint64_t bytes, const std::string& decimalSeparator);
 
 // Sorts lines 1 to hitCount (lines[0] is line 1) and moves entries 1 to hitCount of
-// resultToFile, and the paths, with them. Up to 2500 lines equal lines come in the order of
-// the middle-pivot quicksort; above, input that would make it slow is finished by a heap sort.
+// resultToFile with them, and the paths and the tag values when they are given for every line.
+// Up to 2500 lines equal lines come in the order of the middle-pivot quicksort; above, input
+// that would make it slow is finished by a heap sort.
 void SortResultLines(std::vector<std::string>& lines, ResultToFile& resultToFile,
-                     std::vector<std::string>& paths, std::int32_t hitCount);
+                     std::vector<std::string>& paths, std::vector<TagValues>& tags,
+                     std::int32_t hitCount);
 
 // Builds the result lines of the hits from a second forward pass over the list file, orders
-// them and hands them to `sink`. Returns false with `failure` filled (a ListFileError
-// outcome) when the list file cannot be opened or read; the sink is then not called. The
-// files the lines need read are read ahead by `readers` when given.
-bool ShowResults(const std::string& searchDir, const SearchOptions& options,
-                 const SearchEnvironment& env, SearchState& state, ResultsSink& sink,
-                 SearchOutcome& failure, ReaderPool* readers = nullptr);
+// them and hands them to `sink`: an outcome of kind Hits. When the list file cannot be opened
+// or read, a ListFileError outcome, and the sink is not called. The files the lines need read
+// are read ahead by `readers` when given.
+SearchOutcome ShowResults(const std::string& searchDir, const SearchOptions& options,
+                          const SearchEnvironment& env, SearchState& state, ResultsSink& sink,
+                          ReaderPool* readers = nullptr);
 
 }  // namespace quavora

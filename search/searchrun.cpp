@@ -225,11 +225,11 @@ std::optional<SearchOutcome> CheckHitCount(std::int32_t hitCount, std::int32_t m
 // as a failed read of the evaluation pass would.
 SearchOutcome ShowHits(const SearchRequest& request, const SearchEnvironment& env,
                        SearchState& state, ResultsSink& sink, ReaderPool& pool) {
-  SearchOutcome failure;
-  if (!ShowResults(request.directory, request.options, env, state, sink, failure, &pool)) {
-    return AbandonListFile(state, std::move(failure.text));
+  SearchOutcome outcome = ShowResults(request.directory, request.options, env, state, sink, &pool);
+  if (outcome.kind == OutcomeKind::ListFileError) {
+    return AbandonListFile(state, std::move(outcome.text));
   }
-  return SearchOutcome{};
+  return outcome;
 }
 
 }  // namespace
@@ -244,7 +244,7 @@ SearchOutcome SearchRun(const SearchRequest& request, const SearchEnvironment& e
   // A list file that another window or user put in place of this one's is listed again;
   // one that is gone or unreadable is reported by the pass that opens it.
   const bool listed = NeedsListing(state.cache, request, env.pathStyle) ||
-                      StandingOf(env.listFilePath, state.cache.listFile) == ListFileStanding::Other;
+                      StandingOf(env.listFilePath, state.cache.listFile) == FileStanding::Other;
   // The readers start with the first pass that reads files and are joined before the run
   // returns; nothing of them is seen outside it.
   ReaderPool pool(ReaderCount(env), kReadAheadWindow);

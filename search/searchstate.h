@@ -46,13 +46,14 @@ struct SearchState {
   FileListCache cache;
   std::int32_t hitCount = 0;
   // By list-file line: the result number the evaluation pass gave the line, or -1. The second
-  // pass follows resultToFile, which names the same lines in the same order, so nothing in the
-  // program reads this after the run; it is kept as the by-line record of the hits, which the
-  // tests and the list-file fuzzer check the numbering against.
-  FileToResult fileToResult = FileToResult(kMaxListedFiles + 1, 0);
+  // pass follows resultToFile, which names the same lines in the same order, and the tag values
+  // of the results move with the sorted lines, so nothing in the program reads this after the
+  // run; it is kept as the by-line record of the hits, which the tests and the list-file fuzzer
+  // check the numbering against.
+  FileToResult fileToResult = FileToResult(kMaxListedFiles + 1, -1);
   // By result number: the list-file line of the hit. Filled in line order by the evaluation
   // pass, then moved with the sorted result lines, so entry k is the file of result line k.
-  ResultToFile resultToFile = ResultToFile(kMaxHits + 1, 0);
+  ResultToFile resultToFile = ResultToFile(kMaxHits + 1, -1);
   // keptTags[k - 1] holds the tag values of result k as a tag search read them, so the
   // album/track lines need no second read of each tag. Emptied at every reset; left empty
   // by a file-data search; handed over, in the lines' order, to a sink that takes them.

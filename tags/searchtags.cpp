@@ -126,11 +126,10 @@ TagValues LazyTagValues::TakeAll() {
   return std::move(values_);
 }
 
-std::string LazyTagValues::Folded(int slot, int fallback) const {
+std::string LazyTagValues::Folded(FrameSlot slot, FrameSlot fallback) const {
   if (!walked_) return {};
   bool utf8 = false;
-  std::string text = FrameTextOr(info_.FrameTexts[static_cast<FrameSlot>(slot)],
-                                 info_.FrameTexts[static_cast<FrameSlot>(fallback)], &utf8);
+  std::string text = FrameTextOr(info_.FrameTexts[slot], info_.FrameTexts[fallback], &utf8);
   return AsUtf8(std::move(text), utf8);
 }
 

@@ -51,7 +51,7 @@ class LazyTagValues {
   TagValues TakeAll();
 
  private:
-  std::string Folded(int slot, int fallback) const;
+  std::string Folded(FrameSlot slot, FrameSlot fallback) const;
 
   template <class Make>
   static const std::string& Derive(std::string& value, bool& done, Make make) {

@@ -154,15 +154,6 @@ TEST_F(CliEndings, ATerminalIsShownNoControlCharactersAFileGetsTheBytes) {
   EXPECT_TRUE(TmpEmpty());
 }
 
-std::string ReadFile(const std::filesystem::path& file) {
-  std::string bytes(std::filesystem::file_size(file), '\0');
-  const int in = open(file.c_str(), O_RDONLY);
-  const ssize_t got = read(in, bytes.data(), bytes.size());
-  close(in);
-  bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-  return bytes;
-}
-
 TEST_F(CliEndings, DirectoriesLeftOutAreReportedOneLineEachAndTheStatusStays) {
   tree_.WriteBytes("music/a.mp3", "");
   tree_.WriteBytes("music/with\nbreak/b.mp3", "");
@@ -193,13 +184,14 @@ TEST_F(CliEndings, DirectoriesLeftOutAreReportedOneLineEachAndTheStatusStays) {
   close(err);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(ReadFile(outFile), tree_.Str("music/a.mp3") + "\n");
+  EXPECT_EQ(tree_.ReadBytes("out.txt"), tree_.Str("music/a.mp3") + "\n");
   // The directory's own subdirectories in name order: the one with a line break is met
   // while its parent is read, the deep one when the walk gets there.
-  EXPECT_EQ(ReadFile(errFile), "quavora-search: the directory \"" + tree_.Str("music/with\nbreak") +
-                                   "\" is left out: its name holds a line break\n"
-                                   "quavora-search: the directory \"" +
-                                   tooLong + "\" is left out: path too long\n");
+  EXPECT_EQ(tree_.ReadBytes("err.txt"), "quavora-search: the directory \"" +
+                                            tree_.Str("music/with\nbreak") +
+                                            "\" is left out: its name holds a line break\n"
+                                            "quavora-search: the directory \"" +
+                                            tooLong + "\" is left out: path too long\n");
   EXPECT_TRUE(TmpEmpty());
 }
 

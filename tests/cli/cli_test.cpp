@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -29,11 +28,6 @@ struct Result {
   std::string out;
   std::string err;
 };
-
-std::string ReadAll(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 constexpr const char* kNoHits = "No MP3 files found whith selected search criteria!\n";
 
@@ -86,8 +80,8 @@ class CliTest : public ::testing::Test {
     if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
       result.exitCode = WEXITSTATUS(status);
     }
-    result.out = ReadAll(outFile);
-    result.err = ReadAll(errFile);
+    result.out = tree_.ReadBytes("stdout.txt");
+    result.err = tree_.ReadBytes("stderr.txt");
     EXPECT_TRUE(std::filesystem::is_empty(tmp_)) << "the list file's directory was left behind";
     return result;
   }

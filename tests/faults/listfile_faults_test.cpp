@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,11 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::RecordingSink;
 using testing::TempDir;
-
-std::string ReadWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<std::string> EntriesOf(const fs::path& dir) {
   std::vector<std::string> names;
@@ -100,9 +94,9 @@ TEST_F(ListFileFaults, ThingsPlacedAtTheNameBeforehandAreReplacedNotWrittenThrou
       const SearchOutcome outcome = Run();
       EXPECT_EQ(outcome.kind, OutcomeKind::Hits);
       EXPECT_TRUE(outcome.listed);
-      EXPECT_EQ(ReadWhole(tmp.path() / "private"), "secret\n");
+      EXPECT_EQ(tmp.ReadBytes("private"), "secret\n");
       EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(env.listFilePath)));
-      EXPECT_EQ(ReadWhole(env.listFilePath), Listing());
+      EXPECT_EQ(tmp.ReadBytes(env.listFilePath), Listing());
       EXPECT_EQ(EntriesOf(tmp.path() / "work"), std::vector<std::string>{"Quavora.temp"});
     }
   }
@@ -170,7 +164,7 @@ TEST_F(ListFileFaults, AListFileChangedOrReplacedSinceTheListingIsListedAgain) {
     const SearchOutcome outcome = Run();
     EXPECT_TRUE(outcome.listed);
     EXPECT_EQ(sink.Last().paths, std::vector<std::string>{tmp.Str("music/a.mp3")});
-    EXPECT_EQ(ReadWhole(env.listFilePath), Listing());
+    EXPECT_EQ(tmp.ReadBytes(env.listFilePath), Listing());
   }
 }
 
@@ -184,7 +178,7 @@ TEST_F(ListFileFaults, TooManyFilesStopsTheWalkAndLeavesTheOldListAndNothingBesi
 
   const SearchOutcome outcome = Run();
   EXPECT_EQ(outcome.kind, OutcomeKind::TooManyFiles);
-  EXPECT_EQ(ReadWhole(env.listFilePath), Listing());
+  EXPECT_EQ(tmp.ReadBytes(env.listFilePath), Listing());
   EXPECT_EQ(EntriesOf(tmp.path() / "work"), std::vector<std::string>{"Quavora.temp"});
   EXPECT_EQ(state.cache.listFile, before.listFile);
   EXPECT_EQ(state.cache.listedCount, before.listedCount);
@@ -244,7 +238,7 @@ TEST_F(ListFileFaults, ClosingDeletesOnlyTheFileThatThisProgramWrote) {
   // Another window wrote its own list since.
   ASSERT_EQ(WriteListFile(env.listFilePath, {"/other/z.mp3"}), "");
   EXPECT_FALSE(RemoveOwnListFile(env.listFilePath, mine));
-  EXPECT_EQ(ReadWhole(env.listFilePath), "/other/z.mp3\r\n");
+  EXPECT_EQ(tmp.ReadBytes(env.listFilePath), "/other/z.mp3\r\n");
   ListFileIdentity theirs;
   ASSERT_EQ(WriteListFile(env.listFilePath, {"/other/z.mp3"}, &theirs), "");
   EXPECT_TRUE(RemoveOwnListFile(env.listFilePath, theirs));

@@ -101,7 +101,7 @@ class ReadAheadFaults : public ::testing::TestWithParam<int> {
     env.readers = GetParam() > 0 ? GetParam() : testing::ReadersUnderTest();
     request.directory = tmp.Str("music");
     request.group = SearchGroup::Tags;
-    request.tags.artist = TextCriterionInput{true, kTextEqual, "Kept Artist"};
+    request.tags.artist = TextCriterion{true, kTextEqual, "Kept Artist"};
     // Full paths in the listing's order, so hits can be checked against the list file.
     request.options.showFileInfo = true;
     request.options.showFullPath = true;

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -30,11 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::RecordingSink;
 using testing::TempDir;
-
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::string CacheText(const FileListCache& cache) {
   return cache.listedDir + "|" + (cache.listedWithSubdirs ? "subdirs" : "flat") + "|" +
@@ -93,7 +87,7 @@ TEST_F(SearchRunFaults, ListFileBelowARegularFileGivesAnErrorAndKeepsTheCache) {
   EXPECT_EQ(CacheText(state.cache), CacheText(before));
   EXPECT_EQ(sink.Calls(), 0u);
   EXPECT_EQ(state.hitCount, 0);
-  EXPECT_EQ(ReadWhole(tmp.Str("plainfile")), "keep");
+  EXPECT_EQ(tmp.ReadBytes("plainfile"), "keep");
 }
 
 #ifndef _WIN32
@@ -138,25 +132,37 @@ class ListFileFeeder {
 };
 #endif
 
-TEST_F(SearchRunFaults, ListFileDeletedBetweenThePassesEndsInAnErrorWithoutHits) {
+// What takes the list file's place after the evaluation pass has read it, before the result
+// pass opens it again.
+struct BetweenThePasses {
+  const char* name;
+  bool replaced;  // by a list of the first file alone; else the list file is deleted
+};
+
+class ListFileLostBetweenThePasses : public SearchRunFaults,
+                                     public ::testing::WithParamInterface<BetweenThePasses> {};
+
+// The run ends in an error without hits, and the next run, which must not trust that list file,
+// lists again and finds both files.
+TEST_P(ListFileLostBetweenThePasses, EndsInAnErrorAndTheNextRunListsAgain) {
 #ifdef _WIN32
   GTEST_SKIP() << "the list file is fed through a named pipe in the file system, which is POSIX";
 #else
   tmp.WriteBytes("music/a.mp3", "a");
   tmp.WriteBytes("music/b.mp3", "b");
   PretendListed(2);
+  const std::string a = tmp.Str("music/a.mp3") + "\r\n";
+  const std::string replacement = GetParam().replaced ? a : "";
   SearchOutcome outcome;
   {
-    ListFileFeeder feeder(env.listFilePath,
-                          tmp.Str("music/a.mp3") + "\r\n" + tmp.Str("music/b.mp3") + "\r\n", "");
+    ListFileFeeder feeder(env.listFilePath, a + tmp.Str("music/b.mp3") + "\r\n", replacement);
     outcome = Run();
   }
   EXPECT_EQ(outcome.kind, OutcomeKind::ListFileError);
   EXPECT_EQ(outcome.dialog, DialogKind::Error);
   EXPECT_FALSE(outcome.text.empty());
   EXPECT_EQ(sink.Calls(), 0u);
-  EXPECT_FALSE(fs::exists(env.listFilePath));
-  // The next run must not trust a list file that is gone.
+  EXPECT_EQ(fs::exists(env.listFilePath), GetParam().replaced);
   EXPECT_TRUE(state.cache.needsRescan);
   EXPECT_EQ(Run().kind, OutcomeKind::Hits);
   EXPECT_EQ(sink.Last().paths,
@@ -164,25 +170,12 @@ TEST_F(SearchRunFaults, ListFileDeletedBetweenThePassesEndsInAnErrorWithoutHits)
 #endif
 }
 
-TEST_F(SearchRunFaults, ListFileReplacedByAShorterOneBetweenThePassesEndsInAnError) {
-#ifdef _WIN32
-  GTEST_SKIP() << "the list file is fed through a named pipe in the file system, which is POSIX";
-#else
-  tmp.WriteBytes("music/a.mp3", "a");
-  tmp.WriteBytes("music/b.mp3", "b");
-  PretendListed(2);
-  SearchOutcome outcome;
-  {
-    ListFileFeeder feeder(env.listFilePath,
-                          tmp.Str("music/a.mp3") + "\r\n" + tmp.Str("music/b.mp3") + "\r\n",
-                          tmp.Str("music/a.mp3") + "\r\n");
-    outcome = Run();
-  }
-  EXPECT_EQ(outcome.kind, OutcomeKind::ListFileError);
-  EXPECT_EQ(sink.Calls(), 0u);
-  EXPECT_TRUE(state.cache.needsRescan);
-#endif
-}
+INSTANTIATE_TEST_SUITE_P(Cases, ListFileLostBetweenThePasses,
+                         ::testing::Values(BetweenThePasses{"Deleted", false},
+                                           BetweenThePasses{"ReplacedByAShorterOne", true}),
+                         [](const ::testing::TestParamInfo<BetweenThePasses>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(SearchRunFaults, ListedFilesDeletedOrReplacedByDirectoriesAreNoDateHits) {
   tmp.WriteBytes("music/a.mp3", "a");
@@ -241,7 +234,7 @@ TEST_F(SearchRunFaults, TagSearchOverDeletedFilesAndDirectoriesGoesOn) {
   // No criterion on: both are hits, as files without a tag.
   EXPECT_EQ(Run().kind, OutcomeKind::Hits);
   EXPECT_EQ(sink.Last().lines.size(), 2u);
-  request.tags.artist = TextCriterionInput{true, kTextContains, "a"};
+  request.tags.artist = TextCriterion{true, kTextContains, "a"};
   EXPECT_EQ(Run().kind, OutcomeKind::NoHits);
 }
 
@@ -274,7 +267,7 @@ TEST_F(SearchRunFaults, DirectoriesWithLineBreaksInTheirNamesAreNotEntered) {
   const SearchOutcome outcome = Run();
 
   EXPECT_EQ(outcome.kind, OutcomeKind::Hits);
-  EXPECT_EQ(ReadWhole(env.listFilePath), tmp.Str("music/good.mp3") + "\r\n");
+  EXPECT_EQ(tmp.ReadBytes(env.listFilePath), tmp.Str("music/good.mp3") + "\r\n");
   EXPECT_EQ(sink.Last().paths, std::vector<std::string>{tmp.Str("music/good.mp3")});
 }
 
@@ -286,7 +279,7 @@ TEST_F(SearchRunFaults, NamesThatAreNotUtf8AreFoundByteForByte) {
   const std::string broken = "\xff\xfe\xc3.MP3";
   tmp.WriteBytes("music/" + latin1, "l");
   tmp.WriteBytes("music/" + broken, "b");
-  request.file.name = TextCriterionInput{true, kTextEqual, "CAF\xe9"};
+  request.file.name = TextCriterion{true, kTextEqual, "CAF\xe9"};
 
   const SearchOutcome outcome = Run();
 

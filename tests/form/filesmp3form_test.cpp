@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -107,13 +106,6 @@ struct Results {
     form.ShowResultLines(std::move(handOver));
   }
 };
-
-std::string ReadAll(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
 
 TEST(HandOver, FillsAndShowsTheWindow) {
   Results r;
@@ -285,7 +277,7 @@ TEST_F(Save, WritesCrLfLinesAndAddsTxt) {
   ASSERT_EQ(r.services.saveAsked.size(), 1u);
   EXPECT_EQ(r.services.saveAsked[0].title, "Save album/track information as");
   EXPECT_EQ(r.services.saveAsked[0].defaultSuffix, ".txt");
-  EXPECT_EQ(ReadAll(dir_.path() / "hits.txt"),
+  EXPECT_EQ(dir_.ReadBytes("hits.txt"),
             kLines[0] + "\r\n" + kLines[1] + "\r\n" + kLines[2] + "\r\n");
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "hits"));
   EXPECT_TRUE(r.services.messages.empty());
@@ -296,7 +288,7 @@ TEST_F(Save, ReplacesAFileWithoutAsking) {
   Results r;
   r.services.saveAnswers.push_back(dir_.Str("old.list"));
   r.view.Click("btSave");
-  EXPECT_EQ(ReadAll(dir_.path() / "old.list"),
+  EXPECT_EQ(dir_.ReadBytes("old.list"),
             kLines[0] + "\r\n" + kLines[1] + "\r\n" + kLines[2] + "\r\n");
   EXPECT_TRUE(r.services.messages.empty());
 }
@@ -412,9 +404,9 @@ TEST_F(Save, PlaylistTypeWritesThePlaylistReadingTagsTheSearchDidNotKeep) {
   view.Click("btSave");
   EXPECT_TRUE(services.messages.empty());
   const std::string end = kEnd;
-  EXPECT_EQ(ReadAll(dir_.path() / "mix.m3u8"), "#EXTM3U" + end + "#EXTINF:-1,Untitled" + end +
-                                                   bare + end + "#EXTINF:-1,Miles Davis - So What" +
-                                                   end + tagged + end);
+  EXPECT_EQ(dir_.ReadBytes("mix.m3u8"), "#EXTM3U" + end + "#EXTINF:-1,Untitled" + end + bare + end +
+                                            "#EXTINF:-1,Miles Davis - So What" + end + tagged +
+                                            end);
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "mix.txt"));
 }
 
@@ -439,6 +431,7 @@ class FullDisk {
   const std::string& skip() const { return skip_; }
   std::string Str(const std::string& name) const { return dir_.Str(name); }
   const std::filesystem::path& path() const { return dir_.path(); }
+  std::string ReadBytes(const std::string& name) const { return dir_.ReadBytes(name); }
   void Fill() const {
     const int fd = open(dir_.Str("filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ASSERT_GE(fd, 0);
@@ -473,7 +466,7 @@ TEST(SaveOnAFullDisk, ReportsTheSystemsTextAndKeepsTheFileSavedBefore) {
   EXPECT_EQ(r.services.messages[0].title, "Save info");
   EXPECT_EQ(r.services.messages[0].text, "The file \"" + disk.Str("hits.txt") +
                                              "\" could not be saved: No space left on device");
-  EXPECT_EQ(ReadAll(disk.path() / "hits.txt"), "the list saved before\r\n");
+  EXPECT_EQ(disk.ReadBytes("hits.txt"), "the list saved before\r\n");
   V left;
   for (const auto& entry : std::filesystem::directory_iterator(disk.path()))
     left.push_back(entry.path().filename().string());
@@ -498,7 +491,7 @@ TEST(SaveOnAFullDisk, AFailedPlaylistKeepsTheOldFile) {
   EXPECT_EQ(r.services.messages[0].kind, DialogKind::Error);
   EXPECT_EQ(r.services.messages[0].title, "Save info");
   EXPECT_NE(r.services.messages[0].text.find(disk.Str("hits.m3u8")), std::string::npos);
-  EXPECT_EQ(ReadAll(disk.path() / "hits.m3u8"), old);
+  EXPECT_EQ(disk.ReadBytes("hits.m3u8"), old);
 #endif
 }
 

@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,11 +14,6 @@ namespace quavora {
 namespace {
 
 using testing::TempDir;
-
-std::string ReadAll(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> ReadLines(const std::string& path) {
   ListFileHandle handle;
@@ -47,9 +40,9 @@ TEST(ListFileTest, WritesCrLfAfterEveryLineWithoutBom) {
   TempDir tmp;
   const std::string path = tmp.Str("Quavora.temp");
   EXPECT_EQ(WriteListFile(path, {"/m/a.mp3", "/m/Bär b.mp3"}), "");
-  EXPECT_EQ(ReadAll(path), "/m/a.mp3\r\n/m/Bär b.mp3\r\n");
+  EXPECT_EQ(tmp.ReadBytes(path), "/m/a.mp3\r\n/m/Bär b.mp3\r\n");
   EXPECT_EQ(WriteListFile(path, {}), "");
-  EXPECT_EQ(ReadAll(path), "");
+  EXPECT_EQ(tmp.ReadBytes(path), "");
 }
 
 TEST(ListFileTest, ReplacesTheOldFileAndLeavesNothingBeside) {
@@ -57,7 +50,7 @@ TEST(ListFileTest, ReplacesTheOldFileAndLeavesNothingBeside) {
   const std::string path = tmp.Str("Quavora.temp");
   tmp.WriteBytes("Quavora.temp", "old line one\r\nold line two\r\nold line three\r\n");
   EXPECT_EQ(WriteListFile(path, {"/m/new.mp3"}), "");
-  EXPECT_EQ(ReadAll(path), "/m/new.mp3\r\n");
+  EXPECT_EQ(tmp.ReadBytes(path), "/m/new.mp3\r\n");
   EXPECT_EQ(EntriesOf(tmp.path()), std::vector<std::string>{"Quavora.temp"});
 }
 
@@ -72,7 +65,7 @@ TEST(ListFileTest, FailedWriteKeepsTheOldFileAndGivesTheSystemsDescription) {
   const std::string error = WriteListFile(path, {"/m/new.mp3"});
   EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
   EXPECT_NE(error.find(path), std::string::npos) << error;
-  EXPECT_EQ(ReadAll(path), "/m/old.mp3\r\n");
+  EXPECT_EQ(tmp.ReadBytes(path), "/m/old.mp3\r\n");
   EXPECT_EQ(EntriesOf(work), std::vector<std::string>{"Quavora.temp"});
 }
 
@@ -84,7 +77,7 @@ TEST(ListFileTest, FailedRenameRemovesTheTemporaryFile) {
   EXPECT_NE(error.find("Is a directory"), std::string::npos) << error;
   EXPECT_NE(error.find("Quavora.temp"), std::string::npos) << error;
   EXPECT_EQ(EntriesOf(tmp.path()), std::vector<std::string>{"Quavora.temp"});
-  EXPECT_EQ(ReadAll(tmp.path() / "Quavora.temp" / "keep"), "x");
+  EXPECT_EQ(tmp.ReadBytes("Quavora.temp/keep"), "x");
 }
 
 TEST(ListFileTest, ReadsLinesWithoutTheirLineEnds) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/lineend.h"
 #include "support/tagbuilder.h"
 #include "support/tempdir.h"
 

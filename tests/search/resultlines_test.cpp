@@ -33,14 +33,12 @@ struct HitRun {
   ReaderPool pool{testing::PoolReadersUnderTest(), kReadAheadWindow};
   SearchState state;
   RecordingSink sink;
-  SearchOutcome failure;
+  SearchOutcome outcome;
 
   HitRun() {
     env.listFilePath = dir.Str("Quavora.temp");
     env.regional = DotSettings();
     env.pathStyle = NativePathStyle();
-    std::ranges::fill(state.fileToResult, -1);
-    std::ranges::fill(state.resultToFile, -1);
   }
 
   std::string AddFile(const std::string& relative, std::uintmax_t size) {
@@ -66,7 +64,13 @@ struct HitRun {
       state.fileToResult[static_cast<std::size_t>(n)] = state.hitCount;
       state.resultToFile[static_cast<std::size_t>(state.hitCount)] = n;
     }
-    return ShowResults(dir.Str(), options, env, state, sink, failure, &pool);
+    return Outcome().kind == OutcomeKind::Hits;
+  }
+
+  // The outcome of the second pass over the list file as it stands.
+  const SearchOutcome& Outcome() {
+    outcome = ShowResults(dir.Str(), options, env, state, sink, &pool);
+    return outcome;
   }
 
   bool ShowAll() {
@@ -322,10 +326,8 @@ TEST(ShowResults, MissingListFileIsReportedAndNothingIsShown) {
   run.state.resultToFile[1] = 1;
   run.state.fileToResult[1] = 1;
   run.state.cache.listedCount = 1;
-  EXPECT_FALSE(ShowResults(run.dir.Str(), run.options, run.env, run.state, run.sink, run.failure,
-                           &run.pool));
-  EXPECT_EQ(run.failure.kind, OutcomeKind::ListFileError);
-  EXPECT_FALSE(run.failure.text.empty());
+  EXPECT_EQ(run.Outcome().kind, OutcomeKind::ListFileError);
+  EXPECT_FALSE(run.outcome.text.empty());
   EXPECT_EQ(run.sink.Calls(), 0u);
 }
 
@@ -337,28 +339,29 @@ TEST(ShowResults, ListFileShorterThanTheHitsIsReported) {
   ASSERT_TRUE(run.Show({1, 2}));
   run.dir.WriteBytes("Quavora.temp", run.paths[0] + "\r\n");
   run.state.cache.listFile = AdoptListFile(run.env.listFilePath);
-  EXPECT_FALSE(ShowResults(run.dir.Str(), run.options, run.env, run.state, run.sink, run.failure,
-                           &run.pool));
-  EXPECT_EQ(run.failure.kind, OutcomeKind::ListFileError);
+  EXPECT_EQ(run.Outcome().kind, OutcomeKind::ListFileError);
   EXPECT_EQ(run.sink.Calls(), 1u);
 }
 
-TEST(SortResultLines, OrdersByUnsignedBytesShorterFirstMovingEntriesAndPaths) {
+TEST(SortResultLines, OrdersByUnsignedBytesShorterFirstMovingEntriesPathsAndTags) {
   std::vector<std::string> lines{"b", "\xC3\xA9", "abc", "B", "ab", "", "a b", "ab"};
   std::vector<std::string> paths;
+  std::vector<TagValues> tags;
   ResultToFile resultToFile(lines.size() + 2, -1);
   for (std::size_t k = 1; k <= lines.size(); ++k) {
     resultToFile[k] = static_cast<std::int32_t>(100 + k);
     paths.push_back("path of " + lines[k - 1]);
+    tags.emplace_back().title = "title of " + lines[k - 1];
   }
   const std::vector<std::string> original = lines;
-  SortResultLines(lines, resultToFile, paths, static_cast<std::int32_t>(lines.size()));
+  SortResultLines(lines, resultToFile, paths, tags, static_cast<std::int32_t>(lines.size()));
   const std::vector<std::string> expected{"", "B", "a b", "ab", "ab", "abc", "b", "\xC3\xA9"};
   EXPECT_EQ(lines, expected);
   for (std::size_t k = 1; k <= lines.size(); ++k) {
     const std::size_t from = static_cast<std::size_t>(resultToFile[k] - 100);
     EXPECT_EQ(original[from - 1], lines[k - 1]);
     EXPECT_EQ(paths[k - 1], "path of " + lines[k - 1]);
+    EXPECT_EQ(tags[k - 1].title, "title of " + lines[k - 1]);
   }
   EXPECT_EQ(resultToFile[lines.size() + 1], -1);
 }
@@ -367,8 +370,9 @@ TEST(SortResultLines, SingleLineKeepsItsEntry) {
   std::vector<std::string> lines{"only"};
   std::vector<std::string> paths{"/only.mp3"};
   ResultToFile resultToFile(2, -1);
+  std::vector<TagValues> noTags;
   resultToFile[1] = 42;
-  SortResultLines(lines, resultToFile, paths, 1);
+  SortResultLines(lines, resultToFile, paths, noTags, 1);
   EXPECT_EQ(resultToFile[1], 42);
   EXPECT_EQ(lines[0], "only");
 }
@@ -437,7 +441,8 @@ TEST(SortResultLines, SortsAndKeepsTheOrderOfTheNestedSortIncludingEqualLines) {
     std::vector<std::string> nestedLines = row.lines;
     ResultToFile nestedEntries = entries;
     NestedQuicksort(nestedLines, nestedEntries, 1, count);
-    SortResultLines(lines, entries, paths, count);
+    std::vector<TagValues> noTags;
+    SortResultLines(lines, entries, paths, noTags, count);
     EXPECT_TRUE(std::ranges::is_sorted(lines)) << row.name;
     EXPECT_EQ(lines, nestedLines) << row.name;
     if (row.nestedOrder) {

@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,11 +31,6 @@ namespace fs = std::filesystem;
 using testing::Id3v23;
 using testing::TempDir;
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 bool SameCache(const FileListCache& a, const FileListCache& b) {
   return a.listedDir == b.listedDir && a.listedWithSubdirs == b.listedWithSubdirs &&
          a.needsRescan == b.needsRescan && a.listedCount == b.listedCount;
@@ -61,7 +54,7 @@ TEST_F(SearchRunTest, FirstSearchListsTheDiskAndTheSecondReadsTheListFile) {
   EXPECT_TRUE(first.listed);
   EXPECT_EQ(first.kind, OutcomeKind::Hits);
   EXPECT_EQ(first.dialog, DialogKind::None);
-  EXPECT_EQ(ReadAll(env_.listFilePath), Music("a.mp3") + "\r\n" + Music("b.MP3") + "\r\n");
+  EXPECT_EQ(tmp_.ReadBytes(env_.listFilePath), Music("a.mp3") + "\r\n" + Music("b.MP3") + "\r\n");
   EXPECT_EQ(state_->cache.listedDir, Music());
   EXPECT_TRUE(state_->cache.listedWithSubdirs);
   EXPECT_FALSE(state_->cache.needsRescan);
@@ -236,7 +229,7 @@ TEST_F(SearchRunTest, NameCriterion) {
   };
   for (const Row& row : rows) {
     SearchRequest request = Request(Music());
-    request.file.name = TextCriterionInput{true, row.mode, row.text};
+    request.file.name = TextCriterion{true, row.mode, row.text};
     request.options.ignoreCase = row.ignoreCase;
     const SearchOutcome outcome = Run(request);
     EXPECT_EQ(Hits(outcome), row.hits) << row.name;
@@ -347,7 +340,7 @@ TEST_F(SearchRunTest, SevenThousandFiveHundredFilesAreAcceptedAndOneMoreIsRefuse
     tmp_.WriteBytes(name, "");
   }
   SearchRequest request = Request(Music(), false);
-  request.file.name = TextCriterionInput{true, kTextEqual, "f7500"};
+  request.file.name = TextCriterion{true, kTextEqual, "f7500"};
   const SearchOutcome accepted = Run(request);
   EXPECT_EQ(Hits(accepted), std::vector<std::string>{Music("f7500.mp3")});
   EXPECT_EQ(state_->cache.listedCount, 7500);
@@ -356,7 +349,7 @@ TEST_F(SearchRunTest, SevenThousandFiveHundredFilesAreAcceptedAndOneMoreIsRefuse
 
   tmp_.WriteBytes("Music/f7501.mp3", "");
   ChangeSearchDirectory(Music(), state_->cache, env_.pathStyle);
-  const std::string listBefore = ReadAll(env_.listFilePath);
+  const std::string listBefore = tmp_.ReadBytes(env_.listFilePath);
   const FileListCache cacheBefore = state_->cache;
   const std::size_t handOversBefore = sink_.handOvers.size();
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -366,7 +359,7 @@ TEST_F(SearchRunTest, SevenThousandFiveHundredFilesAreAcceptedAndOneMoreIsRefuse
     EXPECT_EQ(refused.dialog, DialogKind::Error);
     EXPECT_EQ(refused.title, "Program error");
     EXPECT_EQ(refused.text, "Number of files in searched directory exceeds limit of 7500!");
-    EXPECT_EQ(ReadAll(env_.listFilePath), listBefore);
+    EXPECT_EQ(tmp_.ReadBytes(env_.listFilePath), listBefore);
     EXPECT_TRUE(SameCache(state_->cache, cacheBefore));
     EXPECT_EQ(state_->hitCount, 0);
     EXPECT_EQ(state_->resultToFile[1], -1);
@@ -394,7 +387,7 @@ TEST_F(SearchRunTest, TwoThousandFiveHundredHitsAreShownAndOneMoreIsRefused) {
   EXPECT_TRUE(sink_.handOvers.empty());
 
   SearchRequest request = Request(Music());
-  request.file.name = TextCriterionInput{true, kTextStartsWith, "k"};
+  request.file.name = TextCriterion{true, kTextStartsWith, "k"};
   const SearchOutcome shown = Run(request);
   EXPECT_EQ(shown.kind, OutcomeKind::Hits);
   ASSERT_EQ(sink_.handOvers.size(), 1u);
@@ -405,7 +398,7 @@ TEST_F(SearchRunTest, TwoThousandFiveHundredHitsAreShownAndOneMoreIsRefused) {
 TEST_F(SearchRunTest, NoHitIsAPlainMessage) {
   tmp_.WriteBytes("Music/a.mp3", "");
   SearchRequest request = Request(Music());
-  request.file.name = TextCriterionInput{true, kTextEqual, "b"};
+  request.file.name = TextCriterion{true, kTextEqual, "b"};
   const SearchOutcome outcome = Run(request);
   EXPECT_EQ(outcome.kind, OutcomeKind::NoHits);
   EXPECT_EQ(outcome.dialog, DialogKind::Plain);
@@ -432,14 +425,14 @@ TEST_F(SearchRunTest, InvalidCriteriaLeaveEverythingOfThePreviousRun) {
   std::vector<Row> rows;
   rows.push_back({"empty file name", Request(Music()), OutcomeKind::CriteriaInvalid,
                   "Invalid input data", "No file name specified!"});
-  rows.back().request.file.name = TextCriterionInput{true, kTextEqual, ""};
+  rows.back().request.file.name = TextCriterion{true, kTextEqual, ""};
   rows.push_back({"unreadable size", Request(Music()), OutcomeKind::ConversionFailure, "Error",
                   "\"12x\" is an invalid integer"});
   rows.back().request.file.size = RangeCriterionInput{true, kRangeAbove, "12x", ""};
   rows.push_back({"empty artist", Request(Music()), OutcomeKind::CriteriaInvalid,
                   "Invalid input data", "No artist name specified!"});
   rows.back().request.group = SearchGroup::Tags;
-  rows.back().request.tags.artist = TextCriterionInput{true, kTextEqual, ""};
+  rows.back().request.tags.artist = TextCriterion{true, kTextEqual, ""};
   for (const Row& row : rows) {
     const SearchOutcome outcome = Run(row.request);
     EXPECT_EQ(outcome.kind, row.kind) << row.name;
@@ -466,7 +459,7 @@ TEST_F(SearchRunTest, TagSearchKeepsTheValuesOfItsHits) {
   EXPECT_EQ(state_->hitCount, 2);
   EXPECT_EQ(state_->keptTags.size(), 2u);
 
-  request.tags.artist = TextCriterionInput{true, kTextEqual, "abba"};
+  request.tags.artist = TextCriterion{true, kTextEqual, "abba"};
   const SearchOutcome outcome = Run(request);
   EXPECT_EQ(Hits(outcome), std::vector<std::string>{Music("abba.mp3")});
   ASSERT_EQ(state_->keptTags.size(), 1u);
@@ -491,7 +484,7 @@ TEST_F(SearchRunTest, StandardTagsOptionChoosesTheReading) {
   SearchRequest request = Request(Music());
   request.group = SearchGroup::Tags;
   request.options.showFileInfo = false;
-  request.tags.artist = TextCriterionInput{true, kTextEqual, "bj\xC3\xB6rk"};
+  request.tags.artist = TextCriterion{true, kTextEqual, "bj\xC3\xB6rk"};
   EXPECT_EQ(Run(request).kind, OutcomeKind::NoHits);
   request.options.standardTags = true;
   ASSERT_EQ(Run(request).kind, OutcomeKind::Hits);
@@ -530,7 +523,7 @@ TEST_F(SearchRunTest, AListFileThatCannotBeWrittenKeepsTheOldOneAndTheCache) {
   tmp_.MakeDir("work");
   env_.listFilePath = tmp_.Str("work/Quavora.temp");
   ASSERT_EQ(Run(Request(Music(), false)).kind, OutcomeKind::Hits);
-  const std::string listBefore = ReadAll(env_.listFilePath);
+  const std::string listBefore = tmp_.ReadBytes(env_.listFilePath);
 
   tmp_.WriteBytes("Music/b.mp3", "");
   ChangeSearchDirectory(Music(), state_->cache, env_.pathStyle);
@@ -545,7 +538,7 @@ TEST_F(SearchRunTest, AListFileThatCannotBeWrittenKeepsTheOldOneAndTheCache) {
   EXPECT_EQ(outcome.title, "Error");
   EXPECT_NE(outcome.text.find("Permission denied"), std::string::npos) << outcome.text;
   EXPECT_NE(outcome.text.find(env_.listFilePath), std::string::npos) << outcome.text;
-  EXPECT_EQ(ReadAll(env_.listFilePath), listBefore);
+  EXPECT_EQ(tmp_.ReadBytes(env_.listFilePath), listBefore);
   EXPECT_TRUE(SameCache(state_->cache, cacheBefore));
   EXPECT_EQ(state_->hitCount, 0);
   EXPECT_EQ(state_->resultToFile[1], -1);
@@ -610,7 +603,7 @@ TEST_F(SearchRunTest, NamesWithLineBreaksAreLeftOutOfTheListFile) {
   for (const char* name : {"Music/a.mp3", "Music/b\nc.mp3", "Music/d\r.mp3", "Music/e.mp3"})
     tmp_.WriteBytes(name, "");
   const SearchOutcome outcome = Run(Request(Music()));
-  EXPECT_EQ(ReadAll(env_.listFilePath), Music("a.mp3") + "\r\n" + Music("e.mp3") + "\r\n");
+  EXPECT_EQ(tmp_.ReadBytes(env_.listFilePath), Music("a.mp3") + "\r\n" + Music("e.mp3") + "\r\n");
   EXPECT_EQ(Hits(outcome), (std::vector<std::string>{Music("a.mp3"), Music("e.mp3")}));
   EXPECT_EQ(state_->resultToFile[2], 2);
 }
@@ -647,7 +640,7 @@ TEST_F(SearchRunTest, LinesPastTheLimitOfAnEditedListFileAreNotSearched) {
   EXPECT_EQ(all.kind, OutcomeKind::TooManyHits);
   EXPECT_EQ(state_->hitCount, kMaxListedFiles);
 
-  request.file.name = TextCriterionInput{true, kTextEqual, "x7500"};
+  request.file.name = TextCriterion{true, kTextEqual, "x7500"};
   EXPECT_EQ(Hits(Run(request)), std::vector<std::string>{Music("x7500.mp3")});
   EXPECT_EQ(state_->fileToResult[7500], 1);
   request.file.name.text = "x7501";

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <stdexcept>
 
@@ -68,6 +69,11 @@ std::filesystem::path TempDir::WriteBytes(std::string_view relative, std::string
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + file.string());
   return file;
+}
+
+std::string TempDir::ReadBytes(std::string_view relative) const {
+  std::ifstream in(root_ / FromUtf8(relative), std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::filesystem::path TempDir::WriteSized(std::string_view relative, std::uintmax_t size) const {

@@ -25,6 +25,9 @@ class TempDir {
   std::filesystem::path MakeDir(std::string_view relative) const;
   // Writes `bytes` to `relative` (making its directories), returns the full path.
   std::filesystem::path WriteBytes(std::string_view relative, std::string_view bytes) const;
+  // The bytes of the file at `relative`, or at a full path given whole; empty when it cannot
+  // be read.
+  std::string ReadBytes(std::string_view relative) const;
   // Writes a file of `size` zero bytes.
   std::filesystem::path WriteSized(std::string_view relative, std::uintmax_t size) const;
 

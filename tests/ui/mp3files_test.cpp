@@ -6,9 +6,7 @@
 #include <QTextCursor>
 #include <QtTest>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "form/recordingservices.h"
 #include "support/tempdir.h"
@@ -58,13 +56,6 @@ struct Results {
     Select(line, 0, line, static_cast<int>(kLines[line - 1].size()));
   }
 };
-
-std::string ReadAll(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
 
 }  // namespace
 
@@ -205,7 +196,7 @@ class Mp3FilesTest : public QObject {
     QCOMPARE(r.services.saveAsked.size(), std::size_t{1});
     QCOMPARE(r.services.saveAsked[0].title, std::string("Save album/track information as"));
     QCOMPARE(r.services.saveAsked[0].defaultSuffix, std::string(".txt"));
-    QCOMPARE(ReadAll(dir.path() / "hits.txt"),
+    QCOMPARE(dir.ReadBytes("hits.txt"),
              kLines[0] + "\r\n" + kLines[1] + "\r\n" + kLines[2] + "\r\n");
     QVERIFY(!std::filesystem::exists(dir.path() / "hits"));
     QVERIFY(r.services.messages.empty());
@@ -233,7 +224,7 @@ class Mp3FilesTest : public QObject {
     QCOMPARE(services.saveAsked.size(), std::size_t{1});
     QCOMPARE(services.saveAsked[0].fileTypes,
              (std::vector<std::string>{"Text files (*.txt)", "Playlists (*.m3u8)"}));
-    QCOMPARE(ReadAll(dir.path() / "hits.m3u8"),
+    QCOMPARE(dir.ReadBytes("hits.m3u8"),
              std::string("#EXTM3U\n#EXTINF:-1,Abba - Dancing Queen\n/music/abba/gold.mp3\n"
                          "#EXTINF:-1,Beatles\n/music/beatles/road.mp3\n"
                          "#EXTINF:-1,Fat Bottomed Girls\n/music/queen/jazz.mp3\n"));

@@ -11,7 +11,6 @@
 #include <QtTest>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "base/regional.h"
@@ -105,11 +104,6 @@ class CursorWatchingSink : public quavora::ResultsSink {
  private:
   quavora::ResultsSink& next_;
 };
-
-std::string ReadAll(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 QString FileInfoLine(const char* name, const char* size, const quavora::CivilDate& date) {
   const quavora::RegionalSettings regional = quavora::SystemRegionalSettings();
@@ -210,10 +204,10 @@ class SearchWindowsTest : public QObject {
     p.services.saveFileTypeAnswers.push_back(quavora::kPlaylistFileType);
     Control<QPushButton>(p.results, "btSave")->click();
     QVERIFY(p.services.messages.empty());
-    QCOMPARE(ReadAll(p.tree.path() / "queen.m3u8"),
-             "#EXTM3U\n#EXTINF:-1,Abba - Dancing Queen\n" + p.tree.Str("music/tags/abba.mp3") +
-                 "\n#EXTINF:-1,Queen - Fat Bottomed Girls\n" + p.tree.Str("music/tags/queen.mp3") +
-                 "\n");
+    QCOMPARE(p.tree.ReadBytes("queen.m3u8"), "#EXTM3U\n#EXTINF:-1,Abba - Dancing Queen\n" +
+                                                 p.tree.Str("music/tags/abba.mp3") +
+                                                 "\n#EXTINF:-1,Queen - Fat Bottomed Girls\n" +
+                                                 p.tree.Str("music/tags/queen.mp3") + "\n");
   }
 
   void noHitSearchLeavesTheOpenWindowAsItWas() {

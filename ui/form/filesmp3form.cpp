@@ -5,6 +5,7 @@
 #include "base/asciifold.h"
 #include "base/paths.h"
 #include "platform/filesystem.h"
+#include "platform/lineend.h"
 #include "search/outcome.h"
 #include "search/playlist.h"
 #include "ui/form/changerules.h"

@@ -2,11 +2,16 @@
 
 #include <array>
 
+#include "search/searchoptions.h"
+
 namespace quavora {
 
 namespace {
 
 using K = ControlKind;
+
+// The options menu and the subdirectories check box start checked as the options' defaults are.
+constexpr SearchOptions kStart{};
 
 constexpr std::array<std::string_view, 7> kTextModes{
     "is equal to",          "contains the text",  "contains the word", "starts with the text",
@@ -122,7 +127,8 @@ constexpr std::array kControls{
                .font = kBold},
     Edit("edDir", kText, {16, 602, 440, 31}, 34),
     ControlDef{.kind = K::Picture, .name = "imDir", .place = {464, 599, 36, 36}, .font = kPlain},
-    Box(K::CheckBox, "cbSubDirs", " Include subdirectories", {544, 604, 196, 27}, 35, true),
+    Box(K::CheckBox, "cbSubDirs", " Include subdirectories", {544, 604, 196, 27}, 35,
+        kStart.includeSubdirs),
     ControlDef{.kind = K::HelpMemo,
                .name = "memoHelp",
                .caption = "Choose the directory where you want to search for the files, then "
@@ -152,19 +158,24 @@ constexpr MenuItemDef Separator(std::string_view name) {
 constexpr std::array<MenuItemDef, 14> kMenuItems{{
     {"mFile", "mFileExit", "Exit", 'x'},
     Option("mOptionsTitleOR", "Use OR instead of AND for simultaneous album/track title searches",
-           'O', true),
-    Option("mOptionsCase", "Ignore upper/lower case when searching text fields", 'I', true),
+           'O', kStart.titleOr),
+    Option("mOptionsCase", "Ignore upper/lower case when searching text fields", 'I',
+           kStart.ignoreCase),
     Option("mOptionsCreationDate", "Use file creation date instead of file modification date", 'c',
-           false),
+           kStart.useCreationDate),
     Separator("MenuItem1"),
-    Option("mOptionsFileInfo", "Display file information instead of MP3 tags", 'f', false),
-    Option("mOptionsFullPath", "Display full path name of MP3 files found", 'p', true),
+    Option("mOptionsFileInfo", "Display file information instead of MP3 tags", 'f',
+           kStart.showFileInfo),
+    Option("mOptionsFullPath", "Display full path name of MP3 files found", 'p',
+           kStart.showFullPath),
     Separator("MenuItem2"),
-    Option("mOptionsExcludeMain", "Exclude non-ID3 main genres from selection list", 'm', false),
-    Option("mOptionsExcludePers", "Exclude personal genres from selection list", 'E', false),
+    Option("mOptionsExcludeMain", "Exclude non-ID3 main genres from selection list", 'm',
+           kStart.excludeMainGenres),
+    Option("mOptionsExcludePers", "Exclude personal genres from selection list", 'E',
+           kStart.excludePersonalGenres),
     Separator("MenuItem3"),
     Option("mOptionsStandardTags", "Read tags as the ID3v2 standards write them (UTF-8, ID3v1)",
-           'R', false),
+           'R', kStart.standardTags),
     {"mHelp", "mHelpHelp", "Help", 'H'},
     {"mHelp", "mHelpAbout", "About", 'A'},
 }};

@@ -38,7 +38,7 @@ constexpr std::array<std::pair<std::string_view, Handler>, 14> kHandlers{{
     {"btSearch", &QuavoraForm::btSearchClick},
 }};
 
-TextCriterionInput TextInput(const FormView& view, const CriterionControls& c) {
+TextCriterion TextInput(const FormView& view, const CriterionControls& c) {
   return {view.IsChecked(c.box), view.SelectedIndex(c.mode), view.Text(c.first)};
 }
 
@@ -86,22 +86,15 @@ void QuavoraForm::FormCreate() {
   }
   view_.SetText("edDir", searchDir_);
 
+  // The options start at their defaults, as the Options menu shows them.
   options_ = SearchOptions{};
   options_.includeSubdirs = view_.IsChecked("cbSubDirs");
 
   genres_ = LoadGenres(kGenreFileName);
-  options_.excludeMainGenres = false;
-  options_.excludePersonalGenres = false;
-  view_.SetItems("cboGenres", GenreItems(genres_, false, false));
+  view_.SetItems("cboGenres",
+                 GenreItems(genres_, options_.excludeMainGenres, options_.excludePersonalGenres));
   view_.SetSelectedIndex("cboGenres", kNoSelection);
   view_.SetText("cboGenres", {});
-
-  options_.titleOr = true;
-  options_.ignoreCase = true;
-  options_.showFullPath = true;
-  options_.useCreationDate = false;
-  options_.showFileInfo = false;
-  options_.standardTags = false;
 
   state_.cache = FileListCache{};
   state_.hitCount = 0;
@@ -210,8 +203,8 @@ SearchRequest QuavoraForm::RequestFromControls() const {
   request.tags.genre = view_.Text("cboGenres");
   request.tags.year = RangeInput(view_, Criterion("cbReleaseYear"));
   request.options = options_;
-  // The window's limits stay those it has always had; only the command line raises them.
-  request.limits = SearchLimits{kMaxListedFiles, kMaxHits};
+  // The window searches within the default limits; only the command line raises them.
+  request.limits = SearchLimits{};
   return request;
 }
 

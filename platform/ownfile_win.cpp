@@ -1,0 +1,133 @@
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <utility>
+
+#include "base/nativepath.h"
+#include "platform/ownfile.h"
+
+namespace quavora {
+
+namespace {
+
+std::int64_t Ticks(const FILETIME& time) {
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
+                                   time.dwLowDateTime);
+}
+
+}  // namespace
+
+OpenedFile OpenOwnFile(const std::string& path) {
+  OpenedFile opened;
+  std::filesystem::path native;
+  try {
+    // The C library opens non-ASCII names only in UTF-16.
+    native = PathFromUtf8(path);
+  } catch (...) {
+    opened.error = ENOENT;  // not valid UTF-8: no file has this name
+    return opened;
+  }
+  errno = 0;
+  opened.file = _wfopen(native.c_str(), L"rb");
+  if (opened.file == nullptr) {
+    opened.error = errno ? errno : EIO;
+    return opened;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  const DWORD attributes = GetFileAttributesW(native.c_str());
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(opened.file)));
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+      !GetFileInformationByHandle(handle, &info) ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+    std::fclose(opened.file);
+    opened.file = nullptr;
+    opened.standing = FileStanding::Other;
+    return opened;
+  }
+  opened.identity.device = info.dwVolumeSerialNumber;
+  opened.identity.inode =
+      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  opened.identity.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  opened.identity.modified = Ticks(info.ftLastWriteTime);
+  opened.standing = FileStanding::Own;
+  return opened;
+}
+
+OpenedFile OpenAnyFile(const std::string& path) {
+  OpenedFile opened;
+  try {
+    errno = 0;
+    opened.file = _wfopen(PathFromUtf8(path).c_str(), L"rb");
+    opened.error = errno ? errno : EIO;
+  } catch (...) {
+    opened.error = ENOENT;
+  }
+  if (opened.file != nullptr) opened.standing = FileStanding::Own;
+  return opened;
+}
+
+std::FILE* CreateExclusive(const std::string& path, int& error) {
+  std::filesystem::path native;
+  try {
+    native = PathFromUtf8(path);
+  } catch (...) {
+    error = ENOENT;
+    return nullptr;
+  }
+  errno = 0;
+  const int fd = _wopen(native.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY | _O_NOINHERIT,
+                        _S_IREAD | _S_IWRITE);
+  if (fd < 0) {
+    error = errno ? errno : EIO;
+    return nullptr;
+  }
+  std::FILE* file = _fdopen(fd, "wb");
+  if (file == nullptr) {
+    error = errno ? errno : EIO;
+    _close(fd);
+    _wunlink(native.c_str());
+  }
+  return file;
+}
+
+int CloseCreated(std::FILE* file, const std::string& path, std::optional<FileIdentity>& identity) {
+  int error = 0;
+  errno = 0;
+  if (std::fflush(file) != 0) error = errno ? errno : EIO;
+  errno = 0;
+  if (std::fclose(file) != 0 && error == 0) error = errno ? errno : EIO;
+  if (error != 0) return error;
+  // The system may set the last-write time when the file is closed, so it is read after.
+  const OpenedFile opened = OpenOwnFile(path);
+  if (opened.file != nullptr) std::fclose(opened.file);
+  if (opened.standing == FileStanding::Own) identity = opened.identity;
+  return 0;
+}
+
+LineBuffer::~LineBuffer() = default;
+
+bool ReadThroughLineFeed(std::FILE* file, LineBuffer& buffer, std::string& out) {
+  static_cast<void>(buffer);
+  bool readAny = false;
+  std::string bytes;
+  char chunk[256];
+  std::size_t held = 0;
+  for (int c = _getc_nolock(file); c != EOF; c = _getc_nolock(file)) {
+    readAny = true;
+    chunk[held++] = static_cast<char>(c);
+    if (c == '\n' || held == sizeof chunk) {
+      bytes.append(chunk, held);
+      held = 0;
+      if (c == '\n') break;
+    }
+  }
+  bytes.append(chunk, held);
+  if (readAny && !std::ferror(file)) out = std::move(bytes);
+  return readAny;
+}
+
+}  // namespace quavora
