@@ -177,15 +177,10 @@ std::optional<SearchOutcome> ListAndWrite(const SearchRequest& request,
   return std::nullopt;
 }
 
-// The evaluation pass over the list file: one forward read, every non-empty line given to
-// the pass in order.
-std::optional<SearchOutcome> EvaluateAndNumber(const SearchRequest& request,
-                                               const SearchEnvironment& env, SearchState& state,
-                                               EvaluationPass& pass) {
-  ListFileHandle handle;
-  if (!OpenListFile(handle, env.listFilePath, state.cache.listFile)) {
-    return AbandonListFile(state, handle.error);
-  }
+// The evaluation pass over the opened list file: one forward read, every non-empty line given
+// to the pass in order.
+std::optional<SearchOutcome> EvaluateAndNumber(const SearchRequest& request, SearchState& state,
+                                               ListFileHandle& handle, EvaluationPass& pass) {
   // Non-empty lines are numbered from 1, as the result lines count them. A file edited
   // from outside may hold empty lines or more lines than a listing ever writes: the former
   // are passed over, and nothing after the last line the file limit allows is searched.
@@ -241,10 +236,12 @@ SearchOutcome SearchRun(const SearchRequest& request, const SearchEnvironment& e
     return *refused;
   }
   ResetRunResults(state);
-  // A list file that another window or user put in place of this one's is listed again;
-  // one that is gone or unreadable is reported by the pass that opens it.
+  // A list file that is gone, or that another window or user put in place of this one's, is
+  // a stale listing like a changed tree: the directory is listed again. The file that is read
+  // is the one opened here, so nothing can take its place between the check and the read.
+  ListFileHandle handle;
   const bool listed = NeedsListing(state.cache, request, env.pathStyle) ||
-                      StandingOf(env.listFilePath, state.cache.listFile) == FileStanding::Other;
+                      !OpenListFile(handle, env.listFilePath, state.cache.listFile);
   // The readers start with the first pass that reads files and are joined before the run
   // returns; nothing of them is seen outside it.
   ReaderPool pool(ReaderCount(env), kReadAheadWindow);
@@ -261,7 +258,7 @@ SearchOutcome SearchRun(const SearchRequest& request, const SearchEnvironment& e
         pass.Finish();
       }
     } else {
-      end = EvaluateAndNumber(request, env, state, pass);
+      end = EvaluateAndNumber(request, state, handle, pass);
     }
   }
   if (!end) end = CheckHitCount(state.hitCount, request.limits.maxHits);

@@ -15,16 +15,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "base/paths.h"
 #include "form/memoryview.h"
 #include "form/recordingservices.h"
 #include "platform/filesystem.h"
-#include "search/listfile.h"
 #include "support/tagbuilder.h"
 #include "support/tempdir.h"
 #include "ui/form/filesform.h"
@@ -201,60 +198,6 @@ TEST_P(NoSelection, ShowsTheErrorAndOpensNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ResultsWindow, NoSelection, ::testing::Values("btBrowse", "btPlay"));
-
-// What happens to the list file after the search, before the user clicks a button.
-struct ListFileCase {
-  const char* name;
-  std::function<void(const testing::TempDir&)> change;
-  std::string reason;  // empty: the file of the line is opened
-};
-
-class ListFileBeforeOpening : public ::testing::TestWithParam<ListFileCase> {};
-
-TEST_P(ListFileBeforeOpening, OpensOnlyWhileItIsTheFileTheWindowWrote) {
-  const ListFileCase& c = GetParam();
-  testing::TempDir dir;
-  const std::string listFile = dir.Str("Quavora.temp");
-  dir.WriteBytes("Quavora.temp", "/music/abba/gold.mp3\r\n");
-  const ListFileIdentity written = AdoptListFile(listFile);
-  c.change(dir);
-  for (const char* button : {"btBrowse", "btPlay"}) {
-    SCOPED_TRACE(button);
-    Results r;
-    r.form.SetListFileCheck([&] { return ListFileProblem(listFile, written); });
-    r.view.Highlight("memoFiles", 1, kLines[0]);
-    r.view.Click(button);
-    if (c.reason.empty()) {
-      EXPECT_EQ(r.services.opened.size(), 1u);
-      EXPECT_TRUE(r.services.messages.empty());
-      continue;
-    }
-    EXPECT_TRUE(r.services.opened.empty());
-    ASSERT_EQ(r.services.messages.size(), 1u);
-    EXPECT_EQ(r.services.messages[0].kind, DialogKind::Error);
-    EXPECT_EQ(r.services.messages[0].title, "Error");
-    EXPECT_EQ(r.services.messages[0].text,
-              "Cannot open the list file \"" + listFile + "\": " + c.reason);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    ResultsWindow, ListFileBeforeOpening,
-    ::testing::Values(ListFileCase{"Unchanged", [](const testing::TempDir&) {}, ""},
-                      ListFileCase{"Removed",
-                                   [](const testing::TempDir& d) {
-                                     std::filesystem::remove(d.path() / "Quavora.temp");
-                                   },
-                                   std::generic_category().message(ENOENT)},
-                      ListFileCase{"ReplacedByAnotherFile",
-                                   [](const testing::TempDir& d) {
-                                     std::filesystem::remove(d.path() / "Quavora.temp");
-                                     d.WriteBytes("Quavora.temp", "/elsewhere/another.mp3\r\n");
-                                   },
-                                   "it is no longer the file that this program wrote"}),
-    [](const ::testing::TestParamInfo<ListFileCase>& info) {
-      return std::string(info.param.name);
-    });
 
 class Save : public ::testing::Test {
  protected:

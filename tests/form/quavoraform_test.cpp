@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "form/formfixture.h"
 #include "platform/filesystem.h"
 #include "support/tempdir.h"
+#include "ui/form/filesform.h"
+#include "ui/form/filesmp3form.h"
 
 namespace quavora {
 namespace {
@@ -254,6 +257,88 @@ TEST(FormClose, TwoWindowsInOneDirectoryKeepToTheirOwnListFiles) {
   EXPECT_TRUE(first.services.messages.empty());
   EXPECT_TRUE(second.services.messages.empty());
 }
+
+// The finding of two windows started in one folder: the second closes and deletes its own
+// list file, which had taken the first one's place; the first window's next search lists again
+// without an error, and its results window still opens its lines.
+TEST(FormClose, AfterTheSecondWindowClosedTheFirstSearchesOnAtTheFirstClick) {
+  FormPlace place;
+  place.home.WriteSized("Music/Alpha.mp3", 10);
+  MainForm first;
+  MainForm second;
+  testing::MemoryView resultsView{kFilesWindow, FilesMP3Controls()};
+  FilesMP3Form results{resultsView, first.services};
+  resultsView.changed = [&](std::string_view control) { results.UserChanged(control); };
+  HandOverSink secondSink;
+  first.form.SetResultsSink(&results);
+  second.form.SetResultsSink(&secondSink);
+  first.view.Click("btSearch");
+  second.view.Click("btSearch");
+  second.form.FormClose();
+  ASSERT_FALSE(std::filesystem::exists(place.work.path() / "Quavora.temp"));
+
+  resultsView.Highlight("memoFiles", 1, "Alpha");
+  resultsView.Click("btPlay");
+  EXPECT_EQ(first.services.opened, V{place.home.Str("Music/Alpha.mp3")});
+  // Nothing changed in the tree: only the lost list file makes the search list again.
+  first.view.Click("btSearch");
+  EXPECT_TRUE(first.services.messages.empty()) << first.services.messages[0].text;
+  EXPECT_EQ(results.HitCount(), 1);
+  EXPECT_EQ(place.work.ReadBytes("Quavora.temp"), place.home.Str("Music/Alpha.mp3") + "\r\n");
+  first.form.FormClose();
+  EXPECT_FALSE(std::filesystem::exists(place.work.path() / "Quavora.temp"));
+}
+
+// What becomes of the list file after a search, before the user clicks a button of the
+// results window and searches again.
+struct ListFileChange {
+  const char* name;
+  std::function<void(const testing::TempDir& work)> change;
+};
+
+class ListFileChangedAfterTheSearch : public ::testing::TestWithParam<ListFileChange> {};
+
+TEST_P(ListFileChangedAfterTheSearch, TheLinesStillOpenTheirFilesAndTheNextSearchListsAgain) {
+  FormPlace place;
+  place.home.WriteSized("Music/Rock/Alpha.mp3", 10);
+  MainForm w;
+  testing::MemoryView resultsView{kFilesWindow, FilesMP3Controls()};
+  FilesMP3Form results{resultsView, w.services};
+  resultsView.changed = [&](std::string_view control) { results.UserChanged(control); };
+  w.form.SetResultsSink(&results);
+  w.view.Click("btSearch");
+  ASSERT_EQ(results.HitCount(), 1);
+  GetParam().change(place.work);
+
+  for (const char* button : {"btBrowse", "btPlay"}) {
+    resultsView.Highlight("memoFiles", 1, "Alpha");
+    resultsView.Click(button);
+  }
+  const std::string song = place.home.Str("Music/Rock/Alpha.mp3");
+  EXPECT_EQ(w.services.opened, (V{std::string(LineDirectory(song, NativePathStyle())), song}));
+  EXPECT_TRUE(w.services.messages.empty());
+
+  // The tree is as it was listed: the list file alone makes the next search list again.
+  w.view.Click("btSearch");
+  EXPECT_TRUE(w.services.messages.empty()) << w.services.messages[0].text;
+  EXPECT_EQ(results.HitCount(), 1);
+  EXPECT_EQ(place.work.ReadBytes("Quavora.temp"), song + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, ListFileChangedAfterTheSearch,
+    ::testing::Values(ListFileChange{"Removed",
+                                     [](const testing::TempDir& work) {
+                                       std::filesystem::remove(work.path() / "Quavora.temp");
+                                     }},
+                      ListFileChange{"ReplacedByAnotherWindowsFile",
+                                     [](const testing::TempDir& work) {
+                                       std::filesystem::remove(work.path() / "Quavora.temp");
+                                       work.WriteBytes("Quavora.temp", "/elsewhere/b.mp3\r\n");
+                                     }}),
+    [](const ::testing::TestParamInfo<ListFileChange>& info) {
+      return std::string(info.param.name);
+    });
 
 TEST(Exit, ClosesTheMainWindow) {
   FormPlace place;

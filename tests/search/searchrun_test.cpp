@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -545,9 +546,12 @@ TEST_F(SearchRunTest, AListFileThatCannotBeWrittenKeepsTheOldOneAndTheCache) {
   EXPECT_EQ(sink_.handOvers.size(), 1u);
 }
 
-TEST_F(SearchRunTest, AListFileRemovedOrUnreadableIsAnErrorAndMarksTheCache) {
+// A list file that has gone between two searches, or that another window or user put at its
+// name, is a stale listing: the next search lists again without an error. A directory at the
+// name cannot be replaced by the new list file, and that is the error shown.
+TEST_F(SearchRunTest, AListFileGoneOrReplacedBetweenSearchesIsListedAgain) {
 #ifdef _WIN32
-  // Windows refuses to open a directory as a file with "access denied".
+  // Windows refuses to put a file in a directory's place with "access denied".
   const char* const kDirectoryInPlace = "Permission denied";
 #else
   const char* const kDirectoryInPlace = "Is a directory";
@@ -555,29 +559,44 @@ TEST_F(SearchRunTest, AListFileRemovedOrUnreadableIsAnErrorAndMarksTheCache) {
   tmp_.WriteBytes("Music/a.mp3", "");
   struct Row {
     const char* name;
-    bool replaceByDirectory;
-    const char* description;
+    std::function<void(const std::string& listFile)> change;
+    const char* failure;  // empty: the search lists again and finds the file
   };
-  for (const Row& row : {Row{"removed", false, "No such file or directory"},
-                         Row{"a directory in its place", true, kDirectoryInPlace}}) {
+  const Row rows[] = {
+      {"removed", [](const std::string& f) { fs::remove(f); }, ""},
+      {"replaced by another file",
+       [&](const std::string& f) {
+         fs::remove(f);
+         tmp_.WriteBytes("Quavora.temp", Music("elsewhere.mp3") + "\r\n");
+       },
+       ""},
+      {"a directory in its place",
+       [](const std::string& f) {
+         fs::remove(f);
+         fs::create_directory(f);
+       },
+       kDirectoryInPlace},
+  };
+  for (const Row& row : rows) {
     ASSERT_EQ(Run(Request(Music())).kind, OutcomeKind::Hits) << row.name;
-    fs::remove(env_.listFilePath);
-    if (row.replaceByDirectory) fs::create_directory(env_.listFilePath);
+    ASSERT_FALSE(Run(Request(Music())).listed) << row.name;
+    row.change(env_.listFilePath);
 
     const SearchOutcome outcome = Run(Request(Music()));
-    EXPECT_FALSE(outcome.listed) << row.name;
+    EXPECT_TRUE(outcome.listed) << row.name;
+    if (*row.failure == '\0') {
+      EXPECT_EQ(Hits(outcome), std::vector<std::string>{Music("a.mp3")}) << row.name;
+      EXPECT_EQ(tmp_.ReadBytes("Quavora.temp"), Music("a.mp3") + "\r\n") << row.name;
+      EXPECT_FALSE(Run(Request(Music())).listed) << row.name;
+      continue;
+    }
     EXPECT_EQ(outcome.kind, OutcomeKind::ListFileError) << row.name;
-    EXPECT_EQ(outcome.dialog, DialogKind::Error) << row.name;
     EXPECT_EQ(outcome.title, "Error") << row.name;
-    EXPECT_NE(outcome.text.find(row.description), std::string::npos) << outcome.text;
+    EXPECT_NE(outcome.text.find(row.failure), std::string::npos) << outcome.text;
     EXPECT_NE(outcome.text.find("Quavora.temp"), std::string::npos) << outcome.text;
-    EXPECT_TRUE(state_->cache.needsRescan) << row.name;
     EXPECT_EQ(state_->hitCount, 0) << row.name;
     fs::remove(env_.listFilePath);
-
-    const SearchOutcome again = Run(Request(Music()));
-    EXPECT_TRUE(again.listed) << row.name;
-    EXPECT_EQ(Hits(again), std::vector<std::string>{Music("a.mp3")}) << row.name;
+    EXPECT_EQ(Hits(Run(Request(Music()))), std::vector<std::string>{Music("a.mp3")}) << row.name;
   }
 }
 

@@ -498,10 +498,9 @@ TEST_F(Win32View, FileSearchShowsTheResultsWindowAndPlaysTheHighlightedLine) {
 }
 
 // The end of the session sends no WM_CLOSE; the list file goes all the same, and the results
-// window opens nothing once it is gone.
+// window still opens the file of its line, whose path came with the line.
 TEST_F(Win32View, TheEndOfTheSessionDeletesTheListFile) {
   place_.home.WriteSized("Music/Song.mp3", 1000);
-  files_.Form().SetListFileCheck([this] { return main_.Form().ListFileProblem(); });
   Type("edFileName", "song");
   Click("btSearch");
   ASSERT_TRUE(std::filesystem::exists(place_.work.path() / "Quavora.temp"));
@@ -509,9 +508,9 @@ TEST_F(Win32View, TheEndOfTheSessionDeletesTheListFile) {
   EXPECT_FALSE(std::filesystem::exists(place_.work.path() / "Quavora.temp"));
   SendMessageW(FilesControl("memoFiles"), EM_SETSEL, 0, -1);
   Click(FilesControl("btPlay"));
-  EXPECT_TRUE(services_.opened.empty());
-  ASSERT_EQ(services_.messages.size(), 1u);
-  EXPECT_EQ(services_.messages[0].title, "Error");
+  EXPECT_TRUE(services_.messages.empty());
+  ASSERT_EQ(services_.opened.size(), 1u);
+  EXPECT_NE(services_.opened[0].find("Song.mp3"), std::string::npos) << services_.opened[0];
 }
 
 TEST_F(Win32View, TagSearchInAUnicodeDirectoryFindsAUnicodeArtist) {

@@ -101,10 +101,6 @@ void QuavoraForm::FormCreate() {
   view_.SetFocus(kQuavoraStartFocus);
 }
 
-std::string QuavoraForm::ListFileProblem() const {
-  return quavora::ListFileProblem(kListFileName, state_.cache.listFile);
-}
-
 void QuavoraForm::FormClose() {
   view_.SetVisible(kAboutPopup, false);
   // A missing list file, or one that cannot be deleted, does not keep the window open. Only

@@ -57,8 +57,6 @@ class QuavoraForm {
   const SearchOptions& Options() const { return options_; }
   const GenreTable& Genres() const { return genres_; }
   const SearchState& State() const { return state_; }
-  // Why the list file is no longer the one this window wrote, or empty while it is.
-  std::string ListFileProblem() const;
 
  private:
   void RefillGenres();
