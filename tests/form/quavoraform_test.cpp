@@ -3,6 +3,7 @@
 #include "ui/form/quavoraform.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "base/nativepath.h"
 #include "form/formfixture.h"
 #include "platform/filesystem.h"
+#include "platform/permissions_apply.h"
 #include "support/tempdir.h"
 #include "ui/form/filesform.h"
 #include "ui/form/filesmp3form.h"
@@ -465,6 +467,71 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Invalid input data",
                                   ""}),
     [](const ::testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
+
+struct NoteCase {
+  const char* name;
+  SkipCounts skipped;
+  std::string note;
+};
+
+class SkipNotes : public ::testing::TestWithParam<NoteCase> {};
+
+TEST_P(SkipNotes, SayHowManyOfEachKind) {
+  EXPECT_EQ(SkipNote(GetParam().skipped), GetParam().note);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HelpMemo, SkipNotes,
+    ::testing::Values(
+        NoteCase{"Nothing", {}, ""},
+        NoteCase{"ThreeFilesNotRead", {3, 0, 0}, "3 files could not be read."},
+        NoteCase{"OneFileNotRead", {1, 0, 0}, "1 file could not be read."},
+        NoteCase{"OneFileLeftOut", {0, 1, 0}, "1 file was left out for its name."},
+        NoteCase{"TwoDirectories", {0, 0, 2}, "2 directories could not be searched."},
+        NoteCase{"AllThree",
+                 {2, 3, 1},
+                 "2 files could not be read. 3 files were left out for their names. 1 "
+                 "directory could not be searched."}),
+    [](const ::testing::TestParamInfo<NoteCase>& info) { return std::string(info.param.name); });
+
+// A file whose name holds a line break is left out, one that cannot be opened is not read:
+// the help memo says so after the search, until the user changes something.
+TEST(Search, TheHelpMemoSaysHowManyFilesCouldNotBeReadOrWereLeftOut) {
+#ifdef _WIN32
+  GTEST_SKIP() << "file names cannot hold line breaks, and permission bits do not bind";
+#else
+  FormPlace place;
+  place.home.WriteSized("Music/a.mp3", 10);
+  place.home.WriteSized("Music/b\nc.mp3", 10);
+  place.home.WriteSized("Music/locked.mp3", 10);
+  chmod(place.home.Str("Music/locked.mp3").c_str(), 0);
+  testing::PermissionsApply apply;
+  if (!apply.active()) GTEST_SKIP() << "permissions do not bind in this process";
+  MainForm w;
+  HandOverSink sink;
+  w.form.SetResultsSink(&sink);
+  const std::string help = w.view.Text("memoHelp");
+  const std::string note = "1 file could not be read. 1 file was left out for its name.";
+  w.view.Click("rbSearchTags");
+  w.view.Click("btSearch");
+  ASSERT_EQ(sink.shown.size(), 1u);
+  EXPECT_EQ(sink.shown[0].hitCount, 2);
+  EXPECT_EQ(w.view.Text("memoHelp"), note);
+  w.view.Click("mOptionsCase");
+  EXPECT_EQ(w.view.Text("memoHelp"), help);
+
+  // The next search reads the list file and says the same; one without hits too.
+  w.view.Click("btSearch");
+  EXPECT_EQ(w.view.Text("memoHelp"), note);
+  w.view.Type("edArtistName", "nobody");
+  EXPECT_EQ(w.view.Text("memoHelp"), help);
+  w.view.Click("btSearch");
+  EXPECT_EQ(w.view.Text("memoHelp"), note);
+  ASSERT_EQ(w.services.messages.size(), 1u);
+  EXPECT_EQ(w.services.messages[0].text, "No MP3 files found whith selected search criteria!");
+  chmod(place.home.Str("Music/locked.mp3").c_str(), 0600);
+#endif
+}
 
 TEST(Search, WithoutAResultsWindowDoesNothing) {
   FormPlace place;

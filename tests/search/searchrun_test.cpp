@@ -22,6 +22,7 @@
 #endif
 #include "search/listfile.h"
 #include "support/searchrunfixture.h"
+#include "support/skiprecorder.h"
 #include "support/tagbuilder.h"
 #include "support/tempdir.h"
 
@@ -185,7 +186,7 @@ TEST_F(SearchRunTest, ASiblingDirectoryIsNeverInScope) {
 TEST_F(SearchRunTest, WindowsStyleScopeOverAListingOfTheDriveRoot) {
   tmp_.WriteBytes("Quavora.temp",
                   "C:\\Music\\a.mp3\r\nC:\\Music2\\x.mp3\r\nC:\\Music\\Rock\\b.mp3\r\n");
-  state_->cache = FileListCache{"C:", true, false, 3, {}, AdoptListFile(env_.listFilePath)};
+  state_->cache = FileListCache{"C:", true, false, 3, {}, AdoptListFile(env_.listFilePath), {}};
   env_.pathStyle = PathStyle::Windows;
 
   const SearchOutcome recursive = Run(Request("C:\\Music", true));
@@ -600,6 +601,58 @@ TEST_F(SearchRunTest, AListFileGoneOrReplacedBetweenSearchesIsListedAgain) {
   }
 }
 
+// The working directory of the test, changed for a while.
+class WorkingIn {
+ public:
+  explicit WorkingIn(const fs::path& dir) : before_(fs::current_path()) { fs::current_path(dir); }
+  ~WorkingIn() { fs::current_path(before_); }
+  WorkingIn(const WorkingIn&) = delete;
+  WorkingIn& operator=(const WorkingIn&) = delete;
+
+ private:
+  fs::path before_;
+};
+
+// Every line of the list file would hold the break: such a directory is refused before
+// anything is listed, given by its path or relative from inside it, and the state of the
+// last run stays as it was.
+TEST_F(SearchRunTest, ADirectoryWhosePathHoldsALineBreakIsRefused) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows file names cannot hold line breaks";
+#else
+  for (const char* name : {"Mu\nsic", "Mu\rsic"}) {
+    tmp_.WriteBytes(std::string(name) + "/Rock/a.mp3", "");
+    const std::string dir = tmp_.Str(name);
+    struct Given {
+      std::string directory;
+      std::string shown;  // the directory as the message names it
+    };
+    const std::vector<Given> given{{dir, dir}, {".", dir}, {"Rock", dir + "/Rock"}};
+    const WorkingIn inside(dir);
+    for (const Given& g : given) {
+      SCOPED_TRACE(g.directory);
+      const SearchOutcome outcome = Run(Request(g.directory));
+      EXPECT_EQ(outcome.kind, OutcomeKind::DirectoryRefused);
+      EXPECT_EQ(outcome.dialog, DialogKind::Error);
+      EXPECT_EQ(outcome.title, "Error");
+      EXPECT_EQ(outcome.text,
+                "The directory \"" + g.shown + "\" cannot be searched: its path holds a line break");
+      EXPECT_FALSE(outcome.listed);
+      EXPECT_FALSE(fs::exists(env_.listFilePath));
+      EXPECT_TRUE(SameCache(state_->cache, FileListCache{}));
+      EXPECT_TRUE(sink_.handOvers.empty());
+    }
+  }
+  // Outside it, its parent is searched and the directory is left out and told of.
+  testing::SkipRecorder skips;
+  skips.Hook(env_);
+  const SearchOutcome parent = Run(Request(tmp_.Str()));
+  EXPECT_EQ(parent.kind, OutcomeKind::NoHits);
+  EXPECT_EQ(skips.told, (std::vector<std::string>{"dir " + tmp_.Str("Mu\nsic") + ": line break",
+                                                  "dir " + tmp_.Str("Mu\rsic") + ": line break"}));
+#endif
+}
+
 TEST_F(SearchRunTest, UnreadableSubdirectoriesAndLinkLoopsAreSkipped) {
 #ifdef _WIN32
   GTEST_SKIP() << "POSIX permissions do not bind on Windows (its links: filesystem_win_test)";
@@ -625,6 +678,7 @@ TEST_F(SearchRunTest, NamesWithLineBreaksAreLeftOutOfTheListFile) {
   EXPECT_EQ(tmp_.ReadBytes(env_.listFilePath), Music("a.mp3") + "\r\n" + Music("e.mp3") + "\r\n");
   EXPECT_EQ(Hits(outcome), (std::vector<std::string>{Music("a.mp3"), Music("e.mp3")}));
   EXPECT_EQ(state_->resultToFile[2], 2);
+  EXPECT_EQ(outcome.skipped, (SkipCounts{0, 2, 0}));
 }
 
 TEST_F(SearchRunTest, EmptyLinesOfAnEditedListFileArePassedOver) {
