@@ -80,8 +80,9 @@ class ListingVisitor {
 // Every "*.mp3" file (case-insensitive) in `dir`, and below it when `recursive`, handed to
 // `visitor` in listing order. Each path is the directory prefix of `dir` followed by the path
 // below it. Names holding a line break (or, on Windows, naming a device) are left out and
-// reported to the visitor, as unreadable subdirectories are; directory links are not followed. Returns the system's
-// description when the search directory itself cannot be read, empty otherwise.
+// reported to the visitor, as unreadable subdirectories are; directory links are not followed.
+// Returns the system's description when the search directory itself cannot be read, empty
+// otherwise.
 std::string VisitMp3Files(const std::string& dir, bool recursive, ListingVisitor& visitor);
 
 // The same listing collected: the first `keepAtMost` paths and the count of all of them.

@@ -77,8 +77,8 @@ struct LeftOut {
 struct DirectoryContent {
   std::vector<std::string> files;
   std::vector<std::string> subdirs;
-  std::optional<DirStamp> stamp;   // none when the directory was not read
-  std::vector<LeftOut> leftOut;    // files and subdirectories whose names hold a line break
+  std::optional<DirStamp> stamp;  // none when the directory was not read
+  std::vector<LeftOut> leftOut;   // files and subdirectories whose names hold a line break
 };
 
 DirStamp StampOf(const struct stat& st) {

@@ -172,8 +172,8 @@ DirectoryNames ReadDirectory(const std::string& prefix, bool isSubdir, ListingVi
   } while (FindNextFileW(find, &data));
   FindClose(find);
   if (stamp) visitor.Directory(ListedDirectory{path, prefix, !isSubdir, *stamp});
-  for (auto* list : {&names.files, &names.subdirs, &names.leftOutDirs, &names.leftOutFiles,
-                     &names.deviceNames})
+  for (auto* list :
+       {&names.files, &names.subdirs, &names.leftOutDirs, &names.leftOutFiles, &names.deviceNames})
     std::sort(list->begin(), list->end());
   return names;
 }
@@ -181,8 +181,10 @@ DirectoryNames ReadDirectory(const std::string& prefix, bool isSubdir, ListingVi
 // False when the visitor ended the walk.
 bool ListInto(const std::string& prefix, const DirectoryNames& names, bool recursive,
               ListingVisitor& visitor) {
-  for (const auto& file : names.leftOutFiles) visitor.FileLeftOut(prefix + file, SkipReason::LineBreak);
-  for (const auto& file : names.deviceNames) visitor.FileLeftOut(prefix + file, SkipReason::DeviceName);
+  for (const auto& file : names.leftOutFiles)
+    visitor.FileLeftOut(prefix + file, SkipReason::LineBreak);
+  for (const auto& file : names.deviceNames)
+    visitor.FileLeftOut(prefix + file, SkipReason::DeviceName);
   if (recursive) {
     for (const auto& dir : names.leftOutDirs)
       visitor.Skipped(prefix + dir, SkipReason::LineBreak, {});

@@ -40,7 +40,6 @@ void CloseListFile(ListFileHandle& handle);
 // user's or another program's file.
 FileStanding StandingOf(const std::string& path, const ListFileIdentity& expected);
 
-
 // Deletes the list file only while it is still the file the identity describes.
 bool RemoveOwnListFile(const std::string& path, const ListFileIdentity& expected);
 

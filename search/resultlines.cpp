@@ -144,9 +144,9 @@ std::string FileInfoLine(const std::string& path, const std::optional<DirEntry>&
   line += entry ? SizeText(entry->size, env.regional.decimalSeparator) : kUnknownValue;
   line += " MB, ";
   line += options.useCreationDate ? kCreatedWord : kModifiedWord;
-  line += entry ? FormatShortDate(DosDateOf(options.useCreationDate ? entry->creation
-                                                                    : entry->lastWrite),
-                                  env.regional)
+  line += entry ? FormatShortDate(
+                      DosDateOf(options.useCreationDate ? entry->creation : entry->lastWrite),
+                      env.regional)
                 : kUnknownValue;
   line += ")";
   return line;
@@ -272,7 +272,8 @@ std::optional<std::string> BuildResultLines(const SearchOptions& options,
     if (failure) break;
     PendingResult* pending = ahead ? ahead->Take() : &unread;
     if (pending == nullptr) break;
-    if (tally != nullptr && !pending->problem.empty()) tally->CannotRead(pending->path, pending->problem);
+    if (tally != nullptr && !pending->problem.empty())
+      tally->CannotRead(pending->path, pending->problem);
     handOver.lines.push_back(ResultLine(*pending, k, options, env, state, tagsKept, read));
     handOver.paths.push_back(std::move(pending->path));
   }

@@ -66,9 +66,9 @@ std::optional<SearchOutcome> RefuseLineBreakInPath(const std::string& directory,
   if (absolute.size() > 2 && absolute.ends_with('.') &&
       IsPathSeparator(absolute[absolute.size() - 2], style))
     absolute.resize(absolute.size() - 2);
-  return MessageOutcome(OutcomeKind::DirectoryRefused, DialogKind::Error, "Error",
-                        "The directory \"" + absolute +
-                            "\" cannot be searched: its path holds a line break");
+  return MessageOutcome(
+      OutcomeKind::DirectoryRefused, DialogKind::Error, "Error",
+      "The directory \"" + absolute + "\" cannot be searched: its path holds a line break");
 }
 
 // The arrays start at the sizes the windows' limits need, so a search within them never grows
@@ -281,7 +281,8 @@ SearchOutcome SearchRun(const SearchRequest& request, const SearchEnvironment& e
   if (std::optional<SearchOutcome> refused = ValidateRequest(request, env, criteria)) {
     return *refused;
   }
-  if (std::optional<SearchOutcome> refused = RefuseLineBreakInPath(request.directory, env.pathStyle)) {
+  if (std::optional<SearchOutcome> refused =
+          RefuseLineBreakInPath(request.directory, env.pathStyle)) {
     return *refused;
   }
   ResetRunResults(state);

@@ -186,7 +186,8 @@ TagRead ReadTagFrames(ByteSource& source, TagInfo& info, TagReading reading) {
 
 TagRead ReadTagFrames(const std::string& path, TagInfo& info, TagReading reading, int* error) {
   FileByteSource source(path);
-  const TagRead read = source.IsOpen() ? ReadTagFrames(source, info, reading) : TagRead::kUnreadable;
+  const TagRead read =
+      source.IsOpen() ? ReadTagFrames(source, info, reading) : TagRead::kUnreadable;
   if (error != nullptr) *error = source.Error();
   return read;
 }

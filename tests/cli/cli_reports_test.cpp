@@ -126,7 +126,8 @@ TEST_F(CliReports, AListedFileThatCannotBeReadGetsOneLineOnce) {
       // The line reads its tag, the JSON output looks it up.
       {{"--json"}, 0, told},
       // The tag search reads it and finds no year.
-      {{"--year", "1900", "--year-mode", "after", "--file-info"}, 1,
+      {{"--year", "1900", "--year-mode", "after", "--file-info"},
+       1,
        told + "No MP3 files found whith selected search criteria!\n"},
       // The size criterion looks it up, and it is no hit.
       {{"--size", "1", "--size-mode", "smaller", "--paths"}, 0, told},

@@ -233,9 +233,9 @@ TEST_F(SearchRunFaults, ListedFilesDeletedOrReplacedByDirectoriesStillGetResultL
   EXPECT_EQ(sink.Last().lines[2], tmp.Str("music/now-a-dir.mp3") + " (? MB, last modified ?)");
   EXPECT_EQ(outcome.skipped, (SkipCounts{2, 0, 0}));
 #ifndef _WIN32
-  EXPECT_EQ(skips.told,
-            (std::vector<std::string>{"file " + tmp.Str("music/gone.mp3") + ": No such file or directory",
-                                      "file " + tmp.Str("music/now-a-dir.mp3") + ": Is a directory"}));
+  EXPECT_EQ(skips.told, (std::vector<std::string>{
+                            "file " + tmp.Str("music/gone.mp3") + ": No such file or directory",
+                            "file " + tmp.Str("music/now-a-dir.mp3") + ": Is a directory"}));
 #endif
 }
 
@@ -280,8 +280,8 @@ TEST_F(SearchRunFaults, TagSearchOverAListedFileReplacedByANamedPipeGoesOn) {
 
   EXPECT_EQ(Run().kind, OutcomeKind::Hits);
   EXPECT_EQ(sink.Last().lines.size(), 2u);
-  EXPECT_EQ(skips.told,
-            std::vector<std::string>{"file " + tmp.Str("music/b.mp3") + ": it is not a regular file"});
+  EXPECT_EQ(skips.told, std::vector<std::string>{"file " + tmp.Str("music/b.mp3") +
+                                                 ": it is not a regular file"});
 }
 
 TEST_F(SearchRunFaults, DirectoriesWithLineBreaksInTheirNamesAreNotEntered) {

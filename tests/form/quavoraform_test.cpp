@@ -482,16 +482,16 @@ TEST_P(SkipNotes, SayHowManyOfEachKind) {
 
 INSTANTIATE_TEST_SUITE_P(
     HelpMemo, SkipNotes,
-    ::testing::Values(
-        NoteCase{"Nothing", {}, ""},
-        NoteCase{"ThreeFilesNotRead", {3, 0, 0}, "3 files could not be read."},
-        NoteCase{"OneFileNotRead", {1, 0, 0}, "1 file could not be read."},
-        NoteCase{"OneFileLeftOut", {0, 1, 0}, "1 file was left out for its name."},
-        NoteCase{"TwoDirectories", {0, 0, 2}, "2 directories could not be searched."},
-        NoteCase{"AllThree",
-                 {2, 3, 1},
-                 "2 files could not be read. 3 files were left out for their names. 1 "
-                 "directory could not be searched."}),
+    ::testing::Values(NoteCase{"Nothing", {}, ""},
+                      NoteCase{"ThreeFilesNotRead", {3, 0, 0}, "3 files could not be read."},
+                      NoteCase{"OneFileNotRead", {1, 0, 0}, "1 file could not be read."},
+                      NoteCase{"OneFileLeftOut", {0, 1, 0}, "1 file was left out for its name."},
+                      NoteCase{"TwoDirectories", {0, 0, 2}, "2 directories could not be searched."},
+                      NoteCase{
+                          "AllThree",
+                          {2, 3, 1},
+                          "2 files could not be read. 3 files were left out for their names. 1 "
+                          "directory could not be searched."}),
     [](const ::testing::TestParamInfo<NoteCase>& info) { return std::string(info.param.name); });
 
 // A file whose name holds a line break is left out, one that cannot be opened is not read:

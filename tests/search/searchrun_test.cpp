@@ -551,12 +551,7 @@ TEST_F(SearchRunTest, AListFileThatCannotBeWrittenKeepsTheOldOneAndTheCache) {
 // name, is a stale listing: the next search lists again without an error. A directory at the
 // name cannot be replaced by the new list file, and that is the error shown.
 TEST_F(SearchRunTest, AListFileGoneOrReplacedBetweenSearchesIsListedAgain) {
-#ifdef _WIN32
-  // Windows refuses to put a file in a directory's place with "access denied".
-  const char* const kDirectoryInPlace = "Permission denied";
-#else
   const char* const kDirectoryInPlace = "Is a directory";
-#endif
   tmp_.WriteBytes("Music/a.mp3", "");
   struct Row {
     const char* name;
@@ -635,8 +630,8 @@ TEST_F(SearchRunTest, ADirectoryWhosePathHoldsALineBreakIsRefused) {
       EXPECT_EQ(outcome.kind, OutcomeKind::DirectoryRefused);
       EXPECT_EQ(outcome.dialog, DialogKind::Error);
       EXPECT_EQ(outcome.title, "Error");
-      EXPECT_EQ(outcome.text,
-                "The directory \"" + g.shown + "\" cannot be searched: its path holds a line break");
+      EXPECT_EQ(outcome.text, "The directory \"" + g.shown +
+                                  "\" cannot be searched: its path holds a line break");
       EXPECT_FALSE(outcome.listed);
       EXPECT_FALSE(fs::exists(env_.listFilePath));
       EXPECT_TRUE(SameCache(state_->cache, FileListCache{}));
