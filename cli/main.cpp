@@ -103,43 +103,34 @@ void PrintNamed(const std::string& text) {
   std::fputc('\n', stderr);
 }
 
+// The line for a directory or a file that the search could not take into account.
+std::string SkipLine(bool isFile, const std::string& path, SkipReason reason,
+                     const std::string& text) {
+  const std::string quoted = "\"" + path + "\"";
+  const std::string named = (isFile ? "the file " : "the directory ") + quoted;
+  switch (reason) {
+    case SkipReason::Unreadable:
+      return "cannot read " + (isFile ? quoted : named) + ": " + text;
+    case SkipReason::PathTooLong:
+      return isFile ? "cannot read " + quoted + ": " + text : named + " is left out: path too long";
+    case SkipReason::LineBreak:
+      return named + " is left out: its name holds a line break";
+    case SkipReason::DeviceName:
+      return named + " is left out: its name is reserved for a device";
+  }
+  return {};
+}
+
 // As find does: one line on standard error for each directory that the listing could not read
 // or left out, and for each file that it left out or the program could not read, a file at
 // most once per run, also when the output looks it up again.
 class SkipReports {
  public:
   void Directory(const std::string& dir, SkipReason reason, const std::string& text) {
-    const std::string named = "the directory \"" + dir + "\"";
-    switch (reason) {
-      case SkipReason::Unreadable:
-        PrintNamed(Complaint("cannot read " + named + ": " + text));
-        return;
-      case SkipReason::PathTooLong:
-        PrintNamed(Complaint(named + " is left out: path too long"));
-        return;
-      case SkipReason::LineBreak:
-        PrintNamed(Complaint(named + " is left out: its name holds a line break"));
-        return;
-      case SkipReason::DeviceName:
-        PrintNamed(Complaint(named + " is left out: its name is reserved for a device"));
-        return;
-    }
+    PrintNamed(Complaint(SkipLine(false, dir, reason, text)));
   }
   void File(const std::string& path, SkipReason reason, const std::string& text) {
-    if (!files_.insert(path).second) return;
-    const std::string named = "the file \"" + path + "\"";
-    switch (reason) {
-      case SkipReason::Unreadable:
-      case SkipReason::PathTooLong:
-        PrintNamed(Complaint("cannot read \"" + path + "\": " + text));
-        return;
-      case SkipReason::LineBreak:
-        PrintNamed(Complaint(named + " is left out: its name holds a line break"));
-        return;
-      case SkipReason::DeviceName:
-        PrintNamed(Complaint(named + " is left out: its name is reserved for a device"));
-        return;
-    }
+    if (files_.insert(path).second) PrintNamed(Complaint(SkipLine(true, path, reason, text)));
   }
 
  private:

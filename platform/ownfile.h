@@ -55,6 +55,11 @@ std::FILE* CreateExclusive(const std::string& path, int& error);
 // stands closed (none when the system does not tell it). 0, or the errno code of a failure.
 int CloseCreated(std::FILE* file, const std::string& path, std::optional<FileIdentity>& identity);
 
+// What a failed rewrite in place adds to the system's words: where the whole content is.
+inline std::string PartlyRewritten(const std::string& copy) {
+  return "; the file holds part of the new content, all of it is in \"" + copy + "\"";
+}
+
 // Writes a file that takes the place of one the user keeps (a saved list), keeping what the
 // user had. The content goes to a temporary file of a unique name beside the file, created
 // exclusively, and only a whole, flushed content takes the file's place:
@@ -87,6 +92,9 @@ class ReplacingWriter {
  private:
   // Keeps the first failure's description.
   void Fail(std::string description);
+  // A rewrite in place failed: the file holds part of the new content, and the temporary copy,
+  // which holds all of it, stays and is named in the failure.
+  void KeepCopy();
   void RemoveTemporary();
 
   std::string file_;

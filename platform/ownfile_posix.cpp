@@ -80,6 +80,17 @@ int CopyOver(int from, int to) {
   return 0;
 }
 
+// Rewrites `file` with the content of `from`; 0, or the errno code of the first failure, with
+// `touched` set once the file itself was opened for the rewrite.
+int RewriteInPlace(int from, const std::string& file, bool& touched) {
+  const int out = open(file.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (out < 0) return errno;
+  touched = true;
+  int error = CopyOver(from, out);
+  if (close(out) != 0 && error == 0) error = errno;
+  return error;
+}
+
 FileIdentity IdentityOf(const struct stat& st) {
   FileIdentity identity;
   identity.device = static_cast<std::uint64_t>(st.st_dev);
@@ -208,6 +219,13 @@ void ReplacingWriter::Fail(std::string description) {
   if (failure_.empty()) failure_ = std::move(description);
 }
 
+void ReplacingWriter::KeepCopy() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  failure_ += PartlyRewritten(temporary_);
+  temporary_.clear();
+}
+
 void ReplacingWriter::RemoveTemporary() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
@@ -224,23 +242,14 @@ std::string ReplacingWriter::Commit() {
   if (failure_.empty() && !Flush(fd_)) Fail(ErrnoText(errno));
   if (failure_.empty() && inPlace_) {
     // Every name of the file sees the new content only when the file itself is rewritten.
-    const int out = open(file_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (out < 0) {
-      Fail(ErrnoText(errno));
+    bool touched = false;
+    const int error = RewriteInPlace(fd_, file_, touched);
+    if (error != 0) Fail(ErrnoText(error));
+    if (error != 0 && touched) {
+      KeepCopy();
     } else {
-      int error = CopyOver(fd_, out);
-      if (close(out) != 0 && error == 0) error = errno;
-      if (error != 0) {
-        // The file holds part of the new content now; the whole of it stays in the copy.
-        close(fd_);
-        fd_ = -1;
-        Fail(ErrnoText(error) + "; the file holds part of the new content, all of it is in \"" +
-             temporary_ + "\"");
-        temporary_.clear();
-        return failure_;
-      }
+      RemoveTemporary();
     }
-    RemoveTemporary();
     return failure_;
   }
   if (failure_.empty() && exists_) {

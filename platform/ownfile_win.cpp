@@ -93,6 +93,18 @@ int CopyOver(int from, int to) {
   return 0;
 }
 
+// Rewrites `file` with the content of `from`; 0, or the errno code of the first failure, with
+// `touched` set once the file itself was opened for the rewrite.
+int RewriteInPlace(int from, const std::wstring& file, bool& touched) {
+  errno = 0;
+  const int out = _wopen(file.c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT);
+  if (out < 0) return errno ? errno : EIO;
+  touched = true;
+  int error = CopyOver(from, out);
+  if (_close(out) != 0 && error == 0) error = errno ? errno : EIO;
+  return error;
+}
+
 std::int64_t Ticks(const FILETIME& time) {
   return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
                                    time.dwLowDateTime);
@@ -231,6 +243,13 @@ void ReplacingWriter::Fail(std::string description) {
   if (failure_.empty()) failure_ = std::move(description);
 }
 
+void ReplacingWriter::KeepCopy() {
+  if (fd_ >= 0) _close(fd_);
+  fd_ = -1;
+  failure_ += PartlyRewritten(temporary_);
+  temporary_.clear();
+}
+
 void ReplacingWriter::RemoveTemporary() {
   if (fd_ >= 0) _close(fd_);
   fd_ = -1;
@@ -252,24 +271,14 @@ std::string ReplacingWriter::Commit() {
   if (failure_.empty() && (!file || !temporary)) Fail(SystemErrorText(ERROR_INVALID_NAME));
   if (failure_.empty() && inPlace_) {
     // Every name of the file sees the new content only when the file itself is rewritten.
-    errno = 0;
-    const int out = _wopen(file->c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT);
-    if (out < 0) {
-      Fail(ErrnoText(errno ? errno : EIO));
+    bool touched = false;
+    const int error = RewriteInPlace(fd_, *file, touched);
+    if (error != 0) Fail(ErrnoText(error));
+    if (error != 0 && touched) {
+      KeepCopy();
     } else {
-      int error = CopyOver(fd_, out);
-      if (_close(out) != 0 && error == 0) error = errno ? errno : EIO;
-      if (error != 0) {
-        // The file holds part of the new content now; the whole of it stays in the copy.
-        _close(fd_);
-        fd_ = -1;
-        Fail(ErrnoText(error) + "; the file holds part of the new content, all of it is in \"" +
-             temporary_ + "\"");
-        temporary_.clear();
-        return failure_;
-      }
+      RemoveTemporary();
     }
-    RemoveTemporary();
     return failure_;
   }
   if (fd_ >= 0 && _close(fd_) != 0) Fail(ErrnoText(errno ? errno : EIO));

@@ -3,10 +3,8 @@
 // read gets one line on standard error, once, with its line breaks shown as "?" on a terminal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <climits>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "programrun.h"
+#include "rawterminal.h"
 #include "support/tempdir.h"
 
 namespace quavora {
@@ -155,26 +154,14 @@ TEST_F(CliReports, ATerminalIsShownLineBreaksInNamesAsQuestionMarks) {
   tree_.WriteBytes("music/b\nc.mp3", "b");
   tree_.WriteBytes("music/dir\nbreak/d.mp3", "d");
   tree_.WriteBytes("line\nfeed/e.mp3", "e");
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
-  ASSERT_GE(terminal, 0);
-  termios mode{};
-  tcgetattr(terminal, &mode);
-  cfmakeraw(&mode);
-  tcsetattr(terminal, TCSANOW, &mode);
+  const testing::RawTerminal terminal;
+  ASSERT_TRUE(terminal.ok());
   const auto runOnTerminal = [&](const std::string& dir) {
-    const pid_t pid =
-        testing::StartProgram({QUAVORA_SEARCH_BINARY, "--paths", dir}, Env(), -1, terminal);
+    const pid_t pid = testing::StartProgram({QUAVORA_SEARCH_BINARY, "--paths", dir}, Env(), -1,
+                                            terminal.terminal);
     int status = 0;
     waitpid(pid, &status, 0);
-    std::string got;
-    char buffer[4096];
-    fcntl(master, F_SETFL, O_NONBLOCK);
-    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) got.append(buffer, n);
-    return got;
+    return terminal.Drain();
   };
   EXPECT_EQ(runOnTerminal(tree_.Str("music")),
             "quavora-search: the file \"" + tree_.Str("music/b?c.mp3") +
@@ -184,8 +171,6 @@ TEST_F(CliReports, ATerminalIsShownLineBreaksInNamesAsQuestionMarks) {
   EXPECT_EQ(runOnTerminal(tree_.Str("line\nfeed")),
             "The directory \"" + tree_.Str("line?feed") +
                 "\" cannot be searched: its path holds a line break\n");
-  close(terminal);
-  close(master);
 }
 
 }  // namespace
