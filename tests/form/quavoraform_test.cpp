@@ -468,6 +468,30 @@ INSTANTIATE_TEST_SUITE_P(
                                   ""}),
     [](const ::testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
 
+// The list file holds one path a line: a search directory whose path holds a line break is
+// refused with the reason, before anything is listed.
+TEST(Search, ADirectoryWhosePathHoldsALineBreakIsRefusedWithTheReason) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows file names cannot hold line breaks";
+#else
+  FormPlace place;
+  place.home.WriteSized("Mu\nsic/Alpha.mp3", 10);
+  MainForm w;
+  HandOverSink sink;
+  w.form.SetResultsSink(&sink);
+  w.services.directoryAnswers.push_back(place.home.Str("Mu\nsic"));
+  w.view.Click("imDir");
+  w.view.Click("btSearch");
+  ASSERT_EQ(w.services.messages.size(), 1u);
+  EXPECT_EQ(w.services.messages[0].kind, DialogKind::Error);
+  EXPECT_EQ(w.services.messages[0].title, "Error");
+  EXPECT_EQ(w.services.messages[0].text, "The directory \"" + place.home.Str("Mu\nsic") +
+                                             "\" cannot be searched: its path holds a line break");
+  EXPECT_TRUE(sink.shown.empty());
+  EXPECT_FALSE(std::filesystem::exists(place.work.path() / "Quavora.temp"));
+#endif
+}
+
 struct NoteCase {
   const char* name;
   SkipCounts skipped;

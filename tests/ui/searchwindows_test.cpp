@@ -178,6 +178,21 @@ class SearchWindowsTest : public QObject {
     QVERIFY(first.starts_with(p.tree.Str("music/")) && first.ends_with("\r"));
   }
 
+  // A file whose name holds a line break is left out: the main window's help memo says so
+  // after the search and shows its own text again at the user's next change.
+  void theHelpMemoSaysHowManyFilesWereLeftOut() {
+    Program p;
+    p.tree.WriteSized("music/line\nbreak.mp3", 10);
+    auto* memo = p.Main<QPlainTextEdit>("memoHelp");
+    const QString help = memo->toPlainText();
+    QTest::keyClicks(p.Main<QLineEdit>("edFileName"), "Alpha");
+    p.Search();
+    QVERIFY(p.services.messages.empty());
+    QCOMPARE(memo->toPlainText(), QString("1 file was left out for its name."));
+    QTest::keyClicks(p.Main<QLineEdit>("edFileName"), "b");
+    QCOMPARE(memo->toPlainText(), help);
+  }
+
   void tagSearchShowsAlbumTrackLines() {
     Program p;
     QTest::keyClicks(p.Main<QLineEdit>("edTrackName"), "queen");

@@ -513,6 +513,25 @@ TEST_F(Win32View, TheEndOfTheSessionDeletesTheListFile) {
   EXPECT_NE(services_.opened[0].find("Song.mp3"), std::string::npos) << services_.opened[0];
 }
 
+// A file named like a device (made through the "\\?\" form) is left out of the search, and
+// the main window's help memo says so until the user changes something.
+TEST_F(Win32View, TheHelpMemoSaysHowManyFilesWereLeftOut) {
+  place_.home.WriteSized("Music/Song.mp3", 1000);
+  const std::wstring device = L"\\\\?\\" + Wide(place_.home.Str("Music") + "\\CON.mp3");
+  HANDLE handle = CreateFileW(device.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(handle, INVALID_HANDLE_VALUE) << GetLastError();
+  CloseHandle(handle);
+  const std::string help = Text(Control("memoHelp"));
+  Click("btSearch");
+  EXPECT_TRUE(services_.messages.empty());
+  EXPECT_EQ(files_.View().Items("memoFiles").size(), 1u);
+  EXPECT_EQ(Text(Control("memoHelp")), "1 file was left out for its name.");
+  Type("edFileName", "s");
+  EXPECT_EQ(Text(Control("memoHelp")), help);
+  DeleteFileW(device.c_str());
+}
+
 TEST_F(Win32View, TagSearchInAUnicodeDirectoryFindsAUnicodeArtist) {
   const std::string dir = place_.home.Str(kUnicodeDir);
   const std::string artist = std::string("\xD0\x9A\xD0\xB8\xD0\xBD\xD0\xBE");  // Кино
