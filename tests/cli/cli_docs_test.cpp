@@ -108,8 +108,7 @@ TEST(CliDocs, ZshSpecificationsCarryEveryOption) {
   EXPECT_TRUE(HoldsLine(specs.out, ":directory:_files -/"));
   for (const OptionDef& def : OptionTable()) {
     const std::string name = "--" + std::string(def.longName);
-    EXPECT_NE(specs.out.find(name + (def.value == ValueKind::None ? "[" : "=[")),
-              std::string::npos)
+    EXPECT_NE(specs.out.find(name + (def.value == ValueKind::None ? "[" : "=[")), std::string::npos)
         << name;
   }
 }
