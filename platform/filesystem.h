@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/calendar.h"
@@ -44,11 +45,13 @@ struct Listing {
   std::vector<ListedDirectory> directories;  // every directory read, stamped from its handle
 };
 
-// Why a directory below the search directory is not in a listing.
+// Why a directory below the search directory, or a file, is not in a listing or not read.
 enum class SkipReason {
   Unreadable,   // it could not be read; the system's words come with it
   PathTooLong,  // its path is longer than the system allows, so no file in it can be opened
   LineBreak,    // its name holds a line break, which a line of the list file cannot hold
+  DeviceName,   // Windows: its name is one the system keeps for a device (CON.mp3), so its
+                // path opens the device and not the file
 };
 
 // Receives the files of a listing as they are found.
@@ -64,15 +67,22 @@ class ListingVisitor {
     static_cast<void>(reason);
     static_cast<void>(systemText);
   }
+  // A file of the mask that the listing left out, because of its name (a line break, a
+  // device's name); `path` is its full path.
+  virtual void FileLeftOut(const std::string& path, SkipReason reason) {
+    static_cast<void>(path);
+    static_cast<void>(reason);
+  }
   // A directory the listing read, stamped from its open handle.
   virtual void Directory(const ListedDirectory& dir) { static_cast<void>(dir); }
 };
 
 // Every "*.mp3" file (case-insensitive) in `dir`, and below it when `recursive`, handed to
 // `visitor` in listing order. Each path is the directory prefix of `dir` followed by the path
-// below it. Names holding a line break are left out; unreadable subdirectories are skipped
-// (and reported to the visitor); directory links are not followed. Returns the system's
-// description when the search directory itself cannot be read, empty otherwise.
+// below it. Names holding a line break (or, on Windows, naming a device) are left out and
+// reported to the visitor, as unreadable subdirectories are; directory links are not followed.
+// Returns the system's description when the search directory itself cannot be read, empty
+// otherwise.
 std::string VisitMp3Files(const std::string& dir, bool recursive, ListingVisitor& visitor);
 
 // The same listing collected: the first `keepAtMost` paths and the count of all of them.
@@ -82,8 +92,13 @@ Listing ListMp3Files(const std::string& dir, bool recursive, std::size_t keepAtM
 // when it is gone or is no directory.
 std::optional<DirStamp> StampDirectory(const std::string& path, bool followLink);
 
-// The directory entry of a file, hidden and system files included; none when it is gone.
-std::optional<DirEntry> LookupEntry(const std::string& path);
+// What a listed file is said to be when something else than a file (a named pipe, a device)
+// has taken its name since.
+inline constexpr std::string_view kNotAFileText = "it is not a regular file";
+
+// The directory entry of a file, hidden and system files included; none when it is gone or
+// cannot be looked up, with the system's words in `problem` when it is given.
+std::optional<DirEntry> LookupEntry(const std::string& path, std::string* problem = nullptr);
 
 // The file time in local time, through the DOS date-and-time form (1980 to 2107); a time that
 // form cannot hold gives kDosFallbackDate.

@@ -67,11 +67,18 @@ Kind KindOf(int dirFd, const dirent& entry) {
   }
 }
 
+// An entry of a directory that the listing leaves out for its name.
+struct LeftOut {
+  std::string name;
+  bool isFile = false;  // an "*.mp3" file, else a subdirectory
+  bool operator<(const LeftOut& other) const { return name < other.name; }
+};
+
 struct DirectoryContent {
   std::vector<std::string> files;
   std::vector<std::string> subdirs;
-  std::optional<DirStamp> stamp;     // none when the directory was not read
-  std::vector<std::string> leftOut;  // subdirectories whose names hold a line break
+  std::optional<DirStamp> stamp;  // none when the directory was not read
+  std::vector<LeftOut> leftOut;   // files and subdirectories whose names hold a line break
 };
 
 DirStamp StampOf(const struct stat& st) {
@@ -118,8 +125,11 @@ int ReadDirectory(const std::string& prefix, bool isSubdir, bool recursive,
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
     if (HoldsLineBreak(name)) {
-      if (recursive && KindOf(dirfd(dir), *entry) == Kind::Directory)
-        content.leftOut.emplace_back(name);
+      const bool mp3 = HasMp3Extension(name);
+      if (!mp3 && !recursive) continue;
+      const Kind kind = KindOf(dirfd(dir), *entry);
+      if ((kind == Kind::File && mp3) || (kind == Kind::Directory && recursive))
+        content.leftOut.push_back(LeftOut{std::string(name), kind == Kind::File});
       continue;
     }
     const bool mayBeFile = HasMp3Extension(name);
@@ -155,8 +165,13 @@ std::string VisitMp3Files(const std::string& dir, bool recursive, ListingVisitor
     if (content.stamp)
       visitor.Directory(ListedDirectory{OpenPath(prefix, !top), prefix, top, *content.stamp});
     std::sort(content.leftOut.begin(), content.leftOut.end());
-    for (const std::string& name : content.leftOut)
-      visitor.Skipped(prefix + name, SkipReason::LineBreak, {});
+    for (const LeftOut& left : content.leftOut) {
+      if (left.isFile) {
+        visitor.FileLeftOut(prefix + left.name, SkipReason::LineBreak);
+      } else {
+        visitor.Skipped(prefix + left.name, SkipReason::LineBreak, {});
+      }
+    }
     top = false;
     std::sort(content.files.begin(), content.files.end());
     for (const std::string& name : content.files) {
@@ -177,14 +192,18 @@ std::optional<DirStamp> StampDirectory(const std::string& path, bool followLink)
   return StampOf(st);
 }
 
-std::optional<DirEntry> LookupEntry(const std::string& path) {
+std::optional<DirEntry> LookupEntry(const std::string& path, std::string* problem) {
+  const auto fail = [problem](int err) -> std::optional<DirEntry> {
+    if (problem != nullptr) *problem = err == 0 ? std::string(kNotAFileText) : SystemText(err);
+    return std::nullopt;
+  };
   // Only a file is the listed file: a directory that took its name means the file is gone.
   DirEntry entry;
 #if defined(__linux__) && defined(STATX_BTIME)
   struct statx sx {};
   const unsigned mask = STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_BTIME;
   if (statx(AT_FDCWD, path.c_str(), 0, mask, &sx) == 0) {
-    if (!S_ISREG(sx.stx_mode)) return std::nullopt;
+    if (!S_ISREG(sx.stx_mode)) return fail(S_ISDIR(sx.stx_mode) ? EISDIR : 0);
     entry.size = sx.stx_size;
     entry.lastWrite = ToFileTime(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec);
     entry.creation = (sx.stx_mask & STATX_BTIME)
@@ -192,10 +211,11 @@ std::optional<DirEntry> LookupEntry(const std::string& path) {
                          : entry.lastWrite;
     return entry;
   }
-  if (errno != ENOSYS) return std::nullopt;
+  if (errno != ENOSYS) return fail(errno);
 #endif
   struct stat st {};
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  if (stat(path.c_str(), &st) != 0) return fail(errno);
+  if (!S_ISREG(st.st_mode)) return fail(S_ISDIR(st.st_mode) ? EISDIR : 0);
   entry.size = static_cast<std::uint64_t>(st.st_size);
   entry.lastWrite = ToFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
   entry.creation = entry.lastWrite;

@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwctype>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -45,6 +47,29 @@ std::optional<BY_HANDLE_FILE_INFORMATION> FollowedInfo(const std::wstring& path)
   return info;
 }
 
+// Whether the system takes the path for a device: before Windows 11, a file name such as
+// "CON.mp3", "nul.txt" or "COM1.mp3" in a path of the short form names the device, not the
+// file (a file of that name can only be made through the "\\?\" form). The system's own
+// path resolution decides, so each Windows version gives its own answer; only names that begin
+// like a device's are asked about.
+bool NamesADevice(const std::wstring& path) {
+  if (path.starts_with(L"\\\\?\\")) return false;
+  const std::size_t slash = path.find_last_of(L"\\/");
+  const std::wstring_view name =
+      std::wstring_view(path).substr(slash == std::wstring::npos ? 0 : slash + 1);
+  if (name.size() < 3) return false;
+  std::wstring start(name.substr(0, 3));
+  for (wchar_t& c : start) c = static_cast<wchar_t>(std::towupper(c));
+  static constexpr std::wstring_view kDeviceStarts[] = {L"CON", L"PRN", L"AUX",
+                                                        L"NUL", L"COM", L"LPT"};
+  if (std::find(std::begin(kDeviceStarts), std::end(kDeviceStarts), start) ==
+      std::end(kDeviceStarts))
+    return false;
+  wchar_t full[MAX_PATH];
+  const DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
+  return length > 0 && length < MAX_PATH && std::wstring_view(full, length).starts_with(L"\\\\.\\");
+}
+
 // A file link counts as the file it points to; one that leads nowhere is left out.
 bool LinkReachesAFile(const std::string& path) {
   const auto wide = WidePath(path);
@@ -56,6 +81,11 @@ bool LinkReachesAFile(const std::string& path) {
 struct DirectoryNames {
   std::vector<std::string> files;    // names of "*.mp3" files
   std::vector<std::string> subdirs;  // names of real subdirectories (no links or junctions)
+  // Left out for their names: subdirectories and files with a line break, files whose path
+  // names a device.
+  std::vector<std::string> leftOutDirs;
+  std::vector<std::string> leftOutFiles;
+  std::vector<std::string> deviceNames;
   DWORD error = ERROR_SUCCESS;
 };
 
@@ -114,26 +144,51 @@ DirectoryNames ReadDirectory(const std::string& prefix, bool isSubdir, ListingVi
     if (wide == L"." || wide == L"..") continue;
     // A name with an unpaired surrogate has no UTF-8 path that could open it later.
     auto name = WideToUtf8(wide);
-    if (!name || HoldsLineBreak(*name)) continue;
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+    if (!name) continue;
+    const bool isDirectory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    // Made through the "\\?\" form, a name can hold a line break, which no line of the list
+    // file can hold.
+    if (HoldsLineBreak(*name)) {
+      if (isDirectory && !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        names.leftOutDirs.push_back(std::move(*name));
+      } else if (!isDirectory && HasMp3Extension(*name)) {
+        names.leftOutFiles.push_back(std::move(*name));
+      }
+      continue;
+    }
+    if (isDirectory) {
       // Symbolic links and junctions are not followed, so a loop cannot form.
       if (!(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
         names.subdirs.push_back(std::move(*name));
     } else if (HasMp3Extension(*name) && (!(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
                                           LinkReachesAFile(prefix + *name))) {
-      names.files.push_back(std::move(*name));
+      const auto full = WidePath(prefix + *name);
+      if (full && NamesADevice(*full)) {
+        names.deviceNames.push_back(std::move(*name));
+      } else {
+        names.files.push_back(std::move(*name));
+      }
     }
   } while (FindNextFileW(find, &data));
   FindClose(find);
   if (stamp) visitor.Directory(ListedDirectory{path, prefix, !isSubdir, *stamp});
-  std::sort(names.files.begin(), names.files.end());
-  std::sort(names.subdirs.begin(), names.subdirs.end());
+  for (auto* list :
+       {&names.files, &names.subdirs, &names.leftOutDirs, &names.leftOutFiles, &names.deviceNames})
+    std::sort(list->begin(), list->end());
   return names;
 }
 
 // False when the visitor ended the walk.
 bool ListInto(const std::string& prefix, const DirectoryNames& names, bool recursive,
               ListingVisitor& visitor) {
+  for (const auto& file : names.leftOutFiles)
+    visitor.FileLeftOut(prefix + file, SkipReason::LineBreak);
+  for (const auto& file : names.deviceNames)
+    visitor.FileLeftOut(prefix + file, SkipReason::DeviceName);
+  if (recursive) {
+    for (const auto& dir : names.leftOutDirs)
+      visitor.Skipped(prefix + dir, SkipReason::LineBreak, {});
+  }
   for (const auto& file : names.files) {
     if (!visitor.File(prefix + file)) return false;
   }
@@ -173,13 +228,21 @@ std::optional<DirStamp> StampDirectory(const std::string& path, bool followLink)
   return StampByHandle(*wide, followLink);
 }
 
-std::optional<DirEntry> LookupEntry(const std::string& path) {
+std::optional<DirEntry> LookupEntry(const std::string& path, std::string* problem) {
+  const auto fail = [problem](const std::string& text) -> std::optional<DirEntry> {
+    if (problem != nullptr) *problem = text;
+    return std::nullopt;
+  };
   const auto wide = WidePath(path);
-  if (!wide || wide->empty()) return std::nullopt;
+  if (!wide || wide->empty()) return fail(SystemErrorText(ERROR_INVALID_NAME));
+  // The attributes of a device would give a size of 0 and a time before 1980.
+  if (NamesADevice(*wide)) return fail(std::string(kNotAFileText));
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExW(wide->c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  if (!GetFileAttributesExW(wide->c_str(), GetFileExInfoStandard, &data))
+    return fail(SystemErrorText(GetLastError()));
   // A directory that took a listed file's name is no file to compare.
-  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+    return fail(SystemErrorText(ERROR_DIRECTORY));
   DirEntry entry;
   entry.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
   entry.lastWrite = ToFileTime(data.ftLastWriteTime);
@@ -187,7 +250,9 @@ std::optional<DirEntry> LookupEntry(const std::string& path) {
   if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
     // A symbolic link to a file: report the file it points to, as opening it would.
     const auto info = FollowedInfo(*wide);
-    if (!info || (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
+    if (!info) return fail(SystemErrorText(GetLastError()));
+    if (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      return fail(SystemErrorText(ERROR_DIRECTORY));
     entry.size = (static_cast<std::uint64_t>(info->nFileSizeHigh) << 32) | info->nFileSizeLow;
     entry.lastWrite = ToFileTime(info->ftLastWriteTime);
     entry.creation = ToFileTime(info->ftCreationTime);

@@ -153,8 +153,9 @@ class TID3v2 {
 // fields they need: the header and, when the frames were walked, the kept frames go into
 // `info`.
 TagRead ReadTagFrames(ByteSource& source, TagInfo& info, TagReading reading = TagReading::kClassic);
-// The same from the file named by `path`, opened once.
+// The same from the file named by `path`, opened once; `error`, when given, receives the
+// FileByteSource's error (0 while the file could be opened and read).
 TagRead ReadTagFrames(const std::string& path, TagInfo& info,
-                      TagReading reading = TagReading::kClassic);
+                      TagReading reading = TagReading::kClassic, int* error = nullptr);
 
 }  // namespace quavora

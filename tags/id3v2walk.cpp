@@ -184,10 +184,12 @@ TagRead ReadTagFrames(ByteSource& source, TagInfo& info, TagReading reading) {
   return TagRead::kWalked;
 }
 
-TagRead ReadTagFrames(const std::string& path, TagInfo& info, TagReading reading) {
+TagRead ReadTagFrames(const std::string& path, TagInfo& info, TagReading reading, int* error) {
   FileByteSource source(path);
-  if (!source.IsOpen()) return TagRead::kUnreadable;
-  return ReadTagFrames(source, info, reading);
+  const TagRead read =
+      source.IsOpen() ? ReadTagFrames(source, info, reading) : TagRead::kUnreadable;
+  if (error != nullptr) *error = source.Error();
+  return read;
 }
 
 }  // namespace quavora

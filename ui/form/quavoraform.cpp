@@ -49,6 +49,12 @@ RangeCriterionInput RangeInput(const FormView& view, const CriterionControls& c)
 
 const CriterionControls& Criterion(std::string_view box) { return *CriterionOf(box); }
 
+constexpr std::string_view kHelpMemo = "memoHelp";
+
+std::string Counted(std::int32_t count, const char* one, const char* many) {
+  return std::to_string(count) + (count == 1 ? one : many);
+}
+
 class BusyWhile {
  public:
   explicit BusyWhile(FormView& view) : view_(view) { view_.SetBusy(true); }
@@ -62,10 +68,35 @@ class BusyWhile {
 
 }  // namespace
 
+std::string SkipNote(const SkipCounts& skipped) {
+  std::string note;
+  const auto add = [&note](std::string sentence) {
+    if (!note.empty()) note += ' ';
+    note += sentence;
+  };
+  if (skipped.filesNotRead > 0)
+    add(Counted(skipped.filesNotRead, " file could not be read.", " files could not be read."));
+  if (skipped.filesLeftOut > 0)
+    add(Counted(skipped.filesLeftOut, " file was left out for its name.",
+                " files were left out for their names."));
+  if (skipped.directoriesLeftOut > 0)
+    add(Counted(skipped.directoriesLeftOut, " directory could not be searched.",
+                " directories could not be searched."));
+  return note;
+}
+
 QuavoraForm::QuavoraForm(FormView& view, DesktopServices& services, RegionalSource regional)
     : view_(view), services_(services), regional_(regional) {}
 
+void QuavoraForm::RestoreHelpText() {
+  if (!noteShown_) return;
+  noteShown_ = false;
+  view_.SetText(kHelpMemo, std::string(FindControl(QuavoraControls(), kHelpMemo)->caption));
+}
+
 void QuavoraForm::UserChanged(std::string_view control) {
+  // The note of a search stays until the user changes something.
+  RestoreHelpText();
   for (const auto& [name, handler] : kHandlers) {
     if (name == control) {
       (this->*handler)();
@@ -99,10 +130,6 @@ void QuavoraForm::FormCreate() {
   state_.cache = FileListCache{};
   state_.hitCount = 0;
   view_.SetFocus(kQuavoraStartFocus);
-}
-
-std::string QuavoraForm::ListFileProblem() const {
-  return quavora::ListFileProblem(kListFileName, state_.cache.listFile);
 }
 
 void QuavoraForm::FormClose() {
@@ -210,6 +237,7 @@ SearchRequest QuavoraForm::RequestFromControls() const {
 
 void QuavoraForm::btSearchClick() {
   if (results_ == nullptr) return;
+  RestoreHelpText();
   SearchEnvironment env;
   env.listFilePath = kListFileName;
   env.regional = regional_();
@@ -219,6 +247,12 @@ void QuavoraForm::btSearchClick() {
   {
     const BusyWhile busy(view_);
     outcome = SearchRun(RequestFromControls(), env, state_, *results_);
+  }
+  // The results window's memo is too small for the note, and a search without hits shows
+  // none: the main window says how many files the search could not take into account.
+  if (outcome.skipped.Any()) {
+    view_.SetText(kHelpMemo, SkipNote(outcome.skipped));
+    noteShown_ = true;
   }
   if (outcome.kind != OutcomeKind::Hits && outcome.dialog != DialogKind::None)
     services_.Message(outcome.dialog, outcome.title, outcome.text);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/regional.h"
+#include "search/outcome.h"
 #include "search/resultssink.h"
 #include "search/searchoptions.h"
 #include "search/searchrun.h"
@@ -17,6 +18,10 @@ class FormView;
 
 // Where a search takes the regional settings from: the system's, or a test's.
 using RegionalSource = RegionalSettings (*)();
+
+// What the help memo says after a search that could not take every file into account, such as
+// "3 files could not be read."; empty when it took them all.
+std::string SkipNote(const SkipCounts& skipped);
 
 // The logic of the main window TfQuavora, on a view of its controls. It owns everything that
 // lives for the run of the program: the search directory, the options, the genre table and
@@ -57,11 +62,11 @@ class QuavoraForm {
   const SearchOptions& Options() const { return options_; }
   const GenreTable& Genres() const { return genres_; }
   const SearchState& State() const { return state_; }
-  // Why the list file is no longer the one this window wrote, or empty while it is.
-  std::string ListFileProblem() const;
 
  private:
   void RefillGenres();
+  // The help memo's own text again, in place of the note of the last search.
+  void RestoreHelpText();
 
   FormView& view_;
   DesktopServices& services_;
@@ -73,6 +78,7 @@ class QuavoraForm {
   SearchOptions options_;
   GenreTable genres_;
   SearchState state_;
+  bool noteShown_ = false;
 };
 
 inline constexpr const char* kHelpFileName = "help.txt";
