@@ -46,14 +46,6 @@ run() {
   wineserver -w
   echo "$rc"
 }
-# Waits up to 60 s for process PID to end and returns its status (124 when it did not end).
-wait_exit() {
-  for _ in $(seq 120); do
-    kill -0 "$1" 2>/dev/null || { wait "$1"; return; }
-    sleep 0.5
-  done
-  return 124
-}
 # The uninstall entry's value NAME, as `reg query` prints it.
 entry() { wine reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$1 *REG_[A-Z_]* *//p"; }
 # The version information of a program, as windres reads it from the file.
@@ -124,10 +116,19 @@ check "silent setup refused beside a per-machine installation" [ "$(run "$setup"
 wine "$setup" &
 starter=$!
 refused=false
+# A key pressed while the message box is still being drawn is lost on a busy machine, so
+# Return is pressed each second until the setup has ended.
 if dialog=$(wait_window "Quavora $version Setup"); then
-  xdotool windowfocus "$dialog" key Return 2>/dev/null || true
-  rc=0
-  wait_exit "$starter" || rc=$?
+  rc=124
+  for _ in $(seq 60); do
+    if ! kill -0 "$starter" 2>/dev/null; then
+      rc=0
+      wait "$starter" || rc=$?
+      break
+    fi
+    xdotool windowfocus "$dialog" key Return 2>/dev/null || true
+    sleep 1
+  done
   [ "$rc" != 0 ] && [ "$rc" != 124 ] && refused=true
 fi
 kill "$starter" 2>/dev/null || true
