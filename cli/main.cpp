@@ -126,6 +126,7 @@ int ExitCodeOf(OutcomeKind kind) {
     case OutcomeKind::TooManyHits:
       return kExitLimit;
     case OutcomeKind::ListFileError:
+    case OutcomeKind::Stopped:  // only a window stops a run
       return kExitUnusable;
   }
   return kExitUnusable;

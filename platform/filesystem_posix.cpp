@@ -11,7 +11,6 @@
 #include <ctime>
 #include <limits>
 #include <optional>
-#include <set>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -67,13 +66,6 @@ Kind KindOf(int dirFd, const dirent& entry) {
   }
 }
 
-struct DirectoryContent {
-  std::vector<std::string> files;
-  std::vector<std::string> subdirs;
-  std::optional<DirStamp> stamp;     // none when the directory was not read
-  std::vector<std::string> leftOut;  // subdirectories whose names hold a line break
-};
-
 DirStamp StampOf(const struct stat& st) {
   return DirStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
                   ToFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec)};
@@ -85,22 +77,21 @@ std::string OpenPath(const std::string& prefix, bool isSubdir) {
   return isSubdir ? prefix.substr(0, prefix.size() - 1) : prefix;
 }
 
-// Reads one directory given by its prefix; an errno code on failure, 0 on success. The
-// search directory itself may be a link; a subdirectory is opened only when it is none.
-int ReadDirectory(const std::string& prefix, bool isSubdir, bool recursive,
-                  std::set<std::pair<dev_t, ino_t>>& visited, DirectoryContent& content) {
-  const std::string path = OpenPath(prefix, isSubdir);
+// Reads the directory's entries; an errno code on failure, 0 on success. The search directory
+// itself may be a link; a subdirectory is opened only when it is none.
+int ReadEntries(DirectoryRead& read) {
+  const bool isSubdir = !read.top;
+  const std::string path = OpenPath(read.prefix, isSubdir);
   const int fd =
       open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (isSubdir ? O_NOFOLLOW : 0));
   if (fd < 0) return errno;
   struct stat self {};
-  // A directory reached twice (a bind mount inside its own tree) is read only once.
-  if (fstat(fd, &self) != 0 || !visited.emplace(self.st_dev, self.st_ino).second) {
+  if (fstat(fd, &self) != 0) {
     close(fd);
     return 0;
   }
   // Taken before the entries are read, so a change made while reading shows at the next check.
-  content.stamp = StampOf(self);
+  read.listed = ListedDirectory{path, read.prefix, read.top, StampOf(self)};
   DIR* dir = fdopendir(fd);
   if (dir == nullptr) {
     const int err = errno;
@@ -118,15 +109,15 @@ int ReadDirectory(const std::string& prefix, bool isSubdir, bool recursive,
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
     if (HoldsLineBreak(name)) {
-      if (recursive && KindOf(dirfd(dir), *entry) == Kind::Directory)
-        content.leftOut.emplace_back(name);
+      if (read.recursive && KindOf(dirfd(dir), *entry) == Kind::Directory)
+        read.leftOut.emplace_back(name);
       continue;
     }
     const bool mayBeFile = HasMp3Extension(name);
-    if (!mayBeFile && !recursive) continue;
+    if (!mayBeFile && !read.recursive) continue;
     const Kind kind = KindOf(dirfd(dir), *entry);
-    if (kind == Kind::File && mayBeFile) content.files.emplace_back(name);
-    if (kind == Kind::Directory && recursive) content.subdirs.emplace_back(name);
+    if (kind == Kind::File && mayBeFile) read.files.emplace_back(name);
+    if (kind == Kind::Directory && read.recursive) read.subdirs.emplace_back(name);
   }
   closedir(dir);
   return err;
@@ -134,39 +125,22 @@ int ReadDirectory(const std::string& prefix, bool isSubdir, bool recursive,
 
 }  // namespace
 
-std::string VisitMp3Files(const std::string& dir, bool recursive, ListingVisitor& visitor) {
+void ReadListedDirectory(DirectoryRead& read) {
+  read.files.clear();
+  read.subdirs.clear();
+  read.leftOut.clear();
+  read.listed.reset();
+  read.failure.clear();
+  read.pathTooLong = false;
   // An empty text names no directory; its prefix "/" would list the whole file system.
-  if (dir.empty()) return "Cannot read the directory \"\": " + SystemText(ENOENT);
-  std::set<std::pair<dev_t, ino_t>> visited;
-  // Depth first: each directory's files in name order, then its subdirectories in name order.
-  std::vector<std::string> pending{DirectoryPrefix(dir, PathStyle::Posix)};
-  bool top = true;
-  while (!pending.empty()) {
-    const std::string prefix = std::move(pending.back());
-    pending.pop_back();
-    DirectoryContent content;
-    const int err = ReadDirectory(prefix, !top, recursive, visited, content);
-    if (top && err != 0) return "Cannot read the directory \"" + dir + "\": " + SystemText(err);
-    if (err != 0) {
-      visitor.Skipped(prefix.substr(0, prefix.size() - 1),
-                      err == ENAMETOOLONG ? SkipReason::PathTooLong : SkipReason::Unreadable,
-                      SystemText(err));
-    }
-    if (content.stamp)
-      visitor.Directory(ListedDirectory{OpenPath(prefix, !top), prefix, top, *content.stamp});
-    std::sort(content.leftOut.begin(), content.leftOut.end());
-    for (const std::string& name : content.leftOut)
-      visitor.Skipped(prefix + name, SkipReason::LineBreak, {});
-    top = false;
-    std::sort(content.files.begin(), content.files.end());
-    for (const std::string& name : content.files) {
-      if (!visitor.File(prefix + name)) return {};
-    }
-    std::sort(content.subdirs.begin(), content.subdirs.end());
-    for (auto it = content.subdirs.rbegin(); it != content.subdirs.rend(); ++it)
-      pending.push_back(prefix + *it + "/");
+  const int err = read.prefix.empty() ? ENOENT : ReadEntries(read);
+  if (err != 0) {
+    read.failure = SystemText(err);
+    read.pathTooLong = err == ENAMETOOLONG;
   }
-  return {};
+  std::sort(read.files.begin(), read.files.end());
+  std::sort(read.subdirs.begin(), read.subdirs.end());
+  std::sort(read.leftOut.begin(), read.leftOut.end());
 }
 
 std::optional<DirStamp> StampDirectory(const std::string& path, bool followLink) {

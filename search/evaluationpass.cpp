@@ -57,23 +57,30 @@ EvaluationPass::EvaluationPass(const SearchRequest& request, const ValidCriteria
 // A file that has gone since the listing, or cannot be read or queried, reads as a file
 // without a tag, or has no entry and is no hit.
 void EvaluationPass::Read(Pending& pending) const {
+  pending.tags.reset();
+  pending.entry.reset();
+  if (env_.StopRequested()) return;
   if (tagSearch_) {
     pending.tags.emplace(pending.path, reading_);
   } else {
     pending.entry = LookupEntry(pending.path);
   }
+  if (env_.control != nullptr) env_.control->FileDone();
 }
 
 void EvaluationPass::Add(std::string_view line) {
   ++n_;
+  if (env_.StopRequested()) return;
   if (!InScope(line, dirPrefix_, options_.includeSubdirs, env_.pathStyle)) return;
   if (!tagSearch_ && !MatchFileName(criteria_.file.fileName, FileNamePart(line, env_.pathStyle),
                                     options_.ignoreCase)) {
+    if (env_.control != nullptr) env_.control->FileDone();
     return;
   }
   if (!ahead_) {
     // The name decides alone.
     NumberHit(state_, n_, allowedHits_, criteria_.group, TagValues{});
+    if (env_.control != nullptr) env_.control->FileDone();
     return;
   }
   if (ahead_->Full()) {
@@ -86,11 +93,17 @@ void EvaluationPass::Add(std::string_view line) {
 
 void EvaluationPass::Finish() {
   if (!ahead_) return;
-  while (Pending* pending = ahead_->Take()) Decide(*pending);
+  while (Pending* pending = ahead_->Take()) {
+    if (env_.StopRequested()) return;
+    Decide(*pending);
+  }
 }
 
 void EvaluationPass::Decide(Pending& pending) {
+  // A read that a stop left unmade decides nothing.
+  if (env_.StopRequested()) return;
   if (tagSearch_) {
+    if (!pending.tags) return;
     LazyTagValues& tags = *pending.tags;
     if (MatchTagCriteria(tags, criteria_.tags, options_.titleOr, options_.ignoreCase)) {
       NumberHit(state_, pending.n, allowedHits_, criteria_.group, tags.TakeAll());

@@ -14,6 +14,7 @@ enum class OutcomeKind {
   TooManyFiles,       // "Program error"
   TooManyHits,        // "Program error"
   ListFileError,      // the list file could not be written, opened or read
+  Stopped,            // the window asked the run to stop: no message and no results
 };
 
 // How a run ended, as the window shows it: a dialog of a kind, with a title and a text.
@@ -29,5 +30,7 @@ SearchOutcome MessageOutcome(OutcomeKind kind, DialogKind dialog, std::string ti
                              std::string text);
 // The list file could not be written, opened or read: an error dialog with the system's text.
 SearchOutcome ListFileFailure(std::string text);
+// The run ended at the window's request.
+SearchOutcome StoppedOutcome();
 
 }  // namespace quavora

@@ -15,6 +15,9 @@ inline constexpr int kReadersPerCpu = 2;
 // flat whatever the number of files.
 inline constexpr std::size_t kReadAheadWindow = 256;
 
+// The directories a listing reads ahead at most: each holds the names of one directory.
+inline constexpr std::size_t kListingReadAheadWindow = 256;
+
 // The readers for a process that may run on `cpus` CPUs.
 constexpr int ReaderCountFor(int cpus) {
   return std::clamp(kReadersPerCpu * cpus, kFewestReaders, kMostReaders);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/orderedreadahead.h"
 #include "base/paths.h"
 #include "base/readerpool.h"
 #include "platform/filesystem.h"
@@ -75,14 +76,36 @@ bool StampInScope(const ListedDirectory& dir, std::string_view dirPrefix, bool i
   return includeSubdirs ? dir.prefix.starts_with(dirPrefix) : dir.prefix == dirPrefix;
 }
 
+// A listed directory on its way to the stale-tree check: whether it has changed is told by
+// a reader.
+struct StampCheck {
+  const ListedDirectory* dir = nullptr;
+  bool changed = false;
+};
+
 // A directory in scope that has gone, been replaced or had an entry added, removed or renamed
-// since the listing; one status call per directory and no file read.
+// since the listing; one status call per directory, made by the readers ahead of the check,
+// and no file read. The first change in listing order ends the check.
 bool TreeChangedSinceListing(const FileListCache& cache, std::string_view dirPrefix,
-                             bool includeSubdirs) {
+                             bool includeSubdirs, const SearchEnvironment& env,
+                             ReaderPool& readers) {
+  OrderedReadAhead<StampCheck> ahead(readers, [&env](StampCheck& check) {
+    check.changed = false;
+    if (env.StopRequested()) return;
+    const std::optional<DirStamp> now = StampDirectory(check.dir->path, check.dir->followLink);
+    check.changed = !now || *now != check.dir->stamp;
+  });
   for (const ListedDirectory& dir : cache.listedDirs) {
     if (!StampInScope(dir, dirPrefix, includeSubdirs)) continue;
-    const std::optional<DirStamp> now = StampDirectory(dir.path, dir.followLink);
-    if (!now || *now != dir.stamp) return true;
+    if (ahead.Full()) {
+      const StampCheck* checked = ahead.Take();
+      if (checked == nullptr) return false;
+      if (checked->changed) return true;
+    }
+    ahead.Put().dir = &dir;
+  }
+  while (const StampCheck* checked = ahead.Take()) {
+    if (checked->changed) return true;
   }
   return false;
 }
@@ -90,10 +113,12 @@ bool TreeChangedSinceListing(const FileListCache& cache, std::string_view dirPre
 // Switching subdirectories off never calls for a listing: the scope test picks the
 // directory's own files out of a recursive one. A listing whose tree has changed since is
 // made again.
-bool NeedsListing(const FileListCache& cache, const SearchRequest& request, PathStyle style) {
+bool NeedsListing(const FileListCache& cache, const SearchRequest& request,
+                  const SearchEnvironment& env, ReaderPool& readers) {
   const bool includeSubdirs = request.options.includeSubdirs;
   if (cache.needsRescan || (includeSubdirs && !cache.listedWithSubdirs)) return true;
-  return TreeChangedSinceListing(cache, DirectoryPrefix(request.directory, style), includeSubdirs);
+  return TreeChangedSinceListing(cache, DirectoryPrefix(request.directory, env.pathStyle),
+                                 includeSubdirs, env, readers);
 }
 
 // Writing the list file changes the time of the directory that holds it, which may lie in the
@@ -118,7 +143,8 @@ std::string LimitText(const char* fixed, std::int32_t limit) {
 }
 
 // Streams the listing into the list file's writer, and into the evaluation pass, which
-// decides the files while the walk goes on; stops at the first file past the limit.
+// decides the files while the walk goes on; stops at the first file past the limit, or at the
+// window's request.
 class ListingToFile : public ListingVisitor {
  public:
   ListingToFile(ListFileWriter& writer, EvaluationPass& pass, const SearchEnvironment& env,
@@ -127,13 +153,19 @@ class ListingToFile : public ListingVisitor {
   bool File(const std::string& path) override {
     if (++count_ > allowed_) return false;
     writer_.Add(path);
+    if (env_.control != nullptr) env_.control->FileListed();
     pass_.Add(path);
-    return true;
+    if (count_ == 1) env_.HoldAt(RunStage::Listing);
+    return !env_.StopRequested();
   }
   void Skipped(const std::string& dir, SkipReason reason, const std::string& text) override {
     if (env_.onSkipped) env_.onSkipped(dir, reason, text);
   }
-  void Directory(const ListedDirectory& dir) override { directories_.push_back(dir); }
+  void Directory(const ListedDirectory& dir) override {
+    directories_.push_back(dir);
+    if (env_.control != nullptr) env_.control->FolderListed();
+  }
+  bool Stopped() const override { return env_.StopRequested(); }
   std::size_t count() const { return count_; }
   std::vector<ListedDirectory> TakeDirectories() { return std::move(directories_); }
 
@@ -149,6 +181,8 @@ class ListingToFile : public ListingVisitor {
 // Lists the search directory into the list file and gives each listed file to the pass as
 // the list file's line it becomes; the cache describes the new file afterwards. A listing over
 // the limit or a failed write leaves the list file and the cache as they were.
+// A listing that was stopped leaves no list file either: the last whole one stays, and the
+// cache still describes it.
 std::optional<SearchOutcome> ListAndWrite(const SearchRequest& request,
                                           const SearchEnvironment& env, FileListCache& cache,
                                           EvaluationPass& pass) {
@@ -156,7 +190,11 @@ std::optional<SearchOutcome> ListAndWrite(const SearchRequest& request,
   ListFileWriter writer(env.listFilePath);
   const std::int32_t allowed = AllowedCount(request.limits.maxFiles);
   ListingToFile listing(writer, pass, env, allowed);
-  const std::string error = VisitMp3Files(request.directory, recursive, listing);
+  if (env.control != nullptr) env.control->BeginListing(pass.Reads());
+  // The walk's own readers, since the pass's serve the pass meanwhile.
+  ReaderPool walkers(ReaderCount(env), kListingReadAheadWindow);
+  const std::string error = VisitMp3Files(request.directory, recursive, listing, &walkers);
+  if (env.StopRequested()) return StoppedOutcome();
   if (!error.empty()) return ListFileFailure(error);
   if (listing.count() > static_cast<std::size_t>(allowed)) {
     return MessageOutcome(
@@ -179,9 +217,36 @@ std::optional<SearchOutcome> ListAndWrite(const SearchRequest& request,
 
 // The evaluation pass over the list file: one forward read, every non-empty line given to
 // the pass in order.
+// The lines of the list file that the pass will go through, for the window's progress: a
+// quick read of a local file. A failure is left to the pass, which reports it.
+std::int64_t LinesInScope(const SearchRequest& request, const SearchEnvironment& env,
+                          const ListFileIdentity& identity) {
+  ListFileHandle handle;
+  if (!OpenListFile(handle, env.listFilePath, identity)) return 0;
+  const std::string dirPrefix = DirectoryPrefix(request.directory, env.pathStyle);
+  const std::int32_t allowedFiles = AllowedCount(request.limits.maxFiles);
+  std::int32_t n = 0;
+  std::int64_t inScope = 0;
+  std::string line;
+  for (;;) {
+    ReadNextListLine(handle, line);
+    if (handle.atEnd || (!line.empty() && n == allowedFiles)) break;
+    if (line.empty()) continue;
+    ++n;
+    if (InScope(line, dirPrefix, request.options.includeSubdirs, env.pathStyle)) ++inScope;
+  }
+  return inScope;
+}
+
+// The evaluation pass over the list file: one forward read, every non-empty line given to
+// the pass in order.
 std::optional<SearchOutcome> EvaluateAndNumber(const SearchRequest& request,
                                                const SearchEnvironment& env, SearchState& state,
                                                EvaluationPass& pass) {
+  if (env.control != nullptr) {
+    env.control->BeginReading(LinesInScope(request, env, state.cache.listFile), pass.Reads());
+  }
+  env.HoldAt(RunStage::FirstPass);
   ListFileHandle handle;
   if (!OpenListFile(handle, env.listFilePath, state.cache.listFile)) {
     return AbandonListFile(state, handle.error);
@@ -193,6 +258,7 @@ std::optional<SearchOutcome> EvaluateAndNumber(const SearchRequest& request,
   std::int32_t n = 0;
   std::string line;
   for (;;) {
+    if (env.StopRequested()) return StoppedOutcome();
     ReadNextListLine(handle, line);
     if (handle.atEnd || (!line.empty() && n == allowedFiles)) break;
     if (line.empty()) continue;
@@ -241,31 +307,43 @@ SearchOutcome SearchRun(const SearchRequest& request, const SearchEnvironment& e
     return *refused;
   }
   ResetRunResults(state);
+  // The readers start with the first read-ahead that needs them and are joined before the run
+  // returns; nothing of them is seen outside it. The stale-tree check goes first, on the
+  // readers that the evaluation pass takes over after it.
+  ReaderPool pool(ReaderCount(env), kReadAheadWindow);
   // A list file that another window or user put in place of this one's is listed again;
   // one that is gone or unreadable is reported by the pass that opens it.
-  const bool listed = NeedsListing(state.cache, request, env.pathStyle) ||
+  const bool listed = NeedsListing(state.cache, request, env, pool) ||
                       StandingOf(env.listFilePath, state.cache.listFile) == FileStanding::Other;
-  // The readers start with the first pass that reads files and are joined before the run
-  // returns; nothing of them is seen outside it.
-  ReaderPool pool(ReaderCount(env), kReadAheadWindow);
   std::optional<SearchOutcome> end;
-  {
+  if (env.StopRequested()) end = StoppedOutcome();
+  if (!end) {
     EvaluationPass pass(request, criteria, env, state, pool);
     if (listed) {
       // The files are decided as the listing finds them, in the order the list file gets
       // them; a listing that fails numbers no hit.
       end = ListAndWrite(request, env, state.cache, pass);
-      if (end) {
-        ResetRunResults(state);
-      } else {
+      if (!end) {
+        if (env.control != nullptr) {
+          env.control->BeginReading(state.cache.listedCount, pass.Reads());
+        }
+        env.HoldAt(RunStage::FirstPass);
         pass.Finish();
       }
     } else {
       end = EvaluateAndNumber(request, env, state, pass);
     }
   }
+  if (!end && env.StopRequested()) end = StoppedOutcome();
   if (!end) end = CheckHitCount(state.hitCount, request.limits.maxHits);
-  if (!end) end = ShowHits(request, env, state, sink, pool);
+  if (!end) {
+    env.HoldAt(RunStage::SecondPass);
+    end = ShowHits(request, env, state, sink, pool);
+  }
+  // A run that failed or was stopped numbers no hit.
+  if (end->kind != OutcomeKind::Hits && end->kind != OutcomeKind::TooManyHits &&
+      end->kind != OutcomeKind::NoHits)
+    ResetRunResults(state);
   end->listed = listed;
   return *end;
 }
