@@ -13,7 +13,7 @@ int main(int argc, char* argv[]) {
   quavora::QtDesktopServices services;
   quavora::TfQuavora fQuavora(services);
   quavora::TfFilesMP3 fFilesMP3(services);
-  fQuavora.SetResultsSink(&fFilesMP3);
+  fQuavora.SetResultsWindow(fFilesMP3.Form());
   fFilesMP3.SetListFileCheck([&fQuavora] { return fQuavora.ListFileProblem(); });
   // The main window ends the program, also while the results window is still open.
   QApplication::setQuitOnLastWindowClosed(false);

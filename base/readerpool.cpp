@@ -3,12 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#ifndef _WIN32
-#include <pthread.h>
-#include <signal.h>
-#endif
-
 #include "base/atomicwait.h"
+#include "base/signalmask.h"
 
 namespace quavora {
 
@@ -65,35 +61,6 @@ bool Claimable(std::uint64_t counters) {
   return !StoppedIn(counters) && ClaimedOf(counters) < PublishedOf(counters);
 }
 
-// A signal sent to the program (an interrupt, a termination) is taken by the thread that
-// started the search, as it was before there were readers: the readers are started with every
-// signal blocked that is not the report of a thread's own fault, and keep that mask.
-class ReaderSignalMask {
- public:
-  ReaderSignalMask() {
-#ifndef _WIN32
-    sigset_t signals;
-    sigfillset(&signals);
-    for (const int own : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT}) {
-      sigdelset(&signals, own);
-    }
-    pthread_sigmask(SIG_BLOCK, &signals, &previous_);
-#endif
-  }
-  ~ReaderSignalMask() {
-#ifndef _WIN32
-    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-#endif
-  }
-  ReaderSignalMask(const ReaderSignalMask&) = delete;
-  ReaderSignalMask& operator=(const ReaderSignalMask&) = delete;
-
- private:
-#ifndef _WIN32
-  sigset_t previous_;
-#endif
-};
-
 }  // namespace
 
 ReaderPool::ReaderPool(int readers, std::size_t window)
@@ -117,7 +84,9 @@ void ReaderPool::Begin(Runner run) {
   staged_ = 0;
   counters_ = 0;
   if (readers_ > 1 && threads_.empty()) {
-    const ReaderSignalMask mask;
+    // A signal sent to the program is taken by the thread that started the search, as it was
+    // before there were readers.
+    const SignalsBlockedForNewThreads mask;
     threads_.reserve(static_cast<std::size_t>(readers_));
     for (int k = 0; k < readers_; ++k) threads_.emplace_back([this] { Work(); });
   }

@@ -205,7 +205,7 @@ TEST(FormClose, DeletesTheListFileThatItWroteAndHidesThePopup) {
   MainForm w;
   HandOverSink sink;
   w.form.SetResultsSink(&sink);
-  w.view.Click("btSearch");
+  w.Search();
   ASSERT_TRUE(std::filesystem::exists(place.work.path() / "Quavora.temp"));
   w.view.Click("mHelpAbout");
   w.form.FormClose();
@@ -235,15 +235,15 @@ TEST(FormClose, TwoWindowsInOneDirectoryKeepToTheirOwnListFiles) {
   first.form.SetResultsSink(&firstSink);
   second.form.SetResultsSink(&secondSink);
   first.view.Click("cbSubDirs");
-  first.view.Click("btSearch");
+  first.Search();
   ASSERT_EQ(firstSink.shown.size(), 1u);
   // The second window lists the tree with its subdirectories into the shared name.
-  second.view.Click("btSearch");
+  second.Search();
   ASSERT_EQ(secondSink.shown.size(), 1u);
   EXPECT_EQ(secondSink.shown[0].hitCount, 2);
 
   // The first window's next search sees that the file is not its own and lists again.
-  first.view.Click("btSearch");
+  first.Search();
   ASSERT_EQ(firstSink.shown.size(), 2u);
   EXPECT_EQ(firstSink.shown[1].paths, V{place.home.Str("Music/Alpha.mp3")});
   // The second window's file is gone from the name, so closing it deletes nothing.
@@ -304,7 +304,7 @@ TEST(Search, WithHitsHandsOverWhileBusyAndShowsNoDialog) {
   HandOverSink sink;
   w.form.SetResultsSink(&sink);
   w.view.Type("edFileName", "Alpha");
-  w.view.Click("btSearch");
+  w.Search();
   ASSERT_EQ(sink.shown.size(), 1u);
   EXPECT_EQ(sink.shown[0].hitCount, 1);
   EXPECT_EQ(sink.shown[0].paths, V{place.home.Str("Music/Alpha.mp3")});
@@ -322,7 +322,7 @@ TEST(FormSearch, RefusesMoreThanSevenThousandFiveHundredFiles) {
   MainForm w;
   HandOverSink sink;
   w.form.SetResultsSink(&sink);
-  w.view.Click("btSearch");
+  w.Search();
   ASSERT_EQ(w.services.messages.size(), 1u);
   EXPECT_EQ(w.services.messages[0].kind, DialogKind::Error);
   EXPECT_EQ(w.services.messages[0].title, "Program error");
@@ -355,7 +355,7 @@ TEST_P(SearchOutcomes, ShowTheirDialog) {
     else
       w.view.Type(step.substr(5, space - 5), step.substr(space + 1));
   }
-  w.view.Click("btSearch");
+  w.Search();
   ASSERT_EQ(w.services.messages.size(), 1u);
   EXPECT_EQ(w.services.messages[0].kind, c.kind);
   EXPECT_EQ(w.services.messages[0].title, c.title);
