@@ -6,15 +6,24 @@
 # (the name search also to find), the peak memory, and whether the targets hold. Then runs the
 # micro-benchmarks. With --large it also times the tag search, the name search and find with
 # the limits lifted on two corpora whose audio filler is sparse, 7500 and 100,000 files, and
-# checks that the cost per file does not grow with the library.
+# checks that the cost per file does not grow with the library. With --share it also times the
+# floor, find, the searches and TagLib over a slow medium: the 7500-file corpus mounted through
+# quavora-slowfs (bench/slowfs.cpp, a read-only FUSE passthrough that waits 500 µs in every
+# request), as a network share answers each request after a round trip.
 #
-#   bench/run.sh [--quick] [--no-micro] [--large]
+#   bench/run.sh [--quick] [--no-micro] [--large] [--share]
+#   bench/run.sh --share-mount DIR [MICROSECONDS]
+#
+# --share-mount builds what it needs, mounts the 7500-file corpus at DIR through quavora-slowfs
+# with the given wait per request (default 500) and leaves it mounted, for trying the program by
+# hand on a slow share; unmount it with `fusermount3 -u DIR`.
 #
 # Environment: QUAVORA_BENCH_BUILD (build directory, default build/bench),
 # QUAVORA_BENCH_CORPORA (where the corpora are generated once and reused, default
 # ${TMPDIR:-/tmp}/quavora-bench), QUAVORA_BENCH_SEED (default 42), QUAVORA_SEARCH (time this
 # quavora-search instead of the one built here, to compare two builds).
 set -euo pipefail
+start_dir=$(pwd)
 cd "$(dirname "$0")/.."
 repo=$(pwd)
 . scripts/packages.sh
@@ -22,16 +31,53 @@ repo=$(pwd)
 quick=0
 micro=1
 large=0
-for arg in "$@"; do
-  case "$arg" in
+share=0
+share_mount=
+share_mount_us=500
+usage() {
+  echo "usage: bench/run.sh [--quick] [--no-micro] [--large] [--share]" >&2
+  echo "       bench/run.sh --share-mount DIR [MICROSECONDS]" >&2
+  exit 2
+}
+while [ $# -gt 0 ]; do
+  case "$1" in
     --quick) quick=1 ;;
     --no-micro) micro=0 ;;
     --large) large=1 ;;
-    *) echo "usage: bench/run.sh [--quick] [--no-micro] [--large]" >&2; exit 2 ;;
+    --share) share=1 ;;
+    --share-mount)
+      [ $# -ge 2 ] || usage
+      share_mount=$2
+      shift
+      if [ $# -ge 2 ]; then
+        [[ $2 =~ ^[0-9]+$ ]] || usage
+        share_mount_us=$2
+        shift
+      fi
+      case "$share_mount" in /*) ;; *) share_mount="$start_dir/$share_mount" ;; esac
+      ;;
+    *) usage ;;
   esac
+  shift
 done
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
+
+# The share needs FUSE: installed as root (before CMake looks for libfuse3), otherwise the share
+# table is skipped with the reason.
+share_reason=
+if [ "$share" -eq 1 ] || [ -n "$share_mount" ]; then
+  if [ "$(id -u)" -eq 0 ]; then
+    ensure_packages "${SHARE_PACKAGES[@]}"
+  else
+    for pkg in "${SHARE_PACKAGES[@]}"; do
+      dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" ||
+        share_reason="$pkg is not installed and the bench does not run as root to install it (sudo apt-get install -y ${SHARE_PACKAGES[*]})"
+    done
+  fi
+  [ -n "$share_reason" ] || [ -c /dev/fuse ] ||
+    share_reason="there is no /dev/fuse (a container started without the FUSE device?)"
+fi
 
 build=${QUAVORA_BENCH_BUILD:-build/bench}
 corpora=${QUAVORA_BENCH_CORPORA:-${TMPDIR:-/tmp}/quavora-bench}
@@ -61,6 +107,14 @@ targets=(make_corpus quavora-floor)
 taglib=0
 pkg-config --exists taglib && { taglib=1; targets+=(quavora-taglib-artist); }
 [ -n "${QUAVORA_SEARCH:-}" ] || targets+=(quavora-search)
+if [ -z "$share_reason" ] && { [ "$share" -eq 1 ] || [ -n "$share_mount" ]; }; then
+  # bench/CMakeLists.txt builds the slow medium where pkg-config finds libfuse 3.
+  if pkg-config --exists fuse3; then
+    targets+=(quavora-slowfs)
+  else
+    share_reason="pkg-config does not find fuse3 (libfuse3-dev)"
+  fi
+fi
 [ "$micro" -eq 1 ] && targets+=(quavora-micro)
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >/dev/null
 build=$(cd "$build" && pwd)
@@ -68,6 +122,7 @@ qs=${QUAVORA_SEARCH:-$build/cli/quavora-search}
 qs=$(cd "$(dirname "$qs")" && pwd)/$(basename "$qs")
 floor="$build/bench/quavora-floor"
 taglib_artist="$build/bench/quavora-taglib-artist"
+slowfs="$build/bench/quavora-slowfs"
 gen="$build/bench/make_corpus"
 
 mkdir -p "$corpora"
@@ -92,6 +147,20 @@ corpus_dir() {
   echo "$dir"
 }
 
+# By hand: the corpus on a slow share, left mounted.
+if [ -n "$share_mount" ]; then
+  [ -z "$share_reason" ] || { echo "bench/run.sh: cannot mount a share: $share_reason" >&2; exit 1; }
+  dir=$(corpus_dir 7500)
+  mkdir -p "$share_mount"
+  share_options=(-o "delay_us=$share_mount_us")
+  # As root, so that a program run as another user reads it too.
+  [ "$(id -u)" -eq 0 ] && share_options+=(-o allow_other)
+  "$slowfs" "${share_options[@]}" "$dir" "$share_mount"
+  echo "The 7500-file corpus ($dir) is mounted at $share_mount, $share_mount_us µs per request."
+  echo "Unmount it with: fusermount3 -u '$share_mount'"
+  exit 0
+fi
+
 # The hit count a query must give, from the corpus's expected.txt.
 expected() { awk -v key="$2" '$1 == key { print $2 }' "$1/expected.txt"; }
 
@@ -114,8 +183,33 @@ peak_mb() {
   rm -f "$out"
 }
 
+# The share of --share: mounted through quavora-slowfs running in the foreground of a background
+# job, so that it can be waited for; unmounted on every exit of this script.
+share_pid=
+share_mnt=
+unmount_share() {
+  [ -n "$share_pid" ] || return 0
+  local k
+  # SIGTERM makes it leave its loop and unmount; fusermount3 covers a server that died.
+  kill -TERM "$share_pid" 2>/dev/null || true
+  for k in $(seq 50); do kill -0 "$share_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$share_pid" 2>/dev/null && kill -KILL "$share_pid" 2>/dev/null
+  wait "$share_pid" 2>/dev/null || true
+  if grep -qsF " $share_mnt " /proc/self/mounts; then
+    fusermount3 -u -q "$share_mnt" 2>/dev/null || fusermount3 -u -z -q "$share_mnt" 2>/dev/null || true
+  fi
+  share_pid=
+}
+
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+cleanup() {
+  unmount_share
+  rm -rf --one-file-system "$work"
+}
+trap cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 cd "$work"  # quavora-search keeps its list file in a private temporary directory anyway
 
 export LC_ALL=C.UTF-8
@@ -136,8 +230,10 @@ header() {
 }
 table="$work/table.md"
 cold_table="$work/cold.md"
+share_table="$work/share.md"
 header >"$table"
 header >"$cold_table"
+header >"$share_table"
 declare -A median peak cpu command label
 
 # Times the rows named after the first three arguments (warm or cold, the corpus size, the
@@ -163,16 +259,18 @@ time_rows() {
   done
 }
 
-# Appends the rows to a table: the mode and the corpus size, then the row names.
+# Appends the rows to a table: the mode and the corpus size, then the row names. The share's
+# targets are to find, so there every row has its ratio to find.
 table_rows() {
-  local mode=$1 n=$2 name out=$table
+  local mode=$1 n=$2 name out=$table all=0
   shift 2
   [ "$mode" = cold ] && out=$cold_table
+  [ "$mode" = share ] && { out=$share_table; all=1; }
   for name in "$@"; do
     awk -v n="$n" -v l="${label[$name]}" -v m="${median[$mode,$n,$name]}" \
       -v f="${median[$mode,$n,floor]}" -v d="${median[$mode,$n,find]}" -v p="${peak[$n,$name]}" \
-      -v c="$name" -v u="${cpu[$mode,$n,$name]}" 'BEGIN {
-        tofind = (c == "name" || c == "find") ? sprintf("%.2f", m / d) : ""
+      -v c="$name" -v u="${cpu[$mode,$n,$name]}" -v all="$all" 'BEGIN {
+        tofind = (all || c == "name" || c == "find") ? sprintf("%.2f", m / d) : ""
         printf "| %d | %s | %.1f | %.2f | %s | %s | %.2f | %s |\n", n, l, m, m / f, tofind, u,
           m * 1000 / n, p
       }' >>"$out"
@@ -239,6 +337,52 @@ for n in "${sizes[@]}"; do
   [ "$cold" -eq 1 ] && table_rows cold "$n" "${cold_names[@]}"
 done
 
+# The slow share: the 7500-file corpus through quavora-slowfs. Each run starts as cold as the
+# first (nothing is cached over FUSE) and a run takes seconds, so one round of a few runs.
+share_us=500
+share_runs=3
+[ "$quick" -eq 1 ] && share_runs=1
+share_n=7500
+share_log="$work/slowfs.log"
+if [ "$share" -eq 1 ] && [ -z "$share_reason" ]; then
+  dir=$(corpus_dir "$share_n")
+  share_mnt="$work/share"
+  mkdir "$share_mnt"
+  "$slowfs" -f -o "delay_us=$share_us" "$dir" "$share_mnt" 2>"$share_log" &
+  share_pid=$!
+  for k in $(seq 100); do
+    [ -f "$share_mnt/corpus.stamp" ] && break
+    kill -0 "$share_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ ! -f "$share_mnt/corpus.stamp" ]; then
+    share_reason="quavora-slowfs did not mount the corpus: $(tr '\n' ' ' <"$share_log")"
+    unmount_share
+  fi
+fi
+if [ "$share" -eq 1 ] && [ -z "$share_reason" ]; then
+  echo "== $share_n files on a share of $share_us µs per request: $share_mnt" >&2
+  check_count "artist search on the share" "$(expected "$dir" artist)" "$qs" --artist \
+    "$artist_text" --paths "$share_mnt"
+  check_count "name search on the share" "$(expected "$dir" name)" "$qs" --name "$name_text" \
+    --paths "$share_mnt"
+  check_count "album search on the share" "$(expected "$dir" album)" "$qs" --album \
+    "$album_text" "$share_mnt"
+  command[floor]="'$floor' '$share_mnt'"
+  command[floor32]="'$floor' --threads 32 '$share_mnt'"
+  command[find]="find '$share_mnt' -iname '*.mp3'"
+  command[artist]="'$qs' --artist '$artist_text' --paths '$share_mnt'"
+  command[name]="'$qs' --name '$name_text' --paths '$share_mnt'"
+  command[album]="'$qs' --album '$album_text' '$share_mnt'"
+  command[taglib]="'$taglib_artist' '$artist_text' '$share_mnt'"
+  share_names=(floor floor32 find artist name album)
+  [ "$taglib" -eq 1 ] && share_names+=(taglib)
+  time_rows share "$share_n" 1 "${share_names[@]}" -- --warmup 0 --runs "$share_runs"
+  unmount_share
+  share_served=$(grep '^quavora-slowfs:' "$share_log" || true)
+  table_rows share "$share_n" "${share_names[@]}"
+fi
+
 echo
 echo "$(nproc) CPUs, load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "Warm cache:"
@@ -252,6 +396,18 @@ else
   echo "Cold cache: skipped, $cold_reason."
 fi
 echo
+if [ "$share" -eq 1 ]; then
+  if [ -z "$share_reason" ]; then
+    echo "Share ($share_n files through quavora-slowfs, $share_us µs in every request; median of" \
+      "$share_runs runs; × floor is to the share's one-thread floor, × find to find on the share," \
+      "peak MB as measured warm):"
+    cat "$share_table"
+    echo "(${share_served:-quavora-slowfs printed no count})"
+  else
+    echo "Share: skipped, $share_reason."
+  fi
+  echo
+fi
 
 verdict() { if awk "BEGIN { exit !($2) }"; then echo "holds  $1"; else echo "MISSES $1"; fi; }
 big=7500 small=1000
@@ -297,6 +453,16 @@ for c in artist name album; do
   verdict "linear cost of --$c (× floor at $small files: $ratio_small, at $big: $ratio_big)" \
     "$ratio_big <= 1.1 * $ratio_small"
 done
+if [ "$share" -eq 1 ] && [ -z "$share_reason" ]; then
+  for c in artist album name; do
+    what="tag search (--$c)"
+    [ "$c" = name ] && what="name search"
+    verdict_cpus "share: $what ≤ 0.3 × find ($(r "${median[share,$share_n,$c]}" "${median[share,$share_n,find]}"))" \
+      "${median[share,$share_n,$c]} <= 0.3 * ${median[share,$share_n,find]}"
+  done
+elif [ "$share" -eq 1 ]; then
+  echo "skip   share: tag and name search ≤ 0.3 × find: $share_reason"
+fi
 
 cp "$table" "$build/bench-table.md"
 echo "(warm table saved as $build/bench-table.md)"
@@ -305,6 +471,12 @@ if [ "$cold" -eq 1 ]; then
   echo "(cold table saved as $build/bench-cold.md)"
 else
   rm -f "$build/bench-cold.md"  # an older run's cold table would pass for this one's
+fi
+if [ "$share" -eq 1 ] && [ -z "$share_reason" ]; then
+  cp "$share_table" "$build/bench-share.md"
+  echo "(share table saved as $build/bench-share.md)"
+elif [ "$share" -eq 1 ]; then
+  rm -f "$build/bench-share.md"
 fi
 
 # Large libraries: the limits lifted, the same queries over 7500 and 100,000 files.

@@ -151,13 +151,13 @@ auto Set(Field Command::*field, Field value) {
 
 }  // namespace
 
-const std::vector<OptionSpec>& OptionTable() {
+const std::vector<OptionDef>& OptionTable() {
   using R = RangeCriterionInput;
   using enum ValueKind;
   constexpr CriteriaGroup kFile = CriteriaGroup::FileData;
   constexpr CriteriaGroup kTags = CriteriaGroup::Tags;
   constexpr CriteriaGroup kNone = CriteriaGroup::None;
-  static const std::vector<OptionSpec> options{
+  static const std::vector<OptionDef> options{
       {'\0', "name", Text, "TEXT", kFile, kFileCriteria, "the file name without \".mp3\"",
        TextValue(NameField)},
       {'\0', "name-mode", TextMode, "M", kFile, kFileCriteria, "how the file name is compared",
@@ -308,7 +308,7 @@ struct Stop {
 
 Stop Problem(std::string text) { return Stop{CommandKind::UsageError, std::move(text)}; }
 
-std::string Dashed(const OptionSpec& spec) { return "--" + std::string(spec.longName); }
+std::string Dashed(const OptionDef& def) { return "--" + std::string(def.longName); }
 
 // Each paragraph (line) of `text` broken into lines of at most `width` characters.
 std::string Wrapped(std::string_view text, std::size_t width) {
@@ -377,15 +377,15 @@ class ArgumentReading {
   ArgumentReading() {
     app_.set_help_flag();
     app_.allow_extras();
-    for (const OptionSpec& spec : OptionTable()) {
-      std::string names = Dashed(spec);
-      if (spec.shortName != '\0') names = std::string("-") + spec.shortName + "," + names;
+    for (const OptionDef& def : OptionTable()) {
+      std::string names = Dashed(def);
+      if (def.shortName != '\0') names = std::string("-") + def.shortName + "," + names;
       CLI::Option* option =
-          spec.value == ValueKind::None ? app_.add_flag(names) : app_.add_option(names);
-      option->description(std::string(spec.help))->group(std::string(spec.section));
-      if (spec.value != ValueKind::None) option->type_name(std::string(spec.valueName));
+          def.value == ValueKind::None ? app_.add_flag(names) : app_.add_option(names);
+      option->description(std::string(def.help))->group(std::string(def.section));
+      if (def.value != ValueKind::None) option->type_name(std::string(def.valueName));
       option->trigger_on_parse()->each(
-          [this, &spec](const std::string& value) { Apply(spec, value); });
+          [this, &def](const std::string& value) { Apply(def, value); });
     }
   }
 
@@ -417,18 +417,18 @@ class ArgumentReading {
   }
 
  private:
-  void Apply(const OptionSpec& spec, const std::string& value) {
+  void Apply(const OptionDef& def, const std::string& value) {
     TakeSetAside();
-    if (spec.value == ValueKind::None && value != kFlagAlone) {
-      throw Problem(Dashed(spec) + " takes no value");
+    if (def.value == ValueKind::None && value != kFlagAlone) {
+      throw Problem(Dashed(def) + " takes no value");
     }
-    if (std::string problem = spec.apply(command_, spec.longName, Unmarked(value));
+    if (std::string problem = def.apply(command_, def.longName, Unmarked(value));
         !problem.empty()) {
       throw Problem(std::move(problem));
     }
     if (command_.kind != CommandKind::Search) throw Stop{command_.kind, {}};
-    fileGroup_ = fileGroup_ || spec.group == CriteriaGroup::FileData;
-    tagGroup_ = tagGroup_ || spec.group == CriteriaGroup::Tags;
+    fileGroup_ = fileGroup_ || def.group == CriteriaGroup::FileData;
+    tagGroup_ = tagGroup_ || def.group == CriteriaGroup::Tags;
   }
 
   // CLI11's own problems in today's words: it stops short only of a value that the last
@@ -436,8 +436,8 @@ class ArgumentReading {
   static std::string Unreadable(const CLI::ParseError& error,
                                 const std::vector<std::string>& args) {
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr && !args.empty()) {
-      for (const OptionSpec& spec : OptionTable()) {
-        if (spec.value != ValueKind::None && args.back() == Dashed(spec)) {
+      for (const OptionDef& def : OptionTable()) {
+        if (def.value != ValueKind::None && args.back() == Dashed(def)) {
           return args.back() + " needs a value";
         }
       }

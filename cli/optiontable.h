@@ -25,7 +25,7 @@ enum class CriteriaGroup { None, FileData, Tags };
 
 // One option of the command line. The parser, the help, the manual page and the shells'
 // completions are all made from the table of these, so they cannot drift apart.
-struct OptionSpec {
+struct OptionDef {
   char shortName = '\0';  // none when '\0'
   std::string_view longName;
   ValueKind value = ValueKind::None;
@@ -39,7 +39,7 @@ struct OptionSpec {
 };
 
 // Every option, in the order of the help.
-const std::vector<OptionSpec>& OptionTable();
+const std::vector<OptionDef>& OptionTable();
 
 // The words a comparison is most easily given by ("contains", "between", ...), for
 // completion; the numbers and the window's texts are accepted as well.

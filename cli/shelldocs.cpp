@@ -8,11 +8,11 @@
 namespace quavora::cli {
 namespace {
 
-std::string LongName(const OptionSpec& spec) { return "--" + std::string(spec.longName); }
+std::string LongName(const OptionDef& def) { return "--" + std::string(def.longName); }
 
-std::string ShortName(const OptionSpec& spec) { return std::string("-") + spec.shortName; }
+std::string ShortName(const OptionDef& def) { return std::string("-") + def.shortName; }
 
-bool HasShortName(const OptionSpec& spec) { return spec.shortName != '\0'; }
+bool HasShortName(const OptionDef& def) { return def.shortName != '\0'; }
 
 // The words a value is completed from, blank-separated; empty when it is free.
 std::string Choices(ValueKind kind) {
@@ -27,9 +27,9 @@ std::string Choices(ValueKind kind) {
 // The headings of the table, in order.
 std::vector<std::string_view> Sections() {
   std::vector<std::string_view> sections;
-  for (const OptionSpec& spec : OptionTable()) {
-    if (std::find(sections.begin(), sections.end(), spec.section) == sections.end())
-      sections.push_back(spec.section);
+  for (const OptionDef& def : OptionTable()) {
+    if (std::find(sections.begin(), sections.end(), def.section) == sections.end())
+      sections.push_back(def.section);
   }
   return sections;
 }
@@ -107,12 +107,12 @@ std::string Joined(const std::vector<std::string>& words, std::string_view separ
   return out;
 }
 
-std::vector<std::string> NamesWhere(bool (*keep)(const OptionSpec&)) {
+std::vector<std::string> NamesWhere(bool (*keep)(const OptionDef&)) {
   std::vector<std::string> names;
-  for (const OptionSpec& spec : OptionTable()) {
-    if (!keep(spec)) continue;
-    if (HasShortName(spec)) names.push_back(ShortName(spec));
-    names.push_back(LongName(spec));
+  for (const OptionDef& def : OptionTable()) {
+    if (!keep(def)) continue;
+    if (HasShortName(def)) names.push_back(ShortName(def));
+    names.push_back(LongName(def));
   }
   return names;
 }
@@ -128,13 +128,13 @@ std::string ManPage(std::string_view version) {
   page += ".SH OPTIONS\n";
   for (std::string_view section : Sections()) {
     page += ".SS \"" + Roff(section) + "\"\n";
-    for (const OptionSpec& spec : OptionTable()) {
-      if (spec.section != section) continue;
+    for (const OptionDef& def : OptionTable()) {
+      if (def.section != section) continue;
       page += ".TP\n";
-      if (HasShortName(spec)) page += "\\fB" + Roff(ShortName(spec)) + "\\fR, ";
-      page += "\\fB" + Roff(LongName(spec)) + "\\fR";
-      if (spec.value != ValueKind::None) page += " \\fI" + Roff(spec.valueName) + "\\fR";
-      page += "\n" + Roff(spec.help) + "\n";
+      if (HasShortName(def)) page += "\\fB" + Roff(ShortName(def)) + "\\fR, ";
+      page += "\\fB" + Roff(LongName(def)) + "\\fR";
+      if (def.value != ValueKind::None) page += " \\fI" + Roff(def.valueName) + "\\fR";
+      page += "\n" + Roff(def.help) + "\n";
     }
   }
   page += ".SH CRITERIA\n" + RoffParagraphs(kCriteriaNotes);
@@ -151,19 +151,19 @@ std::string BashCompletion() {
       "  case $prev in\n";
   for (const ValueKind kind : {ValueKind::TextMode, ValueKind::RangeMode}) {
     std::vector<std::string> names;
-    for (const OptionSpec& spec : OptionTable()) {
-      if (spec.value == kind) names.push_back(LongName(spec));
+    for (const OptionDef& def : OptionTable()) {
+      if (def.value == kind) names.push_back(LongName(def));
     }
     script += "    " + Joined(names, "|") + ")\n      mapfile -t COMPREPLY < <(compgen -W " +
               SingleQuoted(Choices(kind)) + " -- \"$cur\")\n      return ;;\n";
   }
   std::vector<std::string> locale;
   std::vector<std::string> free;
-  for (const OptionSpec& spec : OptionTable()) {
-    if (spec.value == ValueKind::Locale) locale.push_back(LongName(spec));
-    if (spec.value != ValueKind::None && spec.value != ValueKind::Locale &&
-        spec.value != ValueKind::TextMode && spec.value != ValueKind::RangeMode) {
-      free.push_back(LongName(spec));
+  for (const OptionDef& def : OptionTable()) {
+    if (def.value == ValueKind::Locale) locale.push_back(LongName(def));
+    if (def.value != ValueKind::None && def.value != ValueKind::Locale &&
+        def.value != ValueKind::TextMode && def.value != ValueKind::RangeMode) {
+      free.push_back(LongName(def));
     }
   }
   script += "    " + Joined(locale, "|") +
@@ -171,7 +171,7 @@ std::string BashCompletion() {
             "\"$cur\")\n      return ;;\n";
   script += "    " + Joined(free, "|") + ")\n      COMPREPLY=()\n      return ;;\n";
   script += "  esac\n  if [[ $cur == -* ]]; then\n    mapfile -t COMPREPLY < <(compgen -W " +
-            SingleQuoted(Joined(NamesWhere([](const OptionSpec&) { return true; }), " ")) +
+            SingleQuoted(Joined(NamesWhere([](const OptionDef&) { return true; }), " ")) +
             " -- \"$cur\")\n  else\n    compopt -o filenames 2>/dev/null\n"
             "    mapfile -t COMPREPLY < <(compgen -d -- \"$cur\")\n  fi\n}\n"
             "complete -F _quavora_search quavora-search\n";
@@ -182,22 +182,22 @@ std::string ZshCompletion() {
   std::string script =
       "#compdef quavora-search\n# zsh completion for quavora-search, made from its option "
       "table\n_arguments -s -S";
-  for (const OptionSpec& spec : OptionTable()) {
+  for (const OptionDef& def : OptionTable()) {
     script += " \\\n  ";
-    const std::string explanation = "[" + ZshExplanation(spec.help) + "]";
+    const std::string explanation = "[" + ZshExplanation(def.help) + "]";
     std::string value;
-    if (spec.value != ValueKind::None) {
+    if (def.value != ValueKind::None) {
       std::string action = " ";
-      if (spec.value == ValueKind::TextMode || spec.value == ValueKind::RangeMode)
-        action = "(" + Choices(spec.value) + ")";
-      if (spec.value == ValueKind::Locale) action = "_locales";
-      value = ":" + std::string(spec.valueName) + ":" + action;
+      if (def.value == ValueKind::TextMode || def.value == ValueKind::RangeMode)
+        action = "(" + Choices(def.value) + ")";
+      if (def.value == ValueKind::Locale) action = "_locales";
+      value = ":" + std::string(def.valueName) + ":" + action;
     }
-    if (HasShortName(spec)) {
-      script += SingleQuoted("(" + ShortName(spec) + " " + LongName(spec) + ")") + "{" +
-                ShortName(spec) + "," + LongName(spec) + "}" + SingleQuoted(explanation + value);
+    if (HasShortName(def)) {
+      script += SingleQuoted("(" + ShortName(def) + " " + LongName(def) + ")") + "{" +
+                ShortName(def) + "," + LongName(def) + "}" + SingleQuoted(explanation + value);
     } else {
-      const std::string name = LongName(spec) + (spec.value != ValueKind::None ? "=" : "");
+      const std::string name = LongName(def) + (def.value != ValueKind::None ? "=" : "");
       script += SingleQuoted(name + explanation + value);
     }
   }
@@ -209,18 +209,18 @@ std::string FishCompletion() {
   std::string script =
       "# fish completion for quavora-search, made from its option table\n"
       "complete -c quavora-search -f -a '(__fish_complete_directories (commandline -ct))'\n";
-  for (const OptionSpec& spec : OptionTable()) {
+  for (const OptionDef& def : OptionTable()) {
     script += "complete -c quavora-search";
-    if (HasShortName(spec)) script += " -s " + std::string(1, spec.shortName);
-    script += " -l " + std::string(spec.longName);
-    if (spec.value == ValueKind::TextMode || spec.value == ValueKind::RangeMode) {
-      script += " -x -a " + FishQuoted(Choices(spec.value));
-    } else if (spec.value == ValueKind::Locale) {
+    if (HasShortName(def)) script += " -s " + std::string(1, def.shortName);
+    script += " -l " + std::string(def.longName);
+    if (def.value == ValueKind::TextMode || def.value == ValueKind::RangeMode) {
+      script += " -x -a " + FishQuoted(Choices(def.value));
+    } else if (def.value == ValueKind::Locale) {
       script += " -x -a '(locale -a)'";
-    } else if (spec.value != ValueKind::None) {
+    } else if (def.value != ValueKind::None) {
       script += " -x";
     }
-    script += " -d " + FishQuoted(spec.help) + "\n";
+    script += " -d " + FishQuoted(def.help) + "\n";
   }
   return script;
 }

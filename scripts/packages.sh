@@ -40,3 +40,7 @@ BENCH_PACKAGES=(hyperfine time libbenchmark-dev libtag1-dev pkg-config)
 # dpkg-gencontrol and lintian; for the Windows setup the cross compiler (with its strip) and NSIS.
 DEB_PACKAGES=(dpkg-dev lintian)
 SETUP_PACKAGES=(cmake make g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 nsis)
+
+# What `bench/run.sh --share` needs beyond the bench: FUSE (fusermount3) and libfuse 3 to build
+# its slow medium, bench/slowfs.cpp. The tests never need it.
+SHARE_PACKAGES=(fuse3 libfuse3-dev)

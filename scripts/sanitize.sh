@@ -29,9 +29,12 @@ cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUAVORA_BUILD_QT=OF
   -DCMAKE_CXX_FLAGS="$tsan_flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
   -DQUAVORA_FAULT_TEST_TIMEOUT=1500
-# The programs of those tests, as CTest runs them; each is the target of its name.
-mapfile -t tsan_targets < <(ctest --test-dir build/tsan -N -V -L threaded |
-  sed -n 's|^[0-9]*: Test command: .*/||p' | sort -u)
+# The programs of those tests: each test is named after its program's target, a variant with
+# another reader count after it (NAME.readers-N). CTest lists the names before anything is
+# built (the commands it shows stay empty until the programs exist).
+mapfile -t tsan_targets < <(ctest --test-dir build/tsan -N -L threaded |
+  sed -n 's/^ *Test *#[0-9]*: \([^ ]*\).*/\1/p' | sed 's/\.readers-[0-9]*$//' | sort -u)
+[ ${#tsan_targets[@]} -gt 0 ] || { echo "no tests labelled threaded" >&2; exit 1; }
 cmake --build build/tsan -j "$jobs" --target "${tsan_targets[@]}"
 TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
   ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threaded

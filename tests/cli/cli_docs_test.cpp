@@ -33,9 +33,9 @@ testing::ProgramRun RunTool(const char* name, const std::vector<std::string>& ar
 // Every option as a shell names it.
 std::vector<std::string> EveryName() {
   std::vector<std::string> names;
-  for (const OptionSpec& spec : OptionTable()) {
-    if (spec.shortName != '\0') names.push_back(std::string("-") + spec.shortName);
-    names.push_back("--" + std::string(spec.longName));
+  for (const OptionDef& def : OptionTable()) {
+    if (def.shortName != '\0') names.push_back(std::string("-") + def.shortName);
+    names.push_back("--" + std::string(def.longName));
   }
   return names;
 }
@@ -55,10 +55,10 @@ TEST(CliDocs, TheManualPageIsCleanRoffAndNamesEveryOption) {
             "quavora-search.1: \"quavora-search - " + std::string(kSummary) + "\"\n");
   const testing::ProgramRun page =
       RunTool("groff", {"-man", "-Tutf8", "-P-cbou", "quavora-search.1"});
-  for (const OptionSpec& spec : OptionTable()) {
-    std::string shown = "--" + std::string(spec.longName);
-    if (spec.shortName != '\0') shown = std::string("-") + spec.shortName + ", " + shown;
-    if (spec.value != ValueKind::None) shown += " " + std::string(spec.valueName);
+  for (const OptionDef& def : OptionTable()) {
+    std::string shown = "--" + std::string(def.longName);
+    if (def.shortName != '\0') shown = std::string("-") + def.shortName + ", " + shown;
+    if (def.value != ValueKind::None) shown += " " + std::string(def.valueName);
     // A short tag gets its text on the same line.
     const std::string tag = "\n       " + shown;
     EXPECT_TRUE(page.out.find(tag + "\n") != std::string::npos ||
@@ -106,10 +106,9 @@ TEST(CliDocs, ZshSpecificationsCarryEveryOption) {
                         "--locale=[regional settings of the locale NAME (such as "
                         "de_DE)]:NAME:_locales"));
   EXPECT_TRUE(HoldsLine(specs.out, ":directory:_files -/"));
-  for (const OptionSpec& spec : OptionTable()) {
-    const std::string name = "--" + std::string(spec.longName);
-    EXPECT_NE(specs.out.find(name + (spec.value == ValueKind::None ? "[" : "=[")),
-              std::string::npos)
+  for (const OptionDef& def : OptionTable()) {
+    const std::string name = "--" + std::string(def.longName);
+    EXPECT_NE(specs.out.find(name + (def.value == ValueKind::None ? "[" : "=[")), std::string::npos)
         << name;
   }
 }
