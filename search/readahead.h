@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 
 namespace quavora {
@@ -17,6 +18,11 @@ inline constexpr std::size_t kReadAheadWindow = 256;
 
 // The directories a listing reads ahead at most: each holds the names of one directory.
 inline constexpr std::size_t kListingReadAheadWindow = 256;
+
+// On a slow medium (a network share, a USB disk) a read waits for the medium, not for a CPU:
+// while reads take longer than this, a search starts readers up to that many.
+inline constexpr int kMostReadersOnASlowMedium = 64;
+inline constexpr std::chrono::nanoseconds kSlowRead = std::chrono::milliseconds(1);
 
 // The readers for a process that may run on `cpus` CPUs.
 constexpr int ReaderCountFor(int cpus) {
