@@ -201,7 +201,7 @@ void ReaderPool::GrowIfSlow() {
 }
 
 bool ReaderPool::Slow() const {
-  return mostReaders_ > readers_ && readTime_.load(std::memory_order_relaxed) > slowRead_.count();
+  return TimesReads() && readTime_.load(std::memory_order_relaxed) > slowRead_.count();
 }
 
 void ReaderPool::NoteReadTime(std::chrono::nanoseconds took) {
@@ -233,7 +233,7 @@ void ReaderPool::Work() {
     std::uint32_t ticket = 0;
     if (TryClaim(job, ticket)) {
       WakeIfBehind();
-      if (mostReaders_ > readers_) {
+      if (TimesReads()) {
         const auto start = std::chrono::steady_clock::now();
         run_(*job);
         NoteReadTime(std::chrono::steady_clock::now() - start);

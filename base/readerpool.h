@@ -83,6 +83,7 @@ class ReaderPool {
   void WakeIfBehind();
   void GrowIfSlow();
   void StartReaders(int count);
+  bool TimesReads() const { return slowRead_.count() > 0; }
   bool Slow() const;
   void NoteReadTime(std::chrono::nanoseconds took);
   bool AwaitWork();

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -90,8 +91,10 @@ struct DirectoryRead {
 
 // Reads the directory of `read.prefix` into the rest of the record, which it clears first.
 // Names holding a line break are left out; a link counts as the file it points to and a link
-// to a directory is not followed, except at the search directory itself.
-void ReadListedDirectory(DirectoryRead& read);
+// to a directory is not followed, except at the search directory itself. Once `abandoned`
+// says so, the read stops where it is (its record is then of no use), so that on a slow medium
+// it ends without its remaining round trips.
+void ReadListedDirectory(DirectoryRead& read, const std::function<bool()>& abandoned = {});
 
 // Every "*.mp3" file (case-insensitive) in `dir`, and below it when `recursive`, handed to
 // `visitor` in listing order: depth first, each directory's files by name, then its

@@ -79,7 +79,7 @@ std::string OpenPath(const std::string& prefix, bool isSubdir) {
 
 // Reads the directory's entries; an errno code on failure, 0 on success. The search directory
 // itself may be a link; a subdirectory is opened only when it is none.
-int ReadEntries(DirectoryRead& read) {
+int ReadEntries(DirectoryRead& read, const std::function<bool()>& abandoned) {
   const bool isSubdir = !read.top;
   const std::string path = OpenPath(read.prefix, isSubdir);
   const int fd =
@@ -100,6 +100,7 @@ int ReadEntries(DirectoryRead& read) {
   }
   int err = 0;
   for (;;) {
+    if (abandoned && abandoned()) break;
     errno = 0;
     const dirent* entry = readdir(dir);
     if (entry == nullptr) {
@@ -125,7 +126,7 @@ int ReadEntries(DirectoryRead& read) {
 
 }  // namespace
 
-void ReadListedDirectory(DirectoryRead& read) {
+void ReadListedDirectory(DirectoryRead& read, const std::function<bool()>& abandoned) {
   read.files.clear();
   read.subdirs.clear();
   read.leftOut.clear();
@@ -133,7 +134,7 @@ void ReadListedDirectory(DirectoryRead& read) {
   read.failure.clear();
   read.pathTooLong = false;
   // An empty text names no directory; its prefix "/" would list the whole file system.
-  const int err = read.prefix.empty() ? ENOENT : ReadEntries(read);
+  const int err = read.prefix.empty() ? ENOENT : ReadEntries(read, abandoned);
   if (err != 0) {
     read.failure = SystemText(err);
     read.pathTooLong = err == ENAMETOOLONG;

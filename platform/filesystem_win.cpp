@@ -81,7 +81,7 @@ std::optional<DirStamp> StampByHandle(const std::wstring& path, bool followLink)
 
 // The names in one directory. The mask is applied here, on the long name only: the system's
 // own "*.mp3" would also match 8.3 short names such as "SONG~1.MP3" of "song.mp3x".
-DWORD ReadNames(DirectoryRead& read) {
+DWORD ReadNames(DirectoryRead& read, const std::function<bool()>& abandoned) {
   // Taken before the entries are read, so a change made while reading shows at the next check.
   const std::string path = OpenPath(read.prefix);
   const auto widePath = WidePath(path);
@@ -110,7 +110,7 @@ DWORD ReadNames(DirectoryRead& read) {
                                           LinkReachesAFile(read.prefix + *name))) {
       read.files.push_back(std::move(*name));
     }
-  } while (FindNextFileW(find, &data));
+  } while (!(abandoned && abandoned()) && FindNextFileW(find, &data));
   FindClose(find);
   if (stamp) read.listed = ListedDirectory{path, read.prefix, read.top, *stamp};
   return ERROR_SUCCESS;
@@ -118,7 +118,7 @@ DWORD ReadNames(DirectoryRead& read) {
 
 }  // namespace
 
-void ReadListedDirectory(DirectoryRead& read) {
+void ReadListedDirectory(DirectoryRead& read, const std::function<bool()>& abandoned) {
   read.files.clear();
   read.subdirs.clear();
   read.leftOut.clear();
@@ -126,7 +126,7 @@ void ReadListedDirectory(DirectoryRead& read) {
   read.failure.clear();
   read.pathTooLong = false;
   // An empty text names no directory; its prefix "\" would list the root of the current drive.
-  const DWORD error = read.prefix.empty() ? ERROR_PATH_NOT_FOUND : ReadNames(read);
+  const DWORD error = read.prefix.empty() ? ERROR_PATH_NOT_FOUND : ReadNames(read, abandoned);
   if (error != ERROR_SUCCESS) {
     read.failure = SystemErrorText(error);
     read.pathTooLong = error == ERROR_FILENAME_EXCED_RANGE;

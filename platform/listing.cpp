@@ -49,7 +49,10 @@ std::string VisitMp3Files(const std::string& dir, bool recursive, ListingVisitor
   // A read asked for after a stop is not made: the walk ends at its next directory.
   OrderedReadAhead<DirectoryRead> ahead(readers != nullptr ? *readers : sequential,
                                         [&visitor](DirectoryRead& read) {
-                                          if (!visitor.Stopped()) ReadListedDirectory(read);
+                                          const auto stopped = [&visitor] {
+                                            return visitor.Stopped();
+                                          };
+                                          if (!stopped()) ReadListedDirectory(read, stopped);
                                         });
   const char separator = PrefixSeparator(NativePathStyle());
   DirectoryRead& first = ahead.Put();

@@ -61,7 +61,7 @@ void EvaluationPass::Read(Pending& pending) const {
   pending.entry.reset();
   if (env_.StopRequested()) return;
   if (tagSearch_) {
-    pending.tags.emplace(pending.path, reading_);
+    pending.tags.emplace(pending.path, reading_, env_.StopFlag());
   } else {
     pending.entry = LookupEntry(pending.path);
   }

@@ -20,9 +20,12 @@ inline constexpr std::size_t kReadAheadWindow = 256;
 inline constexpr std::size_t kListingReadAheadWindow = 256;
 
 // On a slow medium (a network share, a USB disk) a read waits for the medium, not for a CPU:
-// while reads take longer than this, a search starts readers up to that many.
-inline constexpr int kMostReadersOnASlowMedium = 64;
+// while reads take longer than this, a search starts readers up to these many, for the files
+// and for the directories of a listing: 64 requests in flight at most, which a share answers
+// side by side. More would only queue at the medium, and a stop waits for the reads in flight.
 inline constexpr std::chrono::nanoseconds kSlowRead = std::chrono::milliseconds(1);
+inline constexpr int kMostReadersOnASlowMedium = 48;
+inline constexpr int kMostListingReadersOnASlowMedium = 16;
 
 // The readers for a process that may run on `cpus` CPUs.
 constexpr int ReaderCountFor(int cpus) {

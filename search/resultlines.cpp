@@ -252,7 +252,7 @@ PassEnd BuildResultLines(const SearchOptions& options, const SearchEnvironment& 
       if (options.showFileInfo) {
         pending.entry = LookupEntry(pending.path);
       } else {
-        pending.tags = SearchTags(pending.path, reading);
+        pending.tags = SearchTags(pending.path, reading, env.StopFlag());
       }
     });
   }

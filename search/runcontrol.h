@@ -28,6 +28,8 @@ class RunControl {
   // Any thread; the run ends at its next step, and reads not yet started are not made.
   void RequestStop() { stop_.store(true); }
   bool StopRequested() const { return stop_.load(); }
+  // For the reads that give up their remaining requests once it is set.
+  const std::atomic<bool>& StopFlag() const { return stop_; }
 
   RunProgress Progress() const {
     RunProgress progress;

@@ -139,9 +139,9 @@ int ReaderCount(const SearchEnvironment& env) {
 }
 
 // A count the tests chose stays as it is; the search's own grows on a slow medium.
-SlowMedium SlowMediumFor(const SearchEnvironment& env) {
+SlowMedium SlowMediumFor(const SearchEnvironment& env, int mostReaders) {
   if (env.readers > 0) return {};
-  return {kMostReadersOnASlowMedium, kSlowRead};
+  return {mostReaders, kSlowRead};
 }
 
 std::string LimitText(const char* fixed, std::int32_t limit) {
@@ -198,7 +198,8 @@ std::optional<SearchOutcome> ListAndWrite(const SearchRequest& request,
   ListingToFile listing(writer, pass, env, allowed);
   if (env.control != nullptr) env.control->BeginListing(pass.Reads());
   // The walk's own readers, since the pass's serve the pass meanwhile.
-  ReaderPool walkers(ReaderCount(env), kListingReadAheadWindow, SlowMediumFor(env));
+  ReaderPool walkers(ReaderCount(env), kListingReadAheadWindow,
+                     SlowMediumFor(env, kMostListingReadersOnASlowMedium));
   const std::string error = VisitMp3Files(request.directory, recursive, listing, &walkers);
   if (env.StopRequested()) return StoppedOutcome();
   if (!error.empty()) return ListFileFailure(error);
@@ -316,7 +317,8 @@ SearchOutcome SearchRun(const SearchRequest& request, const SearchEnvironment& e
   // The readers start with the first read-ahead that needs them and are joined before the run
   // returns; nothing of them is seen outside it. The stale-tree check goes first, on the
   // readers that the evaluation pass takes over after it.
-  ReaderPool pool(ReaderCount(env), kReadAheadWindow, SlowMediumFor(env));
+  ReaderPool pool(ReaderCount(env), kReadAheadWindow,
+                  SlowMediumFor(env, kMostReadersOnASlowMedium));
   // A list file that another window or user put in place of this one's is listed again;
   // one that is gone or unreadable is reported by the pass that opens it.
   const bool listed = NeedsListing(state.cache, request, env, pool) ||

@@ -81,6 +81,10 @@ struct SearchEnvironment {
   SearchHold* hold = nullptr;
 
   bool StopRequested() const { return control != nullptr && control->StopRequested(); }
+  // What a file's read gives up on: none on the command line.
+  const std::atomic<bool>* StopFlag() const {
+    return control != nullptr ? &control->StopFlag() : nullptr;
+  }
   void HoldAt(RunStage stage) const {
     if (hold != nullptr) hold->At(stage, control);
   }

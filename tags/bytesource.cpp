@@ -25,7 +25,9 @@ namespace {
 std::FILE* AsFile(void* file) { return static_cast<std::FILE*>(file); }
 }  // namespace
 
-FileByteSource::FileByteSource(const std::string& path) {
+FileByteSource::FileByteSource(const std::string& path, const std::atomic<bool>* abandon)
+    : abandon_(abandon) {
+  if (Abandoned()) return;
   // The path is UTF-8; the C library of Windows opens non-ASCII names only in UTF-16.
   try {
     const std::wstring native = WithLongPathPrefix(PathFromUtf8(path).native());
@@ -51,7 +53,7 @@ std::int64_t FileByteSource::Length() {
 }
 
 std::int64_t FileByteSource::ReadAt(std::int64_t offset, char* buffer, std::int64_t count) {
-  if (file_ == nullptr || offset < 0 || count <= 0) return 0;
+  if (file_ == nullptr || offset < 0 || count <= 0 || Abandoned()) return 0;
   if (_fseeki64(AsFile(file_), offset, SEEK_SET) != 0) return 0;
   return static_cast<std::int64_t>(
       std::fread(buffer, 1, static_cast<std::size_t>(count), AsFile(file_)));
@@ -83,7 +85,10 @@ int OpenRegularFile(const std::string& path, std::int64_t& length) {
 
 // The opening tells the length too; set in the body, since a member initialiser would
 // reset the length after the opening.
-FileByteSource::FileByteSource(const std::string& path) { fd_ = OpenRegularFile(path, length_); }
+FileByteSource::FileByteSource(const std::string& path, const std::atomic<bool>* abandon)
+    : abandon_(abandon) {
+  if (!Abandoned()) fd_ = OpenRegularFile(path, length_);
+}
 
 FileByteSource::~FileByteSource() {
   if (fd_ >= 0) ::close(fd_);
@@ -94,7 +99,7 @@ bool FileByteSource::IsOpen() const { return fd_ >= 0; }
 std::int64_t FileByteSource::Length() { return fd_ < 0 ? -1 : length_; }
 
 std::int64_t FileByteSource::ReadAt(std::int64_t offset, char* buffer, std::int64_t count) {
-  if (fd_ < 0 || offset < 0 || count <= 0) return 0;
+  if (fd_ < 0 || offset < 0 || count <= 0 || Abandoned()) return 0;
   std::int64_t done = 0;
   while (done < count) {
     const ssize_t got = ::pread(fd_, buffer + done, static_cast<std::size_t>(count - done),

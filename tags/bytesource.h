@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,11 +21,13 @@ class ByteSource {
   virtual std::int64_t ReadAt(std::int64_t offset, char* buffer, std::int64_t count) = 0;
 };
 
-// A file opened for reading only; it stays open until the source goes.
+// A file opened for reading only; it stays open until the source goes. Once `abandon` is set
+// (a search stopped meanwhile), it reads nothing more, so a read on a slow medium ends without
+// its remaining round trips.
 class FileByteSource final : public ByteSource {
  public:
   // `path` is a UTF-8 byte string.
-  explicit FileByteSource(const std::string& path);
+  explicit FileByteSource(const std::string& path, const std::atomic<bool>* abandon = nullptr);
   ~FileByteSource() override;
   FileByteSource(const FileByteSource&) = delete;
   FileByteSource& operator=(const FileByteSource&) = delete;
@@ -34,6 +37,9 @@ class FileByteSource final : public ByteSource {
   std::int64_t ReadAt(std::int64_t offset, char* buffer, std::int64_t count) override;
 
  private:
+  bool Abandoned() const { return abandon_ != nullptr && abandon_->load(); }
+
+  const std::atomic<bool>* abandon_;
 #ifdef _WIN32
   void* file_ = nullptr;  // std::FILE*
 #else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -153,8 +154,10 @@ class TID3v2 {
 // fields they need: the header and, when the frames were walked, the kept frames go into
 // `info`.
 TagRead ReadTagFrames(ByteSource& source, TagInfo& info, TagReading reading = TagReading::kClassic);
-// The same from the file named by `path`, opened once.
+// The same from the file named by `path`, opened once; a read abandoned on the way (see
+// FileByteSource) reads as a file without a tag.
 TagRead ReadTagFrames(const std::string& path, TagInfo& info,
-                      TagReading reading = TagReading::kClassic);
+                      TagReading reading = TagReading::kClassic,
+                      const std::atomic<bool>* abandon = nullptr);
 
 }  // namespace quavora

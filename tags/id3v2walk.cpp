@@ -184,8 +184,9 @@ TagRead ReadTagFrames(ByteSource& source, TagInfo& info, TagReading reading) {
   return TagRead::kWalked;
 }
 
-TagRead ReadTagFrames(const std::string& path, TagInfo& info, TagReading reading) {
-  FileByteSource source(path);
+TagRead ReadTagFrames(const std::string& path, TagInfo& info, TagReading reading,
+                      const std::atomic<bool>* abandon) {
+  FileByteSource source(path, abandon);
   if (!source.IsOpen()) return TagRead::kUnreadable;
   return ReadTagFrames(source, info, reading);
 }
