@@ -137,7 +137,9 @@ class WalkFaults : public ::testing::TestWithParam<int> {
     EXPECT_EQ(std::set<std::string>(paths.begin(), paths.end()).size(), paths.size())
         << "a file listed twice";
     for (const std::string& path : paths) {
-      if (InVictim(path)) EXPECT_TRUE(MayHaveListed(path)) << path;
+      if (InVictim(path)) {
+        EXPECT_TRUE(MayHaveListed(path)) << path;
+      }
       // A directory turned into a link is not followed.
       EXPECT_EQ(path.find("far.mp3"), std::string::npos) << path;
     }

@@ -153,7 +153,9 @@ TEST_P(StopAtEachStage, EndsWithoutResultsAndLeavesOnlyAWholeListFile) {
   EXPECT_EQ(w.main.form.State().hitCount, 0);
   EXPECT_EQ(w.main.view.Caption("btSearch"), "Search");
   EXPECT_EQ(fs::exists(ListFile()), row.listFileAfter);
-  if (row.sameListFile) EXPECT_EQ(place_.work.ReadBytes("Quavora.temp"), before);
+  if (row.sameListFile) {
+    EXPECT_EQ(place_.work.ReadBytes("Quavora.temp"), before);
+  }
   if (row.listFileAfter) {
     // The list file that stands is whole, and the one the window knows as its own.
     EXPECT_EQ(w.main.form.ListFileProblem(), "");
