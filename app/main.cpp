@@ -14,7 +14,6 @@ int main(int argc, char* argv[]) {
   quavora::TfQuavora fQuavora(services);
   quavora::TfFilesMP3 fFilesMP3(services);
   fQuavora.SetResultsWindow(fFilesMP3.Form());
-  fFilesMP3.SetListFileCheck([&fQuavora] { return fQuavora.ListFileProblem(); });
   // The main window ends the program, also while the results window is still open.
   QApplication::setQuitOnLastWindowClosed(false);
   QObject::connect(&fQuavora, &quavora::TfQuavora::Closed, &app, &QApplication::quit);

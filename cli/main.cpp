@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -94,6 +95,48 @@ void PrintError(const std::string& text) {
   if (text.empty() || text.back() != '\n') std::fputc('\n', stderr);
 }
 
+// One line that names a file or a directory: on a terminal a control character in the name,
+// a line break too, is shown as "?", so the line stays one line.
+void PrintNamed(const std::string& text) {
+  const std::string shown = IsTerminal(stderr) ? TerminalSafe(text) : text;
+  std::fputs(shown.c_str(), stderr);
+  std::fputc('\n', stderr);
+}
+
+// The line for a directory or a file that the search could not take into account.
+std::string SkipLine(bool isFile, const std::string& path, SkipReason reason,
+                     const std::string& text) {
+  const std::string quoted = "\"" + path + "\"";
+  const std::string named = (isFile ? "the file " : "the directory ") + quoted;
+  switch (reason) {
+    case SkipReason::Unreadable:
+      return "cannot read " + (isFile ? quoted : named) + ": " + text;
+    case SkipReason::PathTooLong:
+      return isFile ? "cannot read " + quoted + ": " + text : named + " is left out: path too long";
+    case SkipReason::LineBreak:
+      return named + " is left out: its name holds a line break";
+    case SkipReason::DeviceName:
+      return named + " is left out: its name is reserved for a device";
+  }
+  return {};
+}
+
+// As find does: one line on standard error for each directory that the listing could not read
+// or left out, and for each file that it left out or the program could not read, a file at
+// most once per run, also when the output looks it up again.
+class SkipReports {
+ public:
+  void Directory(const std::string& dir, SkipReason reason, const std::string& text) {
+    PrintNamed(Complaint(SkipLine(false, dir, reason, text)));
+  }
+  void File(const std::string& path, SkipReason reason, const std::string& text) {
+    if (files_.insert(path).second) PrintNamed(Complaint(SkipLine(true, path, reason, text)));
+  }
+
+ private:
+  std::set<std::string> files_;
+};
+
 // As the window starts: the home directory's "Music", or the home directory itself.
 std::string DefaultDirectory() {
   const std::string home = HomeDirectory();
@@ -126,6 +169,7 @@ int ExitCodeOf(OutcomeKind kind) {
     case OutcomeKind::TooManyHits:
       return kExitLimit;
     case OutcomeKind::ListFileError:
+    case OutcomeKind::DirectoryRefused:
     case OutcomeKind::Stopped:  // only a window stops a run
       return kExitUnusable;
   }
@@ -148,7 +192,7 @@ bool PrintLines(const std::vector<std::string>& texts, char end = '\n') {
 // Writes one JSON object per hit, in the order of the result lines; false with errno set when
 // standard output fails. The search hands over the tag values it read for the lines (a file
 // search reads each hit's tag once for them); the size and the date are looked up here.
-bool PrintJson(const ResultsHandOver& handOver, bool creationDate) {
+bool PrintJson(const ResultsHandOver& handOver, bool creationDate, SkipReports& reports) {
   const std::size_t count =
       std::min(static_cast<std::size_t>(std::max(handOver.hitCount, 0)), handOver.paths.size());
   const std::string workingDir = WorkingDirectory();
@@ -159,9 +203,12 @@ bool PrintJson(const ResultsHandOver& handOver, bool creationDate) {
     hit.path = AbsolutePath(listed, workingDir, NativePathStyle());
     hit.tags =
         i < handOver.tags.size() ? handOver.tags[i] : SearchTags(listed, handOver.tagReading);
-    if (const std::optional<DirEntry> entry = LookupEntry(listed)) {
+    std::string problem;
+    if (const std::optional<DirEntry> entry = LookupEntry(listed, &problem)) {
       hit.size = entry->size;
       hit.date = LocalDateTimeOf(creationDate ? entry->creation : entry->lastWrite);
+    } else {
+      reports.File(listed, SkipReason::Unreadable, problem);
     }
     std::string line = JsonLine(hit, NativePathStyle());
     line += '\n';
@@ -226,25 +273,20 @@ int Search(Command& command) {
   env.listFilePath = privateDir.File(kListFileName);
   privateDir.Track(kListFileName);
   env.today = Today();
-  // As find does: one line for each directory that the listing could not read or left out.
-  env.onSkipped = [](const std::string& dir, SkipReason reason, const std::string& text) {
-    switch (reason) {
-      case SkipReason::Unreadable:
-        PrintError(Complaint("cannot read the directory \"" + dir + "\": " + text));
-        break;
-      case SkipReason::PathTooLong:
-        PrintError(Complaint("the directory \"" + dir + "\" is left out: path too long"));
-        break;
-      case SkipReason::LineBreak:
-        PrintError(
-            Complaint("the directory \"" + dir + "\" is left out: its name holds a line break"));
-        break;
-    }
+  SkipReports reports;
+  env.onSkipped = [&reports](const std::string& dir, SkipReason reason, const std::string& text) {
+    reports.Directory(dir, reason, text);
   };
+  env.onFileSkipped = [&reports](const std::string& path, SkipReason reason,
+                                 const std::string& text) { reports.File(path, reason, text); };
 
   auto state = std::make_unique<SearchState>();
   CollectingSink sink(command.printPlaylist || command.printJson);
   const SearchOutcome outcome = SearchRun(command.request, env, *state, sink);
+  if (outcome.kind == OutcomeKind::DirectoryRefused) {
+    PrintNamed(outcome.text);
+    return ExitCodeOf(outcome.kind);
+  }
   if (outcome.kind != OutcomeKind::Hits) {
     PrintError(outcome.text);
     return ExitCodeOf(outcome.kind);
@@ -258,7 +300,7 @@ int Search(Command& command) {
   if (command.printPlaylist) {
     printed = PrintPlaylist(handOver);
   } else if (command.printJson) {
-    printed = PrintJson(handOver, command.request.options.useCreationDate);
+    printed = PrintJson(handOver, command.request.options.useCreationDate, reports);
   } else if (command.printPaths) {
     printed = PrintLines(handOver.paths, command.endWithNul ? '\0' : '\n');
   } else {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/calendar.h"
@@ -47,11 +48,13 @@ struct Listing {
   std::vector<ListedDirectory> directories;  // every directory read, stamped from its handle
 };
 
-// Why a directory below the search directory is not in a listing.
+// Why a directory below the search directory, or a file, is not in a listing or not read.
 enum class SkipReason {
   Unreadable,   // it could not be read; the system's words come with it
   PathTooLong,  // its path is longer than the system allows, so no file in it can be opened
   LineBreak,    // its name holds a line break, which a line of the list file cannot hold
+  DeviceName,   // Windows: its name is one the system keeps for a device (CON.mp3), so its
+                // path opens the device and not the file
 };
 
 // Receives the files of a listing as they are found, in listing order, on the thread that
@@ -68,6 +71,12 @@ class ListingVisitor {
     static_cast<void>(reason);
     static_cast<void>(systemText);
   }
+  // A file of the mask that the listing left out, because of its name (a line break, a
+  // device's name); `path` is its full path.
+  virtual void FileLeftOut(const std::string& path, SkipReason reason) {
+    static_cast<void>(path);
+    static_cast<void>(reason);
+  }
   // A directory the listing read, stamped from its open handle.
   virtual void Directory(const ListedDirectory& dir) { static_cast<void>(dir); }
   // Whether the walk is to end now: asked after each directory, and by the readers before
@@ -83,14 +92,21 @@ struct DirectoryRead {
   bool recursive = false;  // its subdirectories are wanted
   std::vector<std::string> files;    // the names of its "*.mp3" files, sorted by their bytes
   std::vector<std::string> subdirs;  // the names of its subdirectories when recursive, sorted
-  std::vector<std::string> leftOut;  // subdirectories whose names hold a line break, sorted
+  // Files of the mask and subdirectories that the listing leaves out for their names, in the
+  // order the walk reports them.
+  struct LeftOut {
+    std::string name;
+    bool isFile = false;
+    SkipReason reason = SkipReason::LineBreak;
+  };
+  std::vector<LeftOut> leftOut;
   std::optional<ListedDirectory> listed;  // the directory as opened, with its stamp
   std::string failure;  // the system's words when it could not be read, empty when it could
   bool pathTooLong = false;
 };
 
 // Reads the directory of `read.prefix` into the rest of the record, which it clears first.
-// Names holding a line break are left out; a link counts as the file it points to and a link
+// Names holding a line break (or, on Windows, naming a device) are left out; a link counts as the file it points to and a link
 // to a directory is not followed, except at the search directory itself. Once `abandoned`
 // says so, the read stops where it is (its record is then of no use), so that on a slow medium
 // it ends without its remaining round trips.
@@ -99,8 +115,9 @@ void ReadListedDirectory(DirectoryRead& read, const std::function<bool()>& aband
 // Every "*.mp3" file (case-insensitive) in `dir`, and below it when `recursive`, handed to
 // `visitor` in listing order: depth first, each directory's files by name, then its
 // subdirectories by name. Each path is the directory prefix of `dir` followed by the path
-// below it. Names holding a line break are left out; unreadable subdirectories are skipped
-// (and reported to the visitor); directory links are not followed, and a directory reached
+// below it. Names holding a line break (or, on Windows, naming a device) are left out and
+// reported to the visitor, as unreadable subdirectories are; directory links are not followed,
+// and a directory reached
 // twice (a bind mount inside its own tree) is listed once. Returns the system's description
 // when the search directory itself cannot be read, empty otherwise.
 //
@@ -118,8 +135,13 @@ Listing ListMp3Files(const std::string& dir, bool recursive, std::size_t keepAtM
 // when it is gone or is no directory.
 std::optional<DirStamp> StampDirectory(const std::string& path, bool followLink);
 
-// The directory entry of a file, hidden and system files included; none when it is gone.
-std::optional<DirEntry> LookupEntry(const std::string& path);
+// What a listed file is said to be when something else than a file (a named pipe, a device)
+// has taken its name since.
+inline constexpr std::string_view kNotAFileText = "it is not a regular file";
+
+// The directory entry of a file, hidden and system files included; none when it is gone or
+// cannot be looked up, with the system's words in `problem` when it is given.
+std::optional<DirEntry> LookupEntry(const std::string& path, std::string* problem = nullptr);
 
 // The file time in local time, through the DOS date-and-time form (1980 to 2107); a time that
 // form cannot hold gives kDosFallbackDate.

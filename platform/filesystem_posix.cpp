@@ -110,8 +110,11 @@ int ReadEntries(DirectoryRead& read, const std::function<bool()>& abandoned) {
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
     if (HoldsLineBreak(name)) {
-      if (read.recursive && KindOf(dirfd(dir), *entry) == Kind::Directory)
-        read.leftOut.emplace_back(name);
+      const bool mp3 = HasMp3Extension(name);
+      if (!mp3 && !read.recursive) continue;
+      const Kind kind = KindOf(dirfd(dir), *entry);
+      if ((kind == Kind::File && mp3) || (kind == Kind::Directory && read.recursive))
+        read.leftOut.push_back({std::string(name), kind == Kind::File, SkipReason::LineBreak});
       continue;
     }
     const bool mayBeFile = HasMp3Extension(name);
@@ -141,7 +144,10 @@ void ReadListedDirectory(DirectoryRead& read, const std::function<bool()>& aband
   }
   std::sort(read.files.begin(), read.files.end());
   std::sort(read.subdirs.begin(), read.subdirs.end());
-  std::sort(read.leftOut.begin(), read.leftOut.end());
+  std::sort(read.leftOut.begin(), read.leftOut.end(),
+            [](const DirectoryRead::LeftOut& a, const DirectoryRead::LeftOut& b) {
+              return a.name < b.name;
+            });
 }
 
 std::optional<DirStamp> StampDirectory(const std::string& path, bool followLink) {
@@ -152,14 +158,18 @@ std::optional<DirStamp> StampDirectory(const std::string& path, bool followLink)
   return StampOf(st);
 }
 
-std::optional<DirEntry> LookupEntry(const std::string& path) {
+std::optional<DirEntry> LookupEntry(const std::string& path, std::string* problem) {
+  const auto fail = [problem](int err) -> std::optional<DirEntry> {
+    if (problem != nullptr) *problem = err == 0 ? std::string(kNotAFileText) : SystemText(err);
+    return std::nullopt;
+  };
   // Only a file is the listed file: a directory that took its name means the file is gone.
   DirEntry entry;
 #if defined(__linux__) && defined(STATX_BTIME)
   struct statx sx {};
   const unsigned mask = STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_BTIME;
   if (statx(AT_FDCWD, path.c_str(), 0, mask, &sx) == 0) {
-    if (!S_ISREG(sx.stx_mode)) return std::nullopt;
+    if (!S_ISREG(sx.stx_mode)) return fail(S_ISDIR(sx.stx_mode) ? EISDIR : 0);
     entry.size = sx.stx_size;
     entry.lastWrite = ToFileTime(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec);
     entry.creation = (sx.stx_mask & STATX_BTIME)
@@ -167,10 +177,11 @@ std::optional<DirEntry> LookupEntry(const std::string& path) {
                          : entry.lastWrite;
     return entry;
   }
-  if (errno != ENOSYS) return std::nullopt;
+  if (errno != ENOSYS) return fail(errno);
 #endif
   struct stat st {};
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  if (stat(path.c_str(), &st) != 0) return fail(errno);
+  if (!S_ISREG(st.st_mode)) return fail(S_ISDIR(st.st_mode) ? EISDIR : 0);
   entry.size = static_cast<std::uint64_t>(st.st_size);
   entry.lastWrite = ToFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
   entry.creation = entry.lastWrite;

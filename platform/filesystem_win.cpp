@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwctype>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -43,6 +45,29 @@ std::optional<BY_HANDLE_FILE_INFORMATION> FollowedInfo(const std::wstring& path)
   CloseHandle(file);
   if (!known) return std::nullopt;
   return info;
+}
+
+// Whether the system takes the path for a device: before Windows 11, a file name such as
+// "CON.mp3", "nul.txt" or "COM1.mp3" in a path of the short form names the device, not the
+// file (a file of that name can only be made through the "\\?\" form). The system's own
+// path resolution decides, so each Windows version gives its own answer; only names that begin
+// like a device's are asked about.
+bool NamesADevice(const std::wstring& path) {
+  if (path.starts_with(L"\\\\?\\")) return false;
+  const std::size_t slash = path.find_last_of(L"\\/");
+  const std::wstring_view name =
+      std::wstring_view(path).substr(slash == std::wstring::npos ? 0 : slash + 1);
+  if (name.size() < 3) return false;
+  std::wstring start(name.substr(0, 3));
+  for (wchar_t& c : start) c = static_cast<wchar_t>(std::towupper(c));
+  static constexpr std::wstring_view kDeviceStarts[] = {L"CON", L"PRN", L"AUX",
+                                                        L"NUL", L"COM", L"LPT"};
+  if (std::find(std::begin(kDeviceStarts), std::end(kDeviceStarts), start) ==
+      std::end(kDeviceStarts))
+    return false;
+  wchar_t full[MAX_PATH];
+  const DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
+  return length > 0 && length < MAX_PATH && std::wstring_view(full, length).starts_with(L"\\\\.\\");
 }
 
 // A file link counts as the file it points to; one that leads nowhere is left out.
@@ -96,23 +121,54 @@ DWORD ReadNames(DirectoryRead& read, const std::function<bool()>& abandoned) {
     // An empty drive root has no "." entry and reports that nothing matched.
     return error == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : error;
   }
+  // Left out for their names: files and subdirectories with a line break, files whose path
+  // names a device.
+  std::vector<std::string> leftOutFiles;
+  std::vector<std::string> deviceNames;
+  std::vector<std::string> leftOutDirs;
   do {
     const std::wstring_view wide(data.cFileName);
     if (wide == L"." || wide == L"..") continue;
     // A name with an unpaired surrogate has no UTF-8 path that could open it later.
     auto name = WideToUtf8(wide);
-    if (!name || HoldsLineBreak(*name)) continue;
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+    if (!name) continue;
+    const bool isDirectory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    // Made through the "\\?\" form, a name can hold a line break, which no line of the list
+    // file can hold.
+    if (HoldsLineBreak(*name)) {
+      if (isDirectory && read.recursive && !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        leftOutDirs.push_back(std::move(*name));
+      } else if (!isDirectory && HasMp3Extension(*name)) {
+        leftOutFiles.push_back(std::move(*name));
+      }
+      continue;
+    }
+    if (isDirectory) {
       // Symbolic links and junctions are not followed, so a loop cannot form.
       if (read.recursive && !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
         read.subdirs.push_back(std::move(*name));
     } else if (HasMp3Extension(*name) && (!(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
                                           LinkReachesAFile(read.prefix + *name))) {
-      read.files.push_back(std::move(*name));
+      const auto full = WidePath(read.prefix + *name);
+      if (full && NamesADevice(*full)) {
+        deviceNames.push_back(std::move(*name));
+      } else {
+        read.files.push_back(std::move(*name));
+      }
     }
   } while (!(abandoned && abandoned()) && FindNextFileW(find, &data));
   FindClose(find);
   if (stamp) read.listed = ListedDirectory{path, read.prefix, read.top, *stamp};
+  // Reported as the walk of one thread reported them: files with a line break, files named
+  // like a device, then subdirectories with a line break.
+  for (auto* names : {&leftOutFiles, &deviceNames, &leftOutDirs})
+    std::sort(names->begin(), names->end());
+  for (std::string& name : leftOutFiles)
+    read.leftOut.push_back({std::move(name), true, SkipReason::LineBreak});
+  for (std::string& name : deviceNames)
+    read.leftOut.push_back({std::move(name), true, SkipReason::DeviceName});
+  for (std::string& name : leftOutDirs)
+    read.leftOut.push_back({std::move(name), false, SkipReason::LineBreak});
   return ERROR_SUCCESS;
 }
 
@@ -141,13 +197,21 @@ std::optional<DirStamp> StampDirectory(const std::string& path, bool followLink)
   return StampByHandle(*wide, followLink);
 }
 
-std::optional<DirEntry> LookupEntry(const std::string& path) {
+std::optional<DirEntry> LookupEntry(const std::string& path, std::string* problem) {
+  const auto fail = [problem](const std::string& text) -> std::optional<DirEntry> {
+    if (problem != nullptr) *problem = text;
+    return std::nullopt;
+  };
   const auto wide = WidePath(path);
-  if (!wide || wide->empty()) return std::nullopt;
+  if (!wide || wide->empty()) return fail(SystemErrorText(ERROR_INVALID_NAME));
+  // The attributes of a device would give a size of 0 and a time before 1980.
+  if (NamesADevice(*wide)) return fail(std::string(kNotAFileText));
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExW(wide->c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  if (!GetFileAttributesExW(wide->c_str(), GetFileExInfoStandard, &data))
+    return fail(SystemErrorText(GetLastError()));
   // A directory that took a listed file's name is no file to compare.
-  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+    return fail(SystemErrorText(ERROR_DIRECTORY));
   DirEntry entry;
   entry.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
   entry.lastWrite = ToFileTime(data.ftLastWriteTime);
@@ -155,7 +219,9 @@ std::optional<DirEntry> LookupEntry(const std::string& path) {
   if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
     // A symbolic link to a file: report the file it points to, as opening it would.
     const auto info = FollowedInfo(*wide);
-    if (!info || (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
+    if (!info) return fail(SystemErrorText(GetLastError()));
+    if (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      return fail(SystemErrorText(ERROR_DIRECTORY));
     entry.size = (static_cast<std::uint64_t>(info->nFileSizeHigh) << 32) | info->nFileSizeLow;
     entry.lastWrite = ToFileTime(info->ftLastWriteTime);
     entry.creation = ToFileTime(info->ftCreationTime);

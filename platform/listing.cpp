@@ -73,8 +73,13 @@ std::string VisitMp3Files(const std::string& dir, bool recursive, ListingVisitor
                       read->failure);
     }
     if (read->listed) visitor.Directory(*read->listed);
-    for (const std::string& name : read->leftOut)
-      visitor.Skipped(read->prefix + name, SkipReason::LineBreak, {});
+    for (const DirectoryRead::LeftOut& left : read->leftOut) {
+      if (left.isFile) {
+        visitor.FileLeftOut(read->prefix + left.name, left.reason);
+      } else {
+        visitor.Skipped(read->prefix + left.name, left.reason, {});
+      }
+    }
     for (const std::string& name : read->files) {
       if (!visitor.File(read->prefix + name)) return {};
     }

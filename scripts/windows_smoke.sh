@@ -108,5 +108,16 @@ expect "JSON line of a hit" 0 \
   "{\"path\":\"${dir//\\/\\\\}\\\\Rock\\\\Track One.mp3\",\"name\":\"Track One.mp3\",\"artist\":\"The Band\",\"album\":\"First Album\",\"title\":\"Track One\",\"genre\":\"Rock\",\"track\":1,\"year\":2001,\"size\":5767168,\"date\":\"2018-11-15T12:00:00$offset\"}" -- \
   --json --title "Track One" "$dir"
 
+# A file named like a device (CON.mp3; made on Linux, or through "\\?\" on Windows) would open
+# the console: it is left out of the listing, and standard error says so.
+devices=$(mktemp -d)
+printf 'ID3' >"$devices/CON.mp3"
+printf 'ID3' >"$devices/fine.mp3"
+devicesDir=$(winepath -w "$devices" 2>/dev/null)
+expect "a file named like a device is left out and told of" 0 \
+  "quavora-search: the file \"$devicesDir\\CON.mp3\" is left out: its name is reserved for a device
+$devicesDir\\fine.mp3" -- --paths "$devicesDir"
+rm -rf "$devices"
+
 echo "smoke: $passes passed, $failures failed"
 [ "$failures" -eq 0 ]

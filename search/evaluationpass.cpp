@@ -41,11 +41,13 @@ void NumberHit(SearchState& state, std::int32_t n, std::int32_t allowedHits, Sea
 }  // namespace
 
 EvaluationPass::EvaluationPass(const SearchRequest& request, const ValidCriteria& criteria,
-                               const SearchEnvironment& env, SearchState& state, ReaderPool& pool)
+                               const SearchEnvironment& env, SearchState& state, ReaderPool& pool,
+                               SkipTally& tally)
     : options_(request.options),
       criteria_(criteria),
       env_(env),
       state_(state),
+      tally_(tally),
       dirPrefix_(DirectoryPrefix(request.directory, env.pathStyle)),
       tagSearch_(criteria.group == SearchGroup::Tags),
       needsEntry_(!tagSearch_ && NeedsFileFacts(criteria.file)),
@@ -55,15 +57,19 @@ EvaluationPass::EvaluationPass(const SearchRequest& request, const ValidCriteria
 }
 
 // A file that has gone since the listing, or cannot be read or queried, reads as a file
-// without a tag, or has no entry and is no hit.
+// without a tag, or has no entry and is no hit. Runs on a reader: the problem is told when
+// the line is decided.
 void EvaluationPass::Read(Pending& pending) const {
   pending.tags.reset();
   pending.entry.reset();
+  pending.problem.clear();
   if (env_.StopRequested()) return;
   if (tagSearch_) {
     pending.tags.emplace(pending.path, reading_, env_.StopFlag());
+    if (const int error = pending.tags->ReadError(); error != 0)
+      pending.problem = ReadErrorText(error);
   } else {
-    pending.entry = LookupEntry(pending.path);
+    pending.entry = LookupEntry(pending.path, &pending.problem);
   }
   if (env_.control != nullptr) env_.control->FileDone();
 }
@@ -102,6 +108,7 @@ void EvaluationPass::Finish() {
 void EvaluationPass::Decide(Pending& pending) {
   // A read that a stop left unmade decides nothing.
   if (env_.StopRequested()) return;
+  if (!pending.problem.empty()) tally_.CannotRead(pending.path, pending.problem);
   if (tagSearch_) {
     if (!pending.tags) return;
     LazyTagValues& tags = *pending.tags;

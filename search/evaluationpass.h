@@ -11,6 +11,7 @@
 #include "search/criteria.h"
 #include "search/searchrequest.h"
 #include "search/searchstate.h"
+#include "search/skiptally.h"
 #include "tags/searchtags.h"
 
 namespace quavora {
@@ -26,14 +27,16 @@ struct ValidCriteria {
 // from the list file, or from the listing as it finds the files. Lines out of scope, and
 // names that fail, are passed over when they come (the name criterion is pure); the tag or
 // directory entry that the decision of a line needs is read ahead by the pool while the lines
-// before it are decided. Hits are numbered into the state. Each file in scope counts as done in
+// before it are decided. Hits are numbered into the state; a file that cannot be opened or
+// looked up goes to the tally when its line is decided. Each file in scope counts as done in
 // the run's progress once it is read, or decided without a read. After a stop nothing more is
 // read or decided.
 class EvaluationPass {
  public:
   // What is still pending when the pass goes is dropped.
   EvaluationPass(const SearchRequest& request, const ValidCriteria& criteria,
-                 const SearchEnvironment& env, SearchState& state, ReaderPool& pool);
+                 const SearchEnvironment& env, SearchState& state, ReaderPool& pool,
+                 SkipTally& tally);
   EvaluationPass(const EvaluationPass&) = delete;
   EvaluationPass& operator=(const EvaluationPass&) = delete;
 
@@ -51,6 +54,7 @@ class EvaluationPass {
     std::string path;
     std::optional<LazyTagValues> tags;  // a tag search: the file's tag
     std::optional<DirEntry> entry;      // a file-data search with a date or size criterion
+    std::string problem;                // why the read failed, in the system's words
   };
 
   void Read(Pending& pending) const;
@@ -60,6 +64,7 @@ class EvaluationPass {
   const ValidCriteria& criteria_;
   const SearchEnvironment& env_;
   SearchState& state_;
+  SkipTally& tally_;
   std::string dirPrefix_;
   bool tagSearch_;
   bool needsEntry_;

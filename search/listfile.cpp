@@ -128,13 +128,6 @@ FileStanding StandingOf(const std::string& path, const ListFileIdentity& expecte
   return opened.standing;
 }
 
-std::string ListFileProblem(const std::string& path, const ListFileIdentity& expected) {
-  if (expected.trustAnyFile) return {};
-  ListFileHandle handle;
-  if (!OpenListFile(handle, path, expected)) return handle.error;
-  return {};
-}
-
 bool RemoveOwnListFile(const std::string& path, const ListFileIdentity& expected) {
   if (expected.trustAnyFile || StandingOf(path, expected) != FileStanding::Own) return false;
   std::error_code ec;

@@ -40,11 +40,6 @@ void CloseListFile(ListFileHandle& handle);
 // user's or another program's file.
 FileStanding StandingOf(const std::string& path, const ListFileIdentity& expected);
 
-// Why the list file cannot be trusted now, as the text of an error dialog ("Cannot open the
-// list file ..."), or empty while it is the file the identity describes. Told without following
-// links and without waiting.
-std::string ListFileProblem(const std::string& path, const ListFileIdentity& expected);
-
 // Deletes the list file only while it is still the file the identity describes.
 bool RemoveOwnListFile(const std::string& path, const ListFileIdentity& expected);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace quavora {
@@ -15,6 +16,17 @@ enum class OutcomeKind {
   TooManyHits,        // "Program error"
   ListFileError,      // the list file could not be written, opened or read
   Stopped,            // the window asked the run to stop: no message and no results
+  DirectoryRefused,   // the search directory's path cannot go into the list file
+};
+
+// What a run could not take into account, each directory and file counted once.
+struct SkipCounts {
+  std::int32_t filesNotRead = 0;        // listed files that could not be opened or looked up
+  std::int32_t filesLeftOut = 0;        // "*.mp3" files left out of the listing for their names
+  std::int32_t directoriesLeftOut = 0;  // directories that could not be read or were left out
+
+  bool Any() const { return filesNotRead > 0 || filesLeftOut > 0 || directoriesLeftOut > 0; }
+  friend bool operator==(const SkipCounts&, const SkipCounts&) = default;
 };
 
 // How a run ended, as the window shows it: a dialog of a kind, with a title and a text.
@@ -24,6 +36,7 @@ struct SearchOutcome {
   std::string title;
   std::string text;
   bool listed = false;  // the run listed the disk instead of reading the list file
+  SkipCounts skipped;   // told to the environment one by one as the run met them
 };
 
 SearchOutcome MessageOutcome(OutcomeKind kind, DialogKind dialog, std::string title,

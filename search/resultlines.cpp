@@ -32,6 +32,7 @@ constexpr const char* kFileInfoSaveTitle = "Save file information as";
 constexpr const char* kTagInfoSaveTitle = "Save album/track information as";
 constexpr const char* kCreatedWord = "created ";
 constexpr const char* kModifiedWord = "last modified ";
+constexpr const char* kUnknownValue = "?";
 
 // Unsigned bytes from the first; on a common start the shorter text comes first.
 int CompareBytes(const std::string& a, const std::string& b) {
@@ -136,19 +137,17 @@ std::string FileInfoLine(const std::string& path, const std::optional<DirEntry>&
                          const SearchOptions& options, const SearchEnvironment& env) {
   std::string line =
       options.showFullPath ? path : RemoveFirstMp3(FileNamePart(path, env.pathStyle));
-  // A file gone since the evaluation pass still gets its line, so that the lines stay in
-  // step with resultToFile: size 0 and the date of a time the DOS form cannot hold.
-  std::uint64_t size = 0;
-  CivilDate date = kDosFallbackDate;
-  if (entry) {
-    size = entry->size;
-    date = DosDateOf(options.useCreationDate ? entry->creation : entry->lastWrite);
-  }
+  // A file gone since the evaluation pass, or one that cannot be looked up, still gets its
+  // line, so that the lines stay in step with resultToFile; its size and date are unknown
+  // (a size of 0 and 30.12.1899 would be taken for the file's own).
   line += " (";
-  line += SizeText(size, env.regional.decimalSeparator);
+  line += entry ? SizeText(entry->size, env.regional.decimalSeparator) : kUnknownValue;
   line += " MB, ";
   line += options.useCreationDate ? kCreatedWord : kModifiedWord;
-  line += FormatShortDate(date, env.regional);
+  line += entry ? FormatShortDate(
+                      DosDateOf(options.useCreationDate ? entry->creation : entry->lastWrite),
+                      env.regional)
+                : kUnknownValue;
   line += ")";
   return line;
 }
@@ -206,6 +205,7 @@ struct PendingResult {
   std::string path;
   std::optional<DirEntry> entry;
   TagValues tags;
+  std::string problem;  // why the file could not be read, in the system's words
 };
 
 // The line of result k: its file information, or its tag values as the evaluation pass kept
@@ -238,8 +238,8 @@ struct PassEnd {
 // and early at the window's request.
 PassEnd BuildResultLines(const SearchOptions& options, const SearchEnvironment& env,
                          const SearchState& state, std::int32_t hitCount, bool tagsKept,
-                         std::vector<TagValues>* read, ResultsHandOver& handOver,
-                         ReaderPool& pool) {
+                         std::vector<TagValues>* read, ResultsHandOver& handOver, ReaderPool& pool,
+                         SkipTally* tally) {
   handOver.lines.reserve(static_cast<std::size_t>(hitCount));
   handOver.paths.reserve(static_cast<std::size_t>(hitCount));
   ListFileHandle handle;
@@ -248,11 +248,14 @@ PassEnd BuildResultLines(const SearchOptions& options, const SearchEnvironment& 
   std::optional<OrderedReadAhead<PendingResult>> ahead;
   if (options.showFileInfo || !tagsKept) {
     ahead.emplace(pool, [&](PendingResult& pending) {
+      pending.problem.clear();
       if (env.StopRequested()) return;
       if (options.showFileInfo) {
-        pending.entry = LookupEntry(pending.path);
+        pending.entry = LookupEntry(pending.path, &pending.problem);
       } else {
-        pending.tags = SearchTags(pending.path, reading, env.StopFlag());
+        LazyTagValues tags(pending.path, reading, env.StopFlag());
+        if (const int error = tags.ReadError(); error != 0) pending.problem = ReadErrorText(error);
+        pending.tags = tags.TakeAll();
       }
     });
   }
@@ -285,6 +288,8 @@ PassEnd BuildResultLines(const SearchOptions& options, const SearchEnvironment& 
       end.stopped = env.StopRequested();
       break;
     }
+    if (tally != nullptr && !pending->problem.empty())
+      tally->CannotRead(pending->path, pending->problem);
     handOver.lines.push_back(ResultLine(*pending, k, options, env, state, tagsKept, read));
     handOver.paths.push_back(std::move(pending->path));
   }
@@ -327,7 +332,7 @@ void SortResultLines(std::vector<std::string>& lines, ResultToFile& resultToFile
 
 SearchOutcome ShowResults(const std::string& searchDir, const SearchOptions& options,
                           const SearchEnvironment& env, SearchState& state, ResultsSink& sink,
-                          ReaderPool* readers) {
+                          ReaderPool* readers, SkipTally* tally) {
   // The run never hands over more hits than resultToFile holds.
   const auto entries = static_cast<std::int32_t>(state.resultToFile.size());
   const std::int32_t hitCount = std::clamp(state.hitCount, 0, std::max(entries - 1, 0));
@@ -341,7 +346,7 @@ SearchOutcome ShowResults(const std::string& searchDir, const SearchOptions& opt
   if (read != nullptr) read->reserve(static_cast<std::size_t>(hitCount));
   ReaderPool sequential(1, 1);
   PassEnd end = BuildResultLines(options, env, state, hitCount, tagsKept, read, handOver,
-                                 readers != nullptr ? *readers : sequential);
+                                 readers != nullptr ? *readers : sequential, tally);
   if (end.stopped) return StoppedOutcome();
   if (end.failure) return ListFileFailure(std::move(*end.failure));
   if (givesTags && tagsKept) {

@@ -14,8 +14,10 @@
 #include "platform/processors.h"
 #include "search/evaluationpass.h"
 #include "search/listfile.h"
+#include "search/playlist.h"
 #include "search/readahead.h"
 #include "search/resultlines.h"
+#include "search/skiptally.h"
 
 namespace quavora {
 
@@ -52,6 +54,22 @@ std::optional<SearchOutcome> ValidateRequest(const SearchRequest& request,
     criteria.tags = std::move(validation.criteria);
   }
   return std::nullopt;
+}
+
+// Every line of the list file begins with the search directory's path, and a playlist or the
+// JSON lines give it made absolute: a line break in that path would split each of them into
+// pieces that name other files. Such a directory is refused before anything is listed; a
+// subdirectory whose name holds one is left out by the listing.
+std::optional<SearchOutcome> RefuseLineBreakInPath(const std::string& directory, PathStyle style) {
+  std::string absolute = AbsolutePath(directory, WorkingDirectory(), style);
+  if (!HoldsLineBreak(absolute)) return std::nullopt;
+  // "." names the working directory itself.
+  if (absolute.size() > 2 && absolute.ends_with('.') &&
+      IsPathSeparator(absolute[absolute.size() - 2], style))
+    absolute.resize(absolute.size() - 2);
+  return MessageOutcome(
+      OutcomeKind::DirectoryRefused, DialogKind::Error, "Error",
+      "The directory \"" + absolute + "\" cannot be searched: its path holds a line break");
 }
 
 // The arrays start at the sizes the windows' limits need, so a search within them never grows
@@ -150,12 +168,17 @@ std::string LimitText(const char* fixed, std::int32_t limit) {
 
 // Streams the listing into the list file's writer, and into the evaluation pass, which
 // decides the files while the walk goes on; stops at the first file past the limit, or at the
-// window's request.
+// window's request. What the walk could not read or left out goes to the tally, and is kept
+// for the cache.
 class ListingToFile : public ListingVisitor {
  public:
   ListingToFile(ListFileWriter& writer, EvaluationPass& pass, const SearchEnvironment& env,
-                std::int32_t allowed)
-      : writer_(writer), pass_(pass), env_(env), allowed_(static_cast<std::size_t>(allowed)) {}
+                SkipTally& tally, std::int32_t allowed)
+      : writer_(writer),
+        pass_(pass),
+        env_(env),
+        tally_(tally),
+        allowed_(static_cast<std::size_t>(allowed)) {}
   bool File(const std::string& path) override {
     if (++count_ > allowed_) return false;
     writer_.Add(path);
@@ -165,7 +188,12 @@ class ListingToFile : public ListingVisitor {
     return !env_.StopRequested();
   }
   void Skipped(const std::string& dir, SkipReason reason, const std::string& text) override {
-    if (env_.onSkipped) env_.onSkipped(dir, reason, text);
+    tally_.Directory(dir, reason, text);
+    skipped_.push_back(SkippedEntry{dir, reason, text, false});
+  }
+  void FileLeftOut(const std::string& path, SkipReason reason) override {
+    tally_.FileLeftOut(path, reason);
+    skipped_.push_back(SkippedEntry{path, reason, {}, true});
   }
   void Directory(const ListedDirectory& dir) override {
     directories_.push_back(dir);
@@ -174,15 +202,36 @@ class ListingToFile : public ListingVisitor {
   bool Stopped() const override { return env_.StopRequested(); }
   std::size_t count() const { return count_; }
   std::vector<ListedDirectory> TakeDirectories() { return std::move(directories_); }
+  std::vector<SkippedEntry> TakeSkipped() { return std::move(skipped_); }
 
  private:
   ListFileWriter& writer_;
   EvaluationPass& pass_;
   const SearchEnvironment& env_;
+  SkipTally& tally_;
   std::size_t allowed_;
   std::size_t count_ = 0;
   std::vector<ListedDirectory> directories_;
+  std::vector<SkippedEntry> skipped_;
 };
+
+// A search that reads the list file tells again of what the listing could not read or left
+// out within its scope, as a new listing would.
+void TellSkippedAgain(const FileListCache& cache, const SearchRequest& request, PathStyle style,
+                      SkipTally& tally) {
+  const std::string dirPrefix = DirectoryPrefix(request.directory, style);
+  const bool includeSubdirs = request.options.includeSubdirs;
+  for (const SkippedEntry& entry : cache.skipped) {
+    if (entry.isFile) {
+      if (InScope(entry.path, dirPrefix, includeSubdirs, style))
+        tally.FileLeftOut(entry.path, entry.reason);
+      continue;
+    }
+    const std::string prefix = DirectoryPrefix(entry.path, style);
+    if (includeSubdirs ? prefix.starts_with(dirPrefix) : prefix == dirPrefix)
+      tally.Directory(entry.path, entry.reason, entry.text);
+  }
+}
 
 // Lists the search directory into the list file and gives each listed file to the pass as
 // the list file's line it becomes; the cache describes the new file afterwards. A listing over
@@ -191,11 +240,11 @@ class ListingToFile : public ListingVisitor {
 // cache still describes it.
 std::optional<SearchOutcome> ListAndWrite(const SearchRequest& request,
                                           const SearchEnvironment& env, FileListCache& cache,
-                                          EvaluationPass& pass) {
+                                          EvaluationPass& pass, SkipTally& tally) {
   const bool recursive = request.options.includeSubdirs;
   ListFileWriter writer(env.listFilePath);
   const std::int32_t allowed = AllowedCount(request.limits.maxFiles);
-  ListingToFile listing(writer, pass, env, allowed);
+  ListingToFile listing(writer, pass, env, tally, allowed);
   if (env.control != nullptr) env.control->BeginListing(pass.Reads());
   // The walk's own readers, since the pass's serve the pass meanwhile.
   ReaderPool walkers(ReaderCount(env), kListingReadAheadWindow,
@@ -219,11 +268,10 @@ std::optional<SearchOutcome> ListAndWrite(const SearchRequest& request,
   cache.needsRescan = false;
   cache.listedCount = static_cast<std::int32_t>(listing.count());
   cache.listFile = written;
+  cache.skipped = listing.TakeSkipped();
   return std::nullopt;
 }
 
-// The evaluation pass over the list file: one forward read, every non-empty line given to
-// the pass in order.
 // The lines of the list file that the pass will go through, for the window's progress: a
 // quick read of a local file. A failure is left to the pass, which reports it.
 std::int64_t LinesInScope(const SearchRequest& request, const SearchEnvironment& env,
@@ -245,19 +293,15 @@ std::int64_t LinesInScope(const SearchRequest& request, const SearchEnvironment&
   return inScope;
 }
 
-// The evaluation pass over the list file: one forward read, every non-empty line given to
-// the pass in order.
+// The evaluation pass over the opened list file: one forward read, every non-empty line given
+// to the pass in order.
 std::optional<SearchOutcome> EvaluateAndNumber(const SearchRequest& request,
                                                const SearchEnvironment& env, SearchState& state,
-                                               EvaluationPass& pass) {
+                                               ListFileHandle& handle, EvaluationPass& pass) {
   if (env.control != nullptr) {
     env.control->BeginReading(LinesInScope(request, env, state.cache.listFile), pass.Reads());
   }
   env.HoldAt(RunStage::FirstPass);
-  ListFileHandle handle;
-  if (!OpenListFile(handle, env.listFilePath, state.cache.listFile)) {
-    return AbandonListFile(state, handle.error);
-  }
   // Non-empty lines are numbered from 1, as the result lines count them. A file edited
   // from outside may hold empty lines or more lines than a listing ever writes: the former
   // are passed over, and nothing after the last line the file limit allows is searched.
@@ -297,8 +341,9 @@ std::optional<SearchOutcome> CheckHitCount(std::int32_t hitCount, std::int32_t m
 // The result lines go to the sink; a list file lost before the second pass ends the run
 // as a failed read of the evaluation pass would.
 SearchOutcome ShowHits(const SearchRequest& request, const SearchEnvironment& env,
-                       SearchState& state, ResultsSink& sink, ReaderPool& pool) {
-  SearchOutcome outcome = ShowResults(request.directory, request.options, env, state, sink, &pool);
+                       SearchState& state, ResultsSink& sink, ReaderPool& pool, SkipTally& tally) {
+  SearchOutcome outcome =
+      ShowResults(request.directory, request.options, env, state, sink, &pool, &tally);
   if (outcome.kind == OutcomeKind::ListFileError) {
     return AbandonListFile(state, std::move(outcome.text));
   }
@@ -313,24 +358,31 @@ SearchOutcome SearchRun(const SearchRequest& request, const SearchEnvironment& e
   if (std::optional<SearchOutcome> refused = ValidateRequest(request, env, criteria)) {
     return *refused;
   }
+  if (std::optional<SearchOutcome> refused =
+          RefuseLineBreakInPath(request.directory, env.pathStyle)) {
+    return *refused;
+  }
   ResetRunResults(state);
   // The readers start with the first read-ahead that needs them and are joined before the run
   // returns; nothing of them is seen outside it. The stale-tree check goes first, on the
   // readers that the evaluation pass takes over after it.
   ReaderPool pool(ReaderCount(env), kReadAheadWindow,
                   SlowMediumFor(env, kMostReadersOnASlowMedium));
-  // A list file that another window or user put in place of this one's is listed again;
-  // one that is gone or unreadable is reported by the pass that opens it.
+  // A list file that is gone, or that another window or user put in place of this one's, is
+  // a stale listing like a changed tree: the directory is listed again. The file that is read
+  // is the one opened here, so nothing can take its place between the check and the read.
+  ListFileHandle handle;
   const bool listed = NeedsListing(state.cache, request, env, pool) ||
-                      StandingOf(env.listFilePath, state.cache.listFile) == FileStanding::Other;
+                      !OpenListFile(handle, env.listFilePath, state.cache.listFile);
+  SkipTally tally(env);
   std::optional<SearchOutcome> end;
   if (env.StopRequested()) end = StoppedOutcome();
   if (!end) {
-    EvaluationPass pass(request, criteria, env, state, pool);
+    EvaluationPass pass(request, criteria, env, state, pool, tally);
     if (listed) {
       // The files are decided as the listing finds them, in the order the list file gets
       // them; a listing that fails numbers no hit.
-      end = ListAndWrite(request, env, state.cache, pass);
+      end = ListAndWrite(request, env, state.cache, pass, tally);
       if (!end) {
         if (env.control != nullptr) {
           env.control->BeginReading(state.cache.listedCount, pass.Reads());
@@ -339,20 +391,22 @@ SearchOutcome SearchRun(const SearchRequest& request, const SearchEnvironment& e
         pass.Finish();
       }
     } else {
-      end = EvaluateAndNumber(request, env, state, pass);
+      TellSkippedAgain(state.cache, request, env.pathStyle, tally);
+      end = EvaluateAndNumber(request, env, state, handle, pass);
     }
   }
   if (!end && env.StopRequested()) end = StoppedOutcome();
   if (!end) end = CheckHitCount(state.hitCount, request.limits.maxHits);
   if (!end) {
     env.HoldAt(RunStage::SecondPass);
-    end = ShowHits(request, env, state, sink, pool);
+    end = ShowHits(request, env, state, sink, pool, tally);
   }
   // A run that failed or was stopped numbers no hit.
   if (end->kind != OutcomeKind::Hits && end->kind != OutcomeKind::TooManyHits &&
       end->kind != OutcomeKind::NoHits)
     ResetRunResults(state);
   end->listed = listed;
+  end->skipped = tally.Counts();
   return *end;
 }
 

@@ -19,6 +19,15 @@ namespace quavora {
 
 inline constexpr const char* kListFileName = "Quavora.temp";
 
+// A directory that a listing could not read or left out, or a file it left out for its name,
+// kept with the listing so that a later search in its scope tells of it again.
+struct SkippedEntry {
+  std::string path;
+  SkipReason reason = SkipReason::Unreadable;
+  std::string text;  // the system's words for an unreadable directory
+  bool isFile = false;
+};
+
 // What the list file holds, kept for the life of the program.
 struct FileListCache {
   std::string listedDir;
@@ -34,6 +43,8 @@ struct FileListCache {
   std::vector<ListedDirectory> listedDirs;
   // The list file that the last listing wrote; a file of any other identity is listed again.
   ListFileIdentity listFile;
+  // What the last listing could not read or left out, in the order it met them.
+  std::vector<SkippedEntry> skipped;
 };
 
 // Entries are numbered from 1 as the list file's lines and the result lines are; entry 0 is
@@ -66,8 +77,13 @@ struct SearchState {
 struct SearchEnvironment {
   std::string listFilePath = kListFileName;
   // Told of each directory that a listing could not read or left out; the command line
-  // reports them, the window stays silent.
+  // reports them, the window counts them (SearchOutcome::skipped).
   std::function<void(const std::string& dir, SkipReason reason, const std::string& text)> onSkipped;
+  // Told, once per file and run, of each "*.mp3" file that the listing left out for its name
+  // (LineBreak, DeviceName) and of each listed file that could not be opened or looked up
+  // (Unreadable, with the system's words). Called on the thread that runs the search.
+  std::function<void(const std::string& path, SkipReason reason, const std::string& text)>
+      onFileSkipped;
   RegionalSettings regional;
   CivilDate today;
   PathStyle pathStyle = NativePathStyle();

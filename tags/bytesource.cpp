@@ -1,17 +1,19 @@
 #include "tags/bytesource.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+
 #include <cstdio>
 #include <filesystem>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
 #endif
 
 #include "base/longpath.h"
@@ -31,12 +33,25 @@ FileByteSource::FileByteSource(const std::string& path, const std::atomic<bool>*
   // The path is UTF-8; the C library of Windows opens non-ASCII names only in UTF-16.
   try {
     const std::wstring native = WithLongPathPrefix(PathFromUtf8(path).native());
+    errno = 0;
     std::FILE* file = _wfopen(native.c_str(), L"rb");
+    if (file == nullptr) {
+      error_ = errno != 0 ? errno : EIO;
+      return;
+    }
+    // A name the system keeps for a device (CON.mp3) opens the console or a port, whose read
+    // would wait: only a file on a disk is read.
+    if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)))) != FILE_TYPE_DISK) {
+      std::fclose(file);
+      error_ = kNotARegularFile;
+      return;
+    }
     // The reader keeps its own window of the file, so the stream needs no buffer of its own.
-    if (file != nullptr) std::setvbuf(file, nullptr, _IONBF, 0);
+    std::setvbuf(file, nullptr, _IONBF, 0);
     file_ = file;
   } catch (...) {
     file_ = nullptr;  // not valid UTF-8: no file has this name
+    error_ = ENOENT;
   }
 }
 
@@ -54,9 +69,14 @@ std::int64_t FileByteSource::Length() {
 
 std::int64_t FileByteSource::ReadAt(std::int64_t offset, char* buffer, std::int64_t count) {
   if (file_ == nullptr || offset < 0 || count <= 0 || Abandoned()) return 0;
-  if (_fseeki64(AsFile(file_), offset, SEEK_SET) != 0) return 0;
-  return static_cast<std::int64_t>(
-      std::fread(buffer, 1, static_cast<std::size_t>(count), AsFile(file_)));
+  errno = 0;
+  if (_fseeki64(AsFile(file_), offset, SEEK_SET) != 0) {
+    if (error_ == 0) error_ = errno != 0 ? errno : EIO;
+    return 0;
+  }
+  const std::size_t got = std::fread(buffer, 1, static_cast<std::size_t>(count), AsFile(file_));
+  if (std::ferror(AsFile(file_)) && error_ == 0) error_ = errno != 0 ? errno : EIO;
+  return static_cast<std::int64_t>(got);
 }
 
 #else
@@ -66,11 +86,20 @@ namespace {
 // Only a regular file can hold a tag. It is opened without waiting: opening a named pipe
 // waits for a writer that may never come, so a pipe (or a device) is refused before that.
 // The check tells the file's length too, which the read asks for next.
-int OpenRegularFile(const std::string& path, std::int64_t& length) {
+int OpenRegularFile(const std::string& path, std::int64_t& length, int& error) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    error = errno;
+    return -1;
+  }
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (::fstat(fd, &info) != 0) {
+    error = errno;
+    ::close(fd);
+    return -1;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    error = S_ISDIR(info.st_mode) ? EISDIR : kNotARegularFile;
     ::close(fd);
     return -1;
   }
@@ -87,7 +116,7 @@ int OpenRegularFile(const std::string& path, std::int64_t& length) {
 // reset the length after the opening.
 FileByteSource::FileByteSource(const std::string& path, const std::atomic<bool>* abandon)
     : abandon_(abandon) {
-  if (!Abandoned()) fd_ = OpenRegularFile(path, length_);
+  if (!Abandoned()) fd_ = OpenRegularFile(path, length_, error_);
 }
 
 FileByteSource::~FileByteSource() {
@@ -105,6 +134,7 @@ std::int64_t FileByteSource::ReadAt(std::int64_t offset, char* buffer, std::int6
     const ssize_t got = ::pread(fd_, buffer + done, static_cast<std::size_t>(count - done),
                                 static_cast<off_t>(offset + done));
     if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && error_ == 0) error_ = errno;
     if (got <= 0) break;
     done += got;
   }

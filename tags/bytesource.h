@@ -21,9 +21,13 @@ class ByteSource {
   virtual std::int64_t ReadAt(std::int64_t offset, char* buffer, std::int64_t count) = 0;
 };
 
+// The error of a source that found something else than a regular file at the path (a named
+// pipe, a device): it is not opened, so that a read cannot wait for a writer or a keyboard.
+inline constexpr int kNotARegularFile = -1;
+
 // A file opened for reading only; it stays open until the source goes. Once `abandon` is set
 // (a search stopped meanwhile), it reads nothing more, so a read on a slow medium ends without
-// its remaining round trips.
+// its remaining round trips; that is no error.
 class FileByteSource final : public ByteSource {
  public:
   // `path` is a UTF-8 byte string.
@@ -33,6 +37,9 @@ class FileByteSource final : public ByteSource {
   FileByteSource& operator=(const FileByteSource&) = delete;
 
   bool IsOpen() const;
+  // Why the file could not be opened or read: the errno code of the first failure, or
+  // kNotARegularFile; 0 while nothing failed. A file shorter than a read is no failure.
+  int Error() const { return error_; }
   std::int64_t Length() override;
   std::int64_t ReadAt(std::int64_t offset, char* buffer, std::int64_t count) override;
 
@@ -40,6 +47,7 @@ class FileByteSource final : public ByteSource {
   bool Abandoned() const { return abandon_ != nullptr && abandon_->load(); }
 
   const std::atomic<bool>* abandon_;
+  int error_ = 0;
 #ifdef _WIN32
   void* file_ = nullptr;  // std::FILE*
 #else

@@ -154,10 +154,11 @@ class TID3v2 {
 // fields they need: the header and, when the frames were walked, the kept frames go into
 // `info`.
 TagRead ReadTagFrames(ByteSource& source, TagInfo& info, TagReading reading = TagReading::kClassic);
-// The same from the file named by `path`, opened once; a read abandoned on the way (see
-// FileByteSource) reads as a file without a tag.
+// The same from the file named by `path`, opened once; `error`, when given, receives the
+// FileByteSource's error (0 while the file could be opened and read). A read abandoned on the
+// way (see FileByteSource) reads as a file without a tag.
 TagRead ReadTagFrames(const std::string& path, TagInfo& info,
-                      TagReading reading = TagReading::kClassic,
+                      TagReading reading = TagReading::kClassic, int* error = nullptr,
                       const std::atomic<bool>* abandon = nullptr);
 
 }  // namespace quavora

@@ -80,7 +80,7 @@ std::string FoldTagText(std::string_view text) {
 LazyTagValues::LazyTagValues(const std::string& path, TagReading reading,
                              const std::atomic<bool>* abandon) {
   // A file that cannot be read gives the values of a file without a tag.
-  const TagRead read = ReadTagFrames(path, info_, reading, abandon);
+  const TagRead read = ReadTagFrames(path, info_, reading, &readError_, abandon);
   walked_ = read == TagRead::kWalked || read == TagRead::kId3v1;
 }
 

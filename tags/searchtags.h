@@ -54,6 +54,10 @@ class LazyTagValues {
   // All six values; the view is spent afterwards.
   TagValues TakeAll();
 
+  // Why the file could not be opened or read (FileByteSource's error), 0 when it could: such
+  // a file gives the values of a file without a tag.
+  int ReadError() const { return readError_; }
+
  private:
   std::string Folded(FrameSlot slot, FrameSlot fallback) const;
 
@@ -68,6 +72,7 @@ class LazyTagValues {
 
   TagInfo info_;
   bool walked_ = false;
+  int readError_ = 0;
   TagValues values_;
   bool artistDone_ = false, albumDone_ = false, titleDone_ = false;
   bool trackDone_ = false, genreDone_ = false, yearDone_ = false;

@@ -16,7 +16,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     quavora::Win32Quavora fQuavora(services, &quavora::SystemRegionalSettings,
                                    [] { PostQuitMessage(0); });
     fQuavora.SetResultsWindow(fFilesMP3.Form());
-    fFilesMP3.Form().SetListFileCheck([&fQuavora] { return fQuavora.Form().ListFileProblem(); });
     fQuavora.Show();
     status = quavora::RunMessageLoop(fQuavora.Window(), fFilesMP3.Window());
   }

@@ -7,7 +7,6 @@
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "rawterminal.h"
 #include "support/tagbuilder.h"
 #include "support/tempdir.h"
 
@@ -123,24 +123,12 @@ TEST_F(CliEndings, ATerminalIsShownNoControlCharactersAFileGetsTheBytes) {
       "bum\" ( , ) \n";
   const std::string shown = "Evil?]0;owned? ?[2J, \"Al?bum\" ( , ) \n";
 
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
-  ASSERT_GE(terminal, 0);
-  termios mode{};
-  tcgetattr(terminal, &mode);
-  cfmakeraw(&mode);
-  tcsetattr(terminal, TCSANOW, &mode);
-  ASSERT_EQ(Wait(Start(terminal, {"--artist", "evil", "--artist-mode", "contains"})), 0);
-  fcntl(master, F_SETFL, O_NONBLOCK);
-  std::string got;
-  char buffer[4096];
-  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) got.append(buffer, n);
-  close(terminal);
-  close(master);
-  EXPECT_EQ(got, shown);
+  {
+    const testing::RawTerminal terminal;
+    ASSERT_TRUE(terminal.ok());
+    ASSERT_EQ(Wait(Start(terminal.terminal, {"--artist", "evil", "--artist-mode", "contains"})), 0);
+    EXPECT_EQ(terminal.Drain(), shown);
+  }
 
   const std::filesystem::path file = tree_.path() / "out.txt";
   const int out = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

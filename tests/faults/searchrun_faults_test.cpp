@@ -21,6 +21,7 @@
 #include "search/searchrun.h"
 #include "support/readers.h"
 #include "support/recordingsink.h"
+#include "support/skiprecorder.h"
 #include "support/tempdir.h"
 
 namespace quavora {
@@ -46,6 +47,7 @@ class SearchRunFaults : public ::testing::Test {
     request.directory = tmp.Str("music");
     request.group = SearchGroup::FileData;
     request.options.showFileInfo = true;  // file lines: no tag reading involved
+    skips.Hook(env);
   }
 
   SearchOutcome Run() { return SearchRun(request, env, state, sink); }
@@ -69,7 +71,15 @@ class SearchRunFaults : public ::testing::Test {
   SearchRequest request;
   SearchState state;
   RecordingSink sink;
+  testing::SkipRecorder skips;
 };
+
+#ifdef _WIN32
+// Windows refuses to open a directory as a file with "access denied".
+const std::string kIsADirectory = "Permission denied";
+#else
+const std::string kIsADirectory = "Is a directory";
+#endif
 
 TEST_F(SearchRunFaults, ListFileBelowARegularFileGivesAnErrorAndKeepsTheCache) {
   // Writing fails for root as well, with no permission involved: a regular file cannot hold
@@ -197,6 +207,7 @@ TEST_F(SearchRunFaults, ListedFilesDeletedOrReplacedByDirectoriesAreNoDateHits) 
   EXPECT_FALSE(outcome.listed);  // the old list file was read
   EXPECT_EQ(outcome.kind, OutcomeKind::Hits);
   EXPECT_EQ(sink.Last().paths, std::vector<std::string>{tmp.Str("music/a.mp3")});
+  EXPECT_EQ(outcome.skipped.filesNotRead, 2);
 }
 
 TEST_F(SearchRunFaults, ListedFilesDeletedOrReplacedByDirectoriesStillGetResultLines) {
@@ -216,8 +227,16 @@ TEST_F(SearchRunFaults, ListedFilesDeletedOrReplacedByDirectoriesStillGetResultL
   ASSERT_EQ(sink.Last().lines.size(), 3u);
   EXPECT_EQ(sink.Last().lines[0].rfind(tmp.Str("music/a.mp3") + " (1 MB, ", 0), 0u)
       << sink.Last().lines[0];
-  EXPECT_EQ(sink.Last().lines[1].rfind(tmp.Str("music/gone.mp3") + " (0 MB, ", 0), 0u)
-      << sink.Last().lines[1];
+  // Their size and date are unknown, not 0 MB and 30.12.1899, and each is told once, though
+  // both passes looked it up.
+  EXPECT_EQ(sink.Last().lines[1], tmp.Str("music/gone.mp3") + " (? MB, last modified ?)");
+  EXPECT_EQ(sink.Last().lines[2], tmp.Str("music/now-a-dir.mp3") + " (? MB, last modified ?)");
+  EXPECT_EQ(outcome.skipped, (SkipCounts{2, 0, 0}));
+#ifndef _WIN32
+  EXPECT_EQ(skips.told, (std::vector<std::string>{
+                            "file " + tmp.Str("music/gone.mp3") + ": No such file or directory",
+                            "file " + tmp.Str("music/now-a-dir.mp3") + ": Is a directory"}));
+#endif
 }
 
 TEST_F(SearchRunFaults, TagSearchOverDeletedFilesAndDirectoriesGoesOn) {
@@ -231,11 +250,18 @@ TEST_F(SearchRunFaults, TagSearchOverDeletedFilesAndDirectoriesGoesOn) {
   request.group = SearchGroup::Tags;
   request.options.showFileInfo = false;
 
-  // No criterion on: both are hits, as files without a tag.
-  EXPECT_EQ(Run().kind, OutcomeKind::Hits);
+  // No criterion on: both are hits, as files without a tag, and each is told once a run.
+  const SearchOutcome all = Run();
+  EXPECT_EQ(all.kind, OutcomeKind::Hits);
   EXPECT_EQ(sink.Last().lines.size(), 2u);
+  EXPECT_EQ(all.skipped.filesNotRead, 2);
+  EXPECT_EQ(skips.told.size(), 2u);
   request.tags.artist = TextCriterion{true, kTextContains, "a"};
-  EXPECT_EQ(Run().kind, OutcomeKind::NoHits);
+  const SearchOutcome none = Run();
+  EXPECT_EQ(none.kind, OutcomeKind::NoHits);
+  EXPECT_EQ(none.skipped.filesNotRead, 2);
+  ASSERT_EQ(skips.told.size(), 4u);
+  EXPECT_EQ(skips.told[3], "file " + tmp.Str("music/now-a-dir.mp3") + ": " + kIsADirectory);
 }
 
 TEST_F(SearchRunFaults, TagSearchOverAListedFileReplacedByANamedPipeGoesOn) {
@@ -254,6 +280,8 @@ TEST_F(SearchRunFaults, TagSearchOverAListedFileReplacedByANamedPipeGoesOn) {
 
   EXPECT_EQ(Run().kind, OutcomeKind::Hits);
   EXPECT_EQ(sink.Last().lines.size(), 2u);
+  EXPECT_EQ(skips.told, std::vector<std::string>{"file " + tmp.Str("music/b.mp3") +
+                                                 ": it is not a regular file"});
 }
 
 TEST_F(SearchRunFaults, DirectoriesWithLineBreaksInTheirNamesAreNotEntered) {
@@ -269,6 +297,19 @@ TEST_F(SearchRunFaults, DirectoriesWithLineBreaksInTheirNamesAreNotEntered) {
   EXPECT_EQ(outcome.kind, OutcomeKind::Hits);
   EXPECT_EQ(tmp.ReadBytes(env.listFilePath), tmp.Str("music/good.mp3") + "\r\n");
   EXPECT_EQ(sink.Last().paths, std::vector<std::string>{tmp.Str("music/good.mp3")});
+  const std::vector<std::string> told{"dir " + tmp.Str("music/dir\nwith break") + ": line break",
+                                      "dir " + tmp.Str("music/dir\rwith return") + ": line break"};
+  EXPECT_EQ(skips.told, told);
+  EXPECT_EQ(outcome.skipped, (SkipCounts{0, 0, 2}));
+
+  // A search that reads the list file tells of them again, and one outside their parent not.
+  skips.told.clear();
+  const SearchOutcome again = Run();
+  EXPECT_FALSE(again.listed);
+  EXPECT_EQ(again.skipped, (SkipCounts{0, 0, 2}));
+  EXPECT_EQ(skips.told, told);
+  request.options.includeSubdirs = false;
+  EXPECT_EQ(Run().skipped, SkipCounts{});
 }
 
 TEST_F(SearchRunFaults, NamesThatAreNotUtf8AreFoundByteForByte) {

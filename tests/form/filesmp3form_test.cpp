@@ -6,25 +6,30 @@
 #ifdef __linux__
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #endif
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "base/paths.h"
 #include "form/memoryview.h"
 #include "form/recordingservices.h"
 #include "platform/filesystem.h"
-#include "search/listfile.h"
+#include "platform/permissions_apply.h"
 #include "support/tagbuilder.h"
 #include "support/tempdir.h"
 #include "ui/form/filesform.h"
@@ -202,60 +207,6 @@ TEST_P(NoSelection, ShowsTheErrorAndOpensNothing) {
 
 INSTANTIATE_TEST_SUITE_P(ResultsWindow, NoSelection, ::testing::Values("btBrowse", "btPlay"));
 
-// What happens to the list file after the search, before the user clicks a button.
-struct ListFileCase {
-  const char* name;
-  std::function<void(const testing::TempDir&)> change;
-  std::string reason;  // empty: the file of the line is opened
-};
-
-class ListFileBeforeOpening : public ::testing::TestWithParam<ListFileCase> {};
-
-TEST_P(ListFileBeforeOpening, OpensOnlyWhileItIsTheFileTheWindowWrote) {
-  const ListFileCase& c = GetParam();
-  testing::TempDir dir;
-  const std::string listFile = dir.Str("Quavora.temp");
-  dir.WriteBytes("Quavora.temp", "/music/abba/gold.mp3\r\n");
-  const ListFileIdentity written = AdoptListFile(listFile);
-  c.change(dir);
-  for (const char* button : {"btBrowse", "btPlay"}) {
-    SCOPED_TRACE(button);
-    Results r;
-    r.form.SetListFileCheck([&] { return ListFileProblem(listFile, written); });
-    r.view.Highlight("memoFiles", 1, kLines[0]);
-    r.view.Click(button);
-    if (c.reason.empty()) {
-      EXPECT_EQ(r.services.opened.size(), 1u);
-      EXPECT_TRUE(r.services.messages.empty());
-      continue;
-    }
-    EXPECT_TRUE(r.services.opened.empty());
-    ASSERT_EQ(r.services.messages.size(), 1u);
-    EXPECT_EQ(r.services.messages[0].kind, DialogKind::Error);
-    EXPECT_EQ(r.services.messages[0].title, "Error");
-    EXPECT_EQ(r.services.messages[0].text,
-              "Cannot open the list file \"" + listFile + "\": " + c.reason);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    ResultsWindow, ListFileBeforeOpening,
-    ::testing::Values(ListFileCase{"Unchanged", [](const testing::TempDir&) {}, ""},
-                      ListFileCase{"Removed",
-                                   [](const testing::TempDir& d) {
-                                     std::filesystem::remove(d.path() / "Quavora.temp");
-                                   },
-                                   std::generic_category().message(ENOENT)},
-                      ListFileCase{"ReplacedByAnotherFile",
-                                   [](const testing::TempDir& d) {
-                                     std::filesystem::remove(d.path() / "Quavora.temp");
-                                     d.WriteBytes("Quavora.temp", "/elsewhere/another.mp3\r\n");
-                                   },
-                                   "it is no longer the file that this program wrote"}),
-    [](const ::testing::TestParamInfo<ListFileCase>& info) {
-      return std::string(info.param.name);
-    });
-
 class Save : public ::testing::Test {
  protected:
   void SetUp() override { setHome(home_.Str()); }
@@ -312,6 +263,186 @@ TEST_F(Save, CancelledWritesNothing) {
   EXPECT_TRUE(r.services.messages.empty());
   EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
 }
+
+// Save info keeps what the user had: the mode, a symlink, hard links; the lines below are
+// what every save here writes.
+const std::string kSaved = kLines[0] + "\r\n" + kLines[1] + "\r\n" + kLines[2] + "\r\n";
+
+// The names in a directory, sorted: no temporary file may be left among them.
+V NamesIn(const std::filesystem::path& dir) {
+  V names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Clicks Save info and answers the dialog with `path`; the messages it showed.
+std::vector<testing::RecordingServices::Shown> SaveAs(const std::string& path) {
+  Results r;
+  r.services.saveAnswers.push_back(path);
+  r.view.Click("btSave");
+  return r.services.messages;
+}
+
+#ifndef _WIN32
+class SaveKeepsTheMode : public Save, public ::testing::WithParamInterface<mode_t> {};
+
+TEST_P(SaveKeepsTheMode, OfTheFileItReplaces) {
+  dir_.WriteBytes("hits.txt", "the list saved before\r\n");
+  chmod(dir_.Str("hits.txt").c_str(), GetParam());
+  EXPECT_TRUE(SaveAs(dir_.Str("hits.txt")).empty());
+  EXPECT_EQ(dir_.ReadBytes("hits.txt"), kSaved);
+  struct stat st {};
+  ASSERT_EQ(stat(dir_.Str("hits.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, GetParam());
+  EXPECT_EQ(NamesIn(dir_.path()), V{"hits.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveInfo, SaveKeepsTheMode,
+                         ::testing::Values(0600, 0640, 0604, 0660, 0755, 0400),
+                         [](const ::testing::TestParamInfo<mode_t>& info) {
+                           char text[16];
+                           std::snprintf(text, sizeof text, "Mode%04o", info.param);
+                           return std::string(text);
+                         });
+
+TEST_F(Save, ANewFileGetsTheModeOfTheUmask) {
+  const mode_t before = umask(027);
+  const auto messages = SaveAs(dir_.Str("new.txt"));
+  umask(before);
+  EXPECT_TRUE(messages.empty());
+  struct stat st {};
+  ASSERT_EQ(stat(dir_.Str("new.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(Save, TheOwnerAndGroupAreKeptWhereTheUserMaySetThem) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  dir_.WriteBytes("hits.txt", "old\r\n");
+  ASSERT_EQ(chown(dir_.Str("hits.txt").c_str(), 65534, 65534), 0);
+  chmod(dir_.Str("hits.txt").c_str(), 02640);
+  EXPECT_TRUE(SaveAs(dir_.Str("hits.txt")).empty());
+  struct stat st {};
+  ASSERT_EQ(stat(dir_.Str("hits.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 02640u);
+  EXPECT_EQ(dir_.ReadBytes("hits.txt"), kSaved);
+}
+
+// The link stays a link, and the file it names gets the new content, saved beside it.
+struct LinkCase {
+  const char* name;
+  std::string link;  // as the link holds it; "FILE" stands for the file's full path
+  bool fileExists;
+};
+
+class SaveThroughALink : public Save, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(SaveThroughALink, KeepsTheLinkAndWritesTheFileItNames) {
+  const LinkCase& c = GetParam();
+  dir_.MakeDir("lists");
+  dir_.MakeDir("links");
+  const std::string file = dir_.Str("lists/hits.txt");
+  if (c.fileExists) {
+    dir_.WriteBytes("lists/hits.txt", "old\r\n");
+    chmod(file.c_str(), 0600);
+  }
+  const std::string target = c.link == "FILE" ? file : c.link;
+  std::filesystem::create_symlink(target, dir_.path() / "links/first");
+  std::filesystem::create_symlink("first", dir_.path() / "links/hits.txt");
+  EXPECT_TRUE(SaveAs(dir_.Str("links/hits.txt")).empty());
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_.path() / "links/hits.txt"));
+  EXPECT_EQ(std::filesystem::read_symlink(dir_.path() / "links/first"), target);
+  EXPECT_EQ(dir_.ReadBytes("lists/hits.txt"), kSaved);
+  EXPECT_EQ(NamesIn(dir_.path() / "lists"), V{"hits.txt"});
+  EXPECT_EQ(NamesIn(dir_.path() / "links"), (V{"first", "hits.txt"}));
+  if (c.fileExists) {
+    struct stat st {};
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SaveInfo, SaveThroughALink,
+    ::testing::Values(LinkCase{"Absolute", "FILE", true},
+                      LinkCase{"Relative", "../lists/hits.txt", true},
+                      LinkCase{"ToAFileStillToBeMade", "../lists/hits.txt", false}),
+    [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Save, AFileOfTwoHardLinksIsRewrittenSoBothNamesSeeTheNewContent) {
+  dir_.WriteBytes("hits.txt", std::string(100000, 'o'));
+  chmod(dir_.Str("hits.txt").c_str(), 0640);
+  std::filesystem::create_hard_link(dir_.path() / "hits.txt", dir_.path() / "other name.txt");
+  struct stat before {};
+  ASSERT_EQ(stat(dir_.Str("hits.txt").c_str(), &before), 0);
+  EXPECT_TRUE(SaveAs(dir_.Str("hits.txt")).empty());
+  EXPECT_EQ(dir_.ReadBytes("hits.txt"), kSaved);
+  EXPECT_EQ(dir_.ReadBytes("other name.txt"), kSaved);
+  struct stat after {};
+  ASSERT_EQ(stat(dir_.Str("hits.txt").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_nlink, 2u);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  EXPECT_EQ(NamesIn(dir_.path()), (V{"hits.txt", "other name.txt"}));
+}
+
+TEST_F(Save, AReadOnlyDirectoryKeepsTheFileAndReportsWhy) {
+  dir_.MakeDir("lists");
+  dir_.WriteBytes("lists/hits.txt", "the list saved before\r\n");
+  chmod(dir_.Str("lists").c_str(), 0555);
+  testing::PermissionsApply apply;
+  if (!apply.active()) GTEST_SKIP() << "permissions do not bind in this process";
+  const auto messages = SaveAs(dir_.Str("lists/hits.txt"));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].title, "Save info");
+  EXPECT_EQ(messages[0].text, "The file \"" + dir_.Str("lists/hits.txt") +
+                                  "\" could not be saved: Permission denied");
+  EXPECT_EQ(dir_.ReadBytes("lists/hits.txt"), "the list saved before\r\n");
+  EXPECT_EQ(NamesIn(dir_.path() / "lists"), V{"hits.txt"});
+  chmod(dir_.Str("lists").c_str(), 0755);
+}
+#endif
+
+#ifdef _WIN32
+// ReplaceFileW gives the new file the old one's attributes (and ACL).
+TEST_F(Save, TheAttributesOfTheFileItReplacesAreKept) {
+  dir_.WriteBytes("hits.txt", "old\r\n");
+  const std::wstring file = dir_.path().wstring() + L"\\hits.txt";
+  ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+  EXPECT_TRUE(SaveAs(dir_.Str("hits.txt")).empty());
+  EXPECT_EQ(dir_.ReadBytes("hits.txt"), kSaved);
+  const DWORD attributes = GetFileAttributesW(file.c_str());
+  EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN) << attributes;
+  EXPECT_EQ(NamesIn(dir_.path()), V{"hits.txt"});
+}
+
+TEST_F(Save, AFileOfTwoHardLinksIsRewrittenSoBothNamesSeeTheNewContent) {
+  dir_.WriteBytes("hits.txt", std::string(100000, 'o'));
+  std::error_code ec;
+  std::filesystem::create_hard_link(dir_.path() / "hits.txt", dir_.path() / "other name.txt", ec);
+  if (ec) GTEST_SKIP() << "no hard links here: " << ec.message();
+  EXPECT_TRUE(SaveAs(dir_.Str("hits.txt")).empty());
+  EXPECT_EQ(dir_.ReadBytes("hits.txt"), kSaved);
+  EXPECT_EQ(dir_.ReadBytes("other name.txt"), kSaved);
+  EXPECT_EQ(NamesIn(dir_.path()), (V{"hits.txt", "other name.txt"}));
+}
+
+TEST_F(Save, ASymbolicLinkStaysALinkAndTheFileItNamesGetsTheContent) {
+  dir_.MakeDir("lists");
+  dir_.WriteBytes("lists/hits.txt", "old\r\n");
+  std::error_code ec;
+  std::filesystem::create_symlink(dir_.path() / "lists" / "hits.txt", dir_.path() / "link.txt", ec);
+  if (ec) GTEST_SKIP() << "no symbolic links here: " << ec.message();
+  EXPECT_TRUE(SaveAs(dir_.Str("link.txt")).empty());
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_.path() / "link.txt"));
+  EXPECT_EQ(dir_.ReadBytes("lists/hits.txt"), kSaved);
+  EXPECT_EQ(NamesIn(dir_.path() / "lists"), V{"hits.txt"});
+}
+#endif
 
 class SaveFailure : public ::testing::TestWithParam<const char*> {};
 
@@ -442,6 +573,18 @@ class FullDisk {
     }
     close(fd);
   }
+  // Fills the disk but for about `room` bytes.
+  void FillLeaving(std::size_t room) const {
+    struct statvfs vfs {};
+    ASSERT_EQ(statvfs(dir_.Str().c_str(), &vfs), 0);
+    const std::size_t free = static_cast<std::size_t>(vfs.f_bavail) * vfs.f_frsize;
+    ASSERT_GT(free, room);
+    const int fd = open(dir_.Str("filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    const std::string bytes(free - room, 'f');
+    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close(fd);
+  }
 
  private:
   testing::TempDir dir_;
@@ -492,6 +635,43 @@ TEST(SaveOnAFullDisk, AFailedPlaylistKeepsTheOldFile) {
   EXPECT_EQ(r.services.messages[0].title, "Save info");
   EXPECT_NE(r.services.messages[0].text.find(disk.Str("hits.m3u8")), std::string::npos);
   EXPECT_EQ(disk.ReadBytes("hits.m3u8"), old);
+#endif
+}
+
+// The rewrite of a file of two hard links fails midway, as the disk fills: the file holds part
+// of the new content, and the whole of it stays in the temporary copy that the message names.
+TEST(SaveOnAFullDisk, AFailedRewriteInPlaceKeepsTheWholeNewContentInItsCopy) {
+#ifndef __linux__
+  GTEST_SKIP() << "the test mounts a small tmpfs, which needs Linux";
+#else
+  FullDisk disk;
+  if (!disk.skip().empty()) GTEST_SKIP() << disk.skip();
+  std::ofstream(disk.path() / "hits.txt", std::ios::binary) << std::string(4096, 'o');
+  std::filesystem::create_hard_link(disk.path() / "hits.txt", disk.path() / "other.txt");
+  Results r;
+  ResultsHandOver handOver;
+  for (int i = 0; i < 1000; ++i) {
+    handOver.lines.push_back(std::string(98, 'a' + i % 26));
+    handOver.paths.push_back("/music/" + std::to_string(i) + ".mp3");
+  }
+  handOver.hitCount = 1000;
+  r.form.ShowResultLines(std::move(handOver));
+  // Room for the copy (100,000 bytes), not for the file to grow by as much again.
+  disk.FillLeaving(120 * 1024);
+  r.services.saveAnswers.push_back(disk.Str("hits.txt"));
+  r.view.Click("btSave");
+  ASSERT_EQ(r.services.messages.size(), 1u);
+  const std::string& text = r.services.messages[0].text;
+  const std::string lead = "The file \"" + disk.Str("hits.txt") +
+                           "\" could not be saved: No space left on device; the file holds part of "
+                           "the new content, all of it is in \"";
+  ASSERT_EQ(text.rfind(lead, 0), 0u) << text;
+  const std::string copy = text.substr(lead.size(), text.size() - lead.size() - 1);
+  std::string whole;
+  for (const std::string& line : r.view.Items("memoFiles")) whole += line + "\r\n";
+  EXPECT_EQ(disk.ReadBytes(std::filesystem::path(copy).filename().string()), whole);
+  EXPECT_EQ(disk.ReadBytes("hits.txt"), disk.ReadBytes("other.txt"));
+  EXPECT_NE(disk.ReadBytes("hits.txt"), std::string(4096, 'o'));
 #endif
 }
 

@@ -3,15 +3,20 @@
 #include "ui/form/quavoraform.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "base/nativepath.h"
 #include "form/formfixture.h"
 #include "platform/filesystem.h"
+#include "platform/permissions_apply.h"
 #include "support/tempdir.h"
+#include "ui/form/filesform.h"
+#include "ui/form/filesmp3form.h"
 
 namespace quavora {
 namespace {
@@ -255,6 +260,88 @@ TEST(FormClose, TwoWindowsInOneDirectoryKeepToTheirOwnListFiles) {
   EXPECT_TRUE(second.services.messages.empty());
 }
 
+// The finding of two windows started in one folder: the second closes and deletes its own
+// list file, which had taken the first one's place; the first window's next search lists again
+// without an error, and its results window still opens its lines.
+TEST(FormClose, AfterTheSecondWindowClosedTheFirstSearchesOnAtTheFirstClick) {
+  FormPlace place;
+  place.home.WriteSized("Music/Alpha.mp3", 10);
+  MainForm first;
+  MainForm second;
+  testing::MemoryView resultsView{kFilesWindow, FilesMP3Controls()};
+  FilesMP3Form results{resultsView, first.services};
+  resultsView.changed = [&](std::string_view control) { results.UserChanged(control); };
+  HandOverSink secondSink;
+  first.form.SetResultsSink(&results);
+  second.form.SetResultsSink(&secondSink);
+  first.Search();
+  second.Search();
+  second.form.FormClose();
+  ASSERT_FALSE(std::filesystem::exists(place.work.path() / "Quavora.temp"));
+
+  resultsView.Highlight("memoFiles", 1, "Alpha");
+  resultsView.Click("btPlay");
+  EXPECT_EQ(first.services.opened, V{place.home.Str("Music/Alpha.mp3")});
+  // Nothing changed in the tree: only the lost list file makes the search list again.
+  first.Search();
+  EXPECT_TRUE(first.services.messages.empty()) << first.services.messages[0].text;
+  EXPECT_EQ(results.HitCount(), 1);
+  EXPECT_EQ(place.work.ReadBytes("Quavora.temp"), place.home.Str("Music/Alpha.mp3") + "\r\n");
+  first.form.FormClose();
+  EXPECT_FALSE(std::filesystem::exists(place.work.path() / "Quavora.temp"));
+}
+
+// What becomes of the list file after a search, before the user clicks a button of the
+// results window and searches again.
+struct ListFileChange {
+  const char* name;
+  std::function<void(const testing::TempDir& work)> change;
+};
+
+class ListFileChangedAfterTheSearch : public ::testing::TestWithParam<ListFileChange> {};
+
+TEST_P(ListFileChangedAfterTheSearch, TheLinesStillOpenTheirFilesAndTheNextSearchListsAgain) {
+  FormPlace place;
+  place.home.WriteSized("Music/Rock/Alpha.mp3", 10);
+  MainForm w;
+  testing::MemoryView resultsView{kFilesWindow, FilesMP3Controls()};
+  FilesMP3Form results{resultsView, w.services};
+  resultsView.changed = [&](std::string_view control) { results.UserChanged(control); };
+  w.form.SetResultsSink(&results);
+  w.Search();
+  ASSERT_EQ(results.HitCount(), 1);
+  GetParam().change(place.work);
+
+  for (const char* button : {"btBrowse", "btPlay"}) {
+    resultsView.Highlight("memoFiles", 1, "Alpha");
+    resultsView.Click(button);
+  }
+  const std::string song = place.home.Str("Music/Rock/Alpha.mp3");
+  EXPECT_EQ(w.services.opened, (V{std::string(LineDirectory(song, NativePathStyle())), song}));
+  EXPECT_TRUE(w.services.messages.empty());
+
+  // The tree is as it was listed: the list file alone makes the next search list again.
+  w.Search();
+  EXPECT_TRUE(w.services.messages.empty()) << w.services.messages[0].text;
+  EXPECT_EQ(results.HitCount(), 1);
+  EXPECT_EQ(place.work.ReadBytes("Quavora.temp"), song + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, ListFileChangedAfterTheSearch,
+    ::testing::Values(ListFileChange{"Removed",
+                                     [](const testing::TempDir& work) {
+                                       std::filesystem::remove(work.path() / "Quavora.temp");
+                                     }},
+                      ListFileChange{"ReplacedByAnotherWindowsFile",
+                                     [](const testing::TempDir& work) {
+                                       std::filesystem::remove(work.path() / "Quavora.temp");
+                                       work.WriteBytes("Quavora.temp", "/elsewhere/b.mp3\r\n");
+                                     }}),
+    [](const ::testing::TestParamInfo<ListFileChange>& info) {
+      return std::string(info.param.name);
+    });
+
 TEST(Exit, ClosesTheMainWindow) {
   FormPlace place;
   MainForm w;
@@ -380,6 +467,95 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Invalid input data",
                                   ""}),
     [](const ::testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
+
+// The list file holds one path a line: a search directory whose path holds a line break is
+// refused with the reason, before anything is listed.
+TEST(Search, ADirectoryWhosePathHoldsALineBreakIsRefusedWithTheReason) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows file names cannot hold line breaks";
+#else
+  FormPlace place;
+  place.home.WriteSized("Mu\nsic/Alpha.mp3", 10);
+  MainForm w;
+  HandOverSink sink;
+  w.form.SetResultsSink(&sink);
+  w.services.directoryAnswers.push_back(place.home.Str("Mu\nsic"));
+  w.view.Click("imDir");
+  w.Search();
+  ASSERT_EQ(w.services.messages.size(), 1u);
+  EXPECT_EQ(w.services.messages[0].kind, DialogKind::Error);
+  EXPECT_EQ(w.services.messages[0].title, "Error");
+  EXPECT_EQ(w.services.messages[0].text, "The directory \"" + place.home.Str("Mu\nsic") +
+                                             "\" cannot be searched: its path holds a line break");
+  EXPECT_TRUE(sink.shown.empty());
+  EXPECT_FALSE(std::filesystem::exists(place.work.path() / "Quavora.temp"));
+#endif
+}
+
+struct NoteCase {
+  const char* name;
+  SkipCounts skipped;
+  std::string note;
+};
+
+class SkipNotes : public ::testing::TestWithParam<NoteCase> {};
+
+TEST_P(SkipNotes, SayHowManyOfEachKind) {
+  EXPECT_EQ(SkipNote(GetParam().skipped), GetParam().note);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HelpMemo, SkipNotes,
+    ::testing::Values(NoteCase{"Nothing", {}, ""},
+                      NoteCase{"ThreeFilesNotRead", {3, 0, 0}, "3 files could not be read."},
+                      NoteCase{"OneFileNotRead", {1, 0, 0}, "1 file could not be read."},
+                      NoteCase{"OneFileLeftOut", {0, 1, 0}, "1 file was left out for its name."},
+                      NoteCase{"TwoDirectories", {0, 0, 2}, "2 directories could not be searched."},
+                      NoteCase{
+                          "AllThree",
+                          {2, 3, 1},
+                          "2 files could not be read. 3 files were left out for their names. 1 "
+                          "directory could not be searched."}),
+    [](const ::testing::TestParamInfo<NoteCase>& info) { return std::string(info.param.name); });
+
+// A file whose name holds a line break is left out, one that cannot be opened is not read:
+// the help memo says so after the search, until the user changes something.
+TEST(Search, TheHelpMemoSaysHowManyFilesCouldNotBeReadOrWereLeftOut) {
+#ifdef _WIN32
+  GTEST_SKIP() << "file names cannot hold line breaks, and permission bits do not bind";
+#else
+  FormPlace place;
+  place.home.WriteSized("Music/a.mp3", 10);
+  place.home.WriteSized("Music/b\nc.mp3", 10);
+  place.home.WriteSized("Music/locked.mp3", 10);
+  chmod(place.home.Str("Music/locked.mp3").c_str(), 0);
+  testing::PermissionsApply apply;
+  if (!apply.active()) GTEST_SKIP() << "permissions do not bind in this process";
+  MainForm w;
+  HandOverSink sink;
+  w.form.SetResultsSink(&sink);
+  const std::string help = w.view.Text("memoHelp");
+  const std::string note = "1 file could not be read. 1 file was left out for its name.";
+  w.view.Click("rbSearchTags");
+  w.Search();
+  ASSERT_EQ(sink.shown.size(), 1u);
+  EXPECT_EQ(sink.shown[0].hitCount, 2);
+  EXPECT_EQ(w.view.Text("memoHelp"), note);
+  w.view.Click("mOptionsCase");
+  EXPECT_EQ(w.view.Text("memoHelp"), help);
+
+  // The next search reads the list file and says the same; one without hits too.
+  w.Search();
+  EXPECT_EQ(w.view.Text("memoHelp"), note);
+  w.view.Type("edArtistName", "nobody");
+  EXPECT_EQ(w.view.Text("memoHelp"), help);
+  w.Search();
+  EXPECT_EQ(w.view.Text("memoHelp"), note);
+  ASSERT_EQ(w.services.messages.size(), 1u);
+  EXPECT_EQ(w.services.messages[0].text, "No MP3 files found whith selected search criteria!");
+  chmod(place.home.Str("Music/locked.mp3").c_str(), 0600);
+#endif
+}
 
 TEST(Search, WithoutAResultsWindowDoesNothing) {
   FormPlace place;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "form/formfixture.h"
+#include "search/listfile.h"
 #include "search/searchhold.h"
 #include "support/tempdir.h"
 #include "ui/form/filesform.h"
@@ -158,7 +159,8 @@ TEST_P(StopAtEachStage, EndsWithoutResultsAndLeavesOnlyAWholeListFile) {
   }
   if (row.listFileAfter) {
     // The list file that stands is whole, and the one the window knows as its own.
-    EXPECT_EQ(w.main.form.ListFileProblem(), "");
+    EXPECT_EQ(StandingOf(ListFile().string(), w.main.form.State().cache.listFile),
+              FileStanding::Own);
     const std::string listed = place_.work.ReadBytes("Quavora.temp");
     const std::string last = std::string("Sub") + PrefixSeparator(NativePathStyle()) + "c.mp3\r\n";
     EXPECT_TRUE(listed.ends_with(last)) << listed;
@@ -303,6 +305,38 @@ TEST_F(SearchRunning, TheProgressShowsFromThreeTenthsOfASecondAndItsCountsOnlyGr
   }
   ASSERT_EQ(w.main.services.messages.size(), 1u);
   EXPECT_EQ(w.Memo(), kHelp);
+}
+
+// The help memo shows the progress during the run, what the search left out after it, and
+// "Search stopped." after a stop, each until the next change.
+TEST_F(SearchRunning, TheHelpMemoShowsTheProgressThenWhatWasLeftOutOrTheStop) {
+#ifdef _WIN32
+  GTEST_SKIP() << "file names cannot hold line breaks";
+#else
+  place_.home.WriteSized("Music/left\nout.mp3", 10);
+  Windows w;
+  SearchHold listing(RunStage::Listing);
+  w.main.form.SetSearchHold(&listing);
+  w.main.view.Click("btSearch");
+  ASSERT_TRUE(listing.AwaitHeld());
+  w.main.view.AdvanceClock(milliseconds(300));
+  EXPECT_EQ(w.Memo(), "Listing: 1 MP3 file in 1 folder");
+  listing.Release();
+  w.main.AwaitEnd();
+  EXPECT_EQ(w.Memo(), "1 file was left out for its name.");
+  EXPECT_EQ(w.files.HitCount(), 3);
+
+  SearchHold reading(RunStage::FirstPass);
+  w.main.form.SetSearchHold(&reading);
+  w.main.view.Click("btSearch");
+  EXPECT_EQ(w.Memo(), kHelp);
+  ASSERT_TRUE(reading.AwaitHeld());
+  w.main.view.Click("btSearch");
+  w.main.AwaitEnd();
+  EXPECT_EQ(w.Memo(), std::string(kSearchStoppedText));
+  w.main.view.Type("edFileName", "a");
+  EXPECT_EQ(w.Memo(), kHelp);
+#endif
 }
 
 TEST_F(SearchRunning, TheLastOptionLiftsTheLimitsOfFilesAndHits) {

@@ -302,5 +302,49 @@ TEST(WindowsFileSystem, PathsTooLongForTheShortFormAreListedLookedUpAndOpened) {
 #endif
 }
 
+// Made through the "\\?\" form, a file may take a name that the short form of its path gives
+// to a device: opened by that path it would be the console or a port, looked up a file of 0
+// bytes from 1601. The listing leaves it out and says so, and neither the lookup nor the tag
+// reader takes the device for the file.
+TEST(WindowsFileSystem, FilesNamedLikeDevicesAreLeftOutAndNeverOpened) {
+#ifndef _WIN32
+  GTEST_SKIP() << "only Windows keeps names for devices";
+#else
+  TempDir dir;
+  for (const char* name : {"a.mp3", "CON.mp3", "nul.mp3", "COM1.MP3", "CONSOLE.mp3"}) {
+    const std::wstring file = L"\\\\?\\" + *Utf8ToWide(dir.Str(name));
+    HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE) << name << ": " << GetLastError();
+    DWORD written = 0;
+    WriteFile(handle, "ID3", 3, &written, nullptr);
+    CloseHandle(handle);
+  }
+  struct LeftOutFiles : ListingVisitor {
+    std::vector<std::string> listed;
+    std::vector<std::string> leftOut;
+    bool File(const std::string& path) override {
+      listed.push_back(path);
+      return true;
+    }
+    void FileLeftOut(const std::string& path, SkipReason reason) override {
+      if (reason == SkipReason::DeviceName) leftOut.push_back(path);
+    }
+  } visitor;
+  ASSERT_EQ(VisitMp3Files(dir.Str(), true, visitor), "");
+  EXPECT_EQ(visitor.listed, (std::vector<std::string>{dir.Str("CONSOLE.mp3"), dir.Str("a.mp3")}));
+  EXPECT_EQ(visitor.leftOut, (std::vector<std::string>{dir.Str("COM1.MP3"), dir.Str("CON.mp3"),
+                                                       dir.Str("nul.mp3")}));
+  std::string problem;
+  EXPECT_FALSE(LookupEntry(dir.Str("CON.mp3"), &problem).has_value());
+  EXPECT_EQ(problem, kNotAFileText);
+  const FileByteSource device(dir.Str("nul.mp3"));
+  EXPECT_FALSE(device.IsOpen());
+  EXPECT_NE(device.Error(), 0);
+  for (const char* name : {"a.mp3", "CON.mp3", "nul.mp3", "COM1.MP3", "CONSOLE.mp3"})
+    DeleteFileW((L"\\\\?\\" + *Utf8ToWide(dir.Str(name))).c_str());
+#endif
+}
+
 }  // namespace
 }  // namespace quavora

@@ -157,7 +157,7 @@ TEST(ShowResults, FileGoneSinceTheSearchStillGetsItsLine) {
   ASSERT_TRUE(run.ShowAll());
   ASSERT_EQ(run.sink.Last().lines.size(), 2u);
   EXPECT_EQ(run.sink.Last().lines[0], kept + " (1 MB, last modified 02.01.2020)");
-  EXPECT_EQ(run.sink.Last().lines[1], gone + " (0 MB, last modified 30.12.1899)");
+  EXPECT_EQ(run.sink.Last().lines[1], gone + " (? MB, last modified ?)");
   run.ExpectLinesLeadToTheirFiles();
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #endif
 #include "search/listfile.h"
 #include "support/searchrunfixture.h"
+#include "support/skiprecorder.h"
 #include "support/tagbuilder.h"
 #include "support/tempdir.h"
 
@@ -184,7 +186,7 @@ TEST_F(SearchRunTest, ASiblingDirectoryIsNeverInScope) {
 TEST_F(SearchRunTest, WindowsStyleScopeOverAListingOfTheDriveRoot) {
   tmp_.WriteBytes("Quavora.temp",
                   "C:\\Music\\a.mp3\r\nC:\\Music2\\x.mp3\r\nC:\\Music\\Rock\\b.mp3\r\n");
-  state_->cache = FileListCache{"C:", true, false, 3, {}, AdoptListFile(env_.listFilePath)};
+  state_->cache = FileListCache{"C:", true, false, 3, {}, AdoptListFile(env_.listFilePath), {}};
   env_.pathStyle = PathStyle::Windows;
 
   const SearchOutcome recursive = Run(Request("C:\\Music", true));
@@ -545,40 +547,105 @@ TEST_F(SearchRunTest, AListFileThatCannotBeWrittenKeepsTheOldOneAndTheCache) {
   EXPECT_EQ(sink_.handOvers.size(), 1u);
 }
 
-TEST_F(SearchRunTest, AListFileRemovedOrUnreadableIsAnErrorAndMarksTheCache) {
-#ifdef _WIN32
-  // Windows refuses to open a directory as a file with "access denied".
-  const char* const kDirectoryInPlace = "Permission denied";
-#else
+// A list file that has gone between two searches, or that another window or user put at its
+// name, is a stale listing: the next search lists again without an error. A directory at the
+// name cannot be replaced by the new list file, and that is the error shown.
+TEST_F(SearchRunTest, AListFileGoneOrReplacedBetweenSearchesIsListedAgain) {
   const char* const kDirectoryInPlace = "Is a directory";
-#endif
   tmp_.WriteBytes("Music/a.mp3", "");
   struct Row {
     const char* name;
-    bool replaceByDirectory;
-    const char* description;
+    std::function<void(const std::string& listFile)> change;
+    const char* failure;  // empty: the search lists again and finds the file
   };
-  for (const Row& row : {Row{"removed", false, "No such file or directory"},
-                         Row{"a directory in its place", true, kDirectoryInPlace}}) {
+  const Row rows[] = {
+      {"removed", [](const std::string& f) { fs::remove(f); }, ""},
+      {"replaced by another file",
+       [&](const std::string& f) {
+         fs::remove(f);
+         tmp_.WriteBytes("Quavora.temp", Music("elsewhere.mp3") + "\r\n");
+       },
+       ""},
+      {"a directory in its place",
+       [](const std::string& f) {
+         fs::remove(f);
+         fs::create_directory(f);
+       },
+       kDirectoryInPlace},
+  };
+  for (const Row& row : rows) {
     ASSERT_EQ(Run(Request(Music())).kind, OutcomeKind::Hits) << row.name;
-    fs::remove(env_.listFilePath);
-    if (row.replaceByDirectory) fs::create_directory(env_.listFilePath);
+    ASSERT_FALSE(Run(Request(Music())).listed) << row.name;
+    row.change(env_.listFilePath);
 
     const SearchOutcome outcome = Run(Request(Music()));
-    EXPECT_FALSE(outcome.listed) << row.name;
+    EXPECT_TRUE(outcome.listed) << row.name;
+    if (*row.failure == '\0') {
+      EXPECT_EQ(Hits(outcome), std::vector<std::string>{Music("a.mp3")}) << row.name;
+      EXPECT_EQ(tmp_.ReadBytes("Quavora.temp"), Music("a.mp3") + "\r\n") << row.name;
+      EXPECT_FALSE(Run(Request(Music())).listed) << row.name;
+      continue;
+    }
     EXPECT_EQ(outcome.kind, OutcomeKind::ListFileError) << row.name;
-    EXPECT_EQ(outcome.dialog, DialogKind::Error) << row.name;
     EXPECT_EQ(outcome.title, "Error") << row.name;
-    EXPECT_NE(outcome.text.find(row.description), std::string::npos) << outcome.text;
+    EXPECT_NE(outcome.text.find(row.failure), std::string::npos) << outcome.text;
     EXPECT_NE(outcome.text.find("Quavora.temp"), std::string::npos) << outcome.text;
-    EXPECT_TRUE(state_->cache.needsRescan) << row.name;
     EXPECT_EQ(state_->hitCount, 0) << row.name;
     fs::remove(env_.listFilePath);
-
-    const SearchOutcome again = Run(Request(Music()));
-    EXPECT_TRUE(again.listed) << row.name;
-    EXPECT_EQ(Hits(again), std::vector<std::string>{Music("a.mp3")}) << row.name;
+    EXPECT_EQ(Hits(Run(Request(Music()))), std::vector<std::string>{Music("a.mp3")}) << row.name;
   }
+}
+
+// The working directory of the test, changed for a while.
+class WorkingIn {
+ public:
+  explicit WorkingIn(const fs::path& dir) : before_(fs::current_path()) { fs::current_path(dir); }
+  ~WorkingIn() { fs::current_path(before_); }
+  WorkingIn(const WorkingIn&) = delete;
+  WorkingIn& operator=(const WorkingIn&) = delete;
+
+ private:
+  fs::path before_;
+};
+
+// Every line of the list file would hold the break: such a directory is refused before
+// anything is listed, given by its path or relative from inside it, and the state of the
+// last run stays as it was.
+TEST_F(SearchRunTest, ADirectoryWhosePathHoldsALineBreakIsRefused) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows file names cannot hold line breaks";
+#else
+  for (const char* name : {"Mu\nsic", "Mu\rsic"}) {
+    tmp_.WriteBytes(std::string(name) + "/Rock/a.mp3", "");
+    const std::string dir = tmp_.Str(name);
+    struct Given {
+      std::string directory;
+      std::string shown;  // the directory as the message names it
+    };
+    const std::vector<Given> given{{dir, dir}, {".", dir}, {"Rock", dir + "/Rock"}};
+    const WorkingIn inside(dir);
+    for (const Given& g : given) {
+      SCOPED_TRACE(g.directory);
+      const SearchOutcome outcome = Run(Request(g.directory));
+      EXPECT_EQ(outcome.kind, OutcomeKind::DirectoryRefused);
+      EXPECT_EQ(outcome.dialog, DialogKind::Error);
+      EXPECT_EQ(outcome.title, "Error");
+      EXPECT_EQ(outcome.text, "The directory \"" + g.shown +
+                                  "\" cannot be searched: its path holds a line break");
+      EXPECT_FALSE(outcome.listed);
+      EXPECT_FALSE(fs::exists(env_.listFilePath));
+      EXPECT_TRUE(SameCache(state_->cache, FileListCache{}));
+      EXPECT_TRUE(sink_.handOvers.empty());
+    }
+  }
+  // Outside it, its parent is searched and the directory is left out and told of.
+  testing::SkipRecorder skips;
+  skips.Hook(env_);
+  const SearchOutcome parent = Run(Request(tmp_.Str()));
+  EXPECT_EQ(parent.kind, OutcomeKind::NoHits);
+  EXPECT_EQ(skips.told, (std::vector<std::string>{"dir " + tmp_.Str("Mu\nsic") + ": line break",
+                                                  "dir " + tmp_.Str("Mu\rsic") + ": line break"}));
+#endif
 }
 
 TEST_F(SearchRunTest, UnreadableSubdirectoriesAndLinkLoopsAreSkipped) {
@@ -606,6 +673,7 @@ TEST_F(SearchRunTest, NamesWithLineBreaksAreLeftOutOfTheListFile) {
   EXPECT_EQ(tmp_.ReadBytes(env_.listFilePath), Music("a.mp3") + "\r\n" + Music("e.mp3") + "\r\n");
   EXPECT_EQ(Hits(outcome), (std::vector<std::string>{Music("a.mp3"), Music("e.mp3")}));
   EXPECT_EQ(state_->resultToFile[2], 2);
+  EXPECT_EQ(outcome.skipped, (SkipCounts{0, 2, 0}));
 }
 
 TEST_F(SearchRunTest, EmptyLinesOfAnEditedListFileArePassedOver) {

@@ -57,7 +57,6 @@ struct Program {
 
   Program() {
     main.SetResultsWindow(results.Form());
-    results.SetListFileCheck([this] { return main.ListFileProblem(); });
     tree.WriteSized("music/Alpha.mp3", 5767168);
     tree.WriteSized("music/sub/Alphabet.MP3", 1048575);
     tree.WriteSized("music/Beta.mp3", 10);
@@ -138,8 +137,8 @@ class SearchWindowsTest : public QObject {
     QCOMPARE(p.services.opened, std::vector<std::string>{p.tree.Str("music/sub/Alphabet.MP3")});
   }
 
-  // Play file and Open directory trust the carried path only while the list file is still the
-  // one this window wrote.
+  // Play file and Open directory open the path that came with the line, whatever has become
+  // of the list file since; the next search lists again without an error.
   void listFileGoneOrReplacedBeforePlayFile() {
     Program p;
     QTest::keyClicks(p.Main<QLineEdit>("edFileName"), "Alpha");
@@ -149,23 +148,39 @@ class SearchWindowsTest : public QObject {
     std::filesystem::remove(listFile);
     p.SelectWholeLine(1);
     Control<QPushButton>(p.results, "btPlay")->click();
-    QVERIFY(p.services.opened.empty());
-    QCOMPARE(p.services.messages.size(), std::size_t{1});
-    QCOMPARE(p.services.messages[0].kind, DialogKind::Error);
-    QVERIFY(p.services.messages[0].text.starts_with("Cannot open the list file"));
+    QCOMPARE(p.services.opened.size(), std::size_t{1});
+    const std::string song = p.services.opened[0];
+    QVERIFY(song == p.tree.Str("music/Alpha.mp3") || song == p.tree.Str("music/sub/Alphabet.MP3"));
 
     std::ofstream(listFile, std::ios::binary) << "/planted/elsewhere.mp3\r\n";
     Control<QPushButton>(p.results, "btBrowse")->click();
-    QVERIFY(p.services.opened.empty());
-    QCOMPARE(p.services.messages.size(), std::size_t{2});
-    QVERIFY(
-        p.services.messages[1].text.ends_with("it is no longer the file that this program wrote"));
+    QCOMPARE(p.services.opened.size(), std::size_t{2});
+    QCOMPARE(p.services.opened[1], song.substr(0, song.rfind('/') + 1));
+    QVERIFY(p.services.messages.empty());
 
-    // A new search lists again and writes its own file; the lines open their files again.
+    // A new search lists again and writes its own file in place of the planted one.
     p.Search();
-    p.SelectWholeLine(1);
-    Control<QPushButton>(p.results, "btPlay")->click();
-    QCOMPARE(p.services.opened.size(), std::size_t{1});
+    QVERIFY(p.services.messages.empty());
+    QCOMPARE(p.results.HitCount(), 2);
+    std::ifstream written(listFile, std::ios::binary);
+    std::string first;
+    std::getline(written, first);
+    QVERIFY(first.starts_with(p.tree.Str("music/")) && first.ends_with("\r"));
+  }
+
+  // A file whose name holds a line break is left out: the main window's help memo says so
+  // after the search and shows its own text again at the user's next change.
+  void theHelpMemoSaysHowManyFilesWereLeftOut() {
+    Program p;
+    p.tree.WriteSized("music/line\nbreak.mp3", 10);
+    auto* memo = p.Main<QPlainTextEdit>("memoHelp");
+    const QString help = memo->toPlainText();
+    QTest::keyClicks(p.Main<QLineEdit>("edFileName"), "Alpha");
+    p.Search();
+    QVERIFY(p.services.messages.empty());
+    QCOMPARE(memo->toPlainText(), QString("1 file was left out for its name."));
+    QTest::keyClicks(p.Main<QLineEdit>("edFileName"), "b");
+    QCOMPARE(memo->toPlainText(), help);
   }
 
   void tagSearchShowsAlbumTrackLines() {

@@ -591,10 +591,9 @@ TEST_F(Win32View, TheResultsMemoHoldsEveryLine) {
 }
 
 // The end of the session sends no WM_CLOSE; the list file goes all the same, and the results
-// window opens nothing once it is gone.
+// window still opens the file of its line, whose path came with the line.
 TEST_F(Win32View, TheEndOfTheSessionDeletesTheListFile) {
   place_.home.WriteSized("Music/Song.mp3", 1000);
-  files_.Form().SetListFileCheck([this] { return main_.Form().ListFileProblem(); });
   Type("edFileName", "song");
   Search();
   ASSERT_TRUE(std::filesystem::exists(place_.work.path() / "Quavora.temp"));
@@ -602,9 +601,28 @@ TEST_F(Win32View, TheEndOfTheSessionDeletesTheListFile) {
   EXPECT_FALSE(std::filesystem::exists(place_.work.path() / "Quavora.temp"));
   SendMessageW(FilesControl("memoFiles"), EM_SETSEL, 0, -1);
   Click(FilesControl("btPlay"));
-  EXPECT_TRUE(services_.opened.empty());
-  ASSERT_EQ(services_.messages.size(), 1u);
-  EXPECT_EQ(services_.messages[0].title, "Error");
+  EXPECT_TRUE(services_.messages.empty());
+  ASSERT_EQ(services_.opened.size(), 1u);
+  EXPECT_NE(services_.opened[0].find("Song.mp3"), std::string::npos) << services_.opened[0];
+}
+
+// A file named like a device (made through the "\\?\" form) is left out of the search, and
+// the main window's help memo says so until the user changes something.
+TEST_F(Win32View, TheHelpMemoSaysHowManyFilesWereLeftOut) {
+  place_.home.WriteSized("Music/Song.mp3", 1000);
+  const std::wstring device = L"\\\\?\\" + Wide(place_.home.Str("Music") + "\\CON.mp3");
+  HANDLE handle = CreateFileW(device.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(handle, INVALID_HANDLE_VALUE) << GetLastError();
+  CloseHandle(handle);
+  const std::string help = Text(Control("memoHelp"));
+  Search();
+  EXPECT_TRUE(services_.messages.empty());
+  EXPECT_EQ(files_.View().Items("memoFiles").size(), 1u);
+  EXPECT_EQ(Text(Control("memoHelp")), "1 file was left out for its name.");
+  Type("edFileName", "s");
+  EXPECT_EQ(Text(Control("memoHelp")), help);
+  DeleteFileW(device.c_str());
 }
 
 TEST_F(Win32View, TagSearchInAUnicodeDirectoryFindsAUnicodeArtist) {

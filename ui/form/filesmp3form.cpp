@@ -94,15 +94,8 @@ std::string FilesMP3Form::SelectedPath() {
     services_.Message(DialogKind::Error, std::string(kInvalidSelection), std::string(kSelectFirst));
     return {};
   }
-  // A list file that is gone, or that another program or window put in place of this one's,
-  // means the listing can no longer be trusted: nothing is opened.
-  if (listFileCheck_) {
-    const std::string problem = listFileCheck_();
-    if (!problem.empty()) {
-      services_.Message(DialogKind::Error, std::string(kListFileErrorTitle), problem);
-      return {};
-    }
-  }
+  // The path came with the line, so the line opens its own file whatever has become of the
+  // list file since: gone, or replaced by another window's.
   const auto index = static_cast<std::size_t>(line - 1);
   return index < paths_.size() ? paths_[index] : std::string();
 }

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +15,6 @@ class FormView;
 struct MemoSelection;
 
 inline constexpr std::string_view kSelectFirst = "You must select a file before using this button!";
-inline constexpr std::string_view kListFileErrorTitle = "Error";
 
 // A highlight made by a triple-click holds the whole line and its paragraph end (U+2029 in
 // Qt, CR LF in a Win32 edit); one such end is dropped, so the line it ends is found.
@@ -44,11 +42,6 @@ std::string SaveTarget(const std::string& path, SaveKind kind);
 class FilesMP3Form final : public ResultsSink {
  public:
   FilesMP3Form(FormView& view, DesktopServices& services);
-
-  // Tells why the list file of the main window can no longer be trusted, or nothing while it
-  // can; Open directory and Play file then open nothing and show the reason.
-  using ListFileCheck = std::function<std::string()>;
-  void SetListFileCheck(ListFileCheck check) { listFileCheck_ = std::move(check); }
 
   // The hand-over of a search with hits: caption, dialog title and lines replace the old
   // ones, and the window is shown and brought to the front without waiting for it.
@@ -88,7 +81,6 @@ class FilesMP3Form final : public ResultsSink {
   std::vector<TagValues> tags_;
   TagReading tagReading_ = TagReading::kClassic;
   std::int32_t hitCount_ = 0;
-  ListFileCheck listFileCheck_;
 };
 
 }  // namespace quavora

@@ -58,6 +58,10 @@ const CriterionControls& Criterion(std::string_view box) { return *CriterionOf(b
 constexpr std::chrono::milliseconds kProgressInterval{100};
 constexpr int kTicksBeforeProgress = 3;
 
+std::string Counted(std::int32_t count, const char* one, const char* many) {
+  return std::to_string(count) + (count == 1 ? one : many);
+}
+
 // What the window still does while a search runs: Stop, Exit and Help.
 bool AnswersWhileSearching(std::string_view control) {
   return control == kQuavoraDefaultButton || control == "mFileExit" || control == "mHelpHelp" ||
@@ -69,6 +73,23 @@ const ControlDef& TableControl(std::string_view name) {
 }
 
 }  // namespace
+
+std::string SkipNote(const SkipCounts& skipped) {
+  std::string note;
+  const auto add = [&note](std::string sentence) {
+    if (!note.empty()) note += ' ';
+    note += sentence;
+  };
+  if (skipped.filesNotRead > 0)
+    add(Counted(skipped.filesNotRead, " file could not be read.", " files could not be read."));
+  if (skipped.filesLeftOut > 0)
+    add(Counted(skipped.filesLeftOut, " file was left out for its name.",
+                " files were left out for their names."));
+  if (skipped.directoriesLeftOut > 0)
+    add(Counted(skipped.directoriesLeftOut, " directory could not be searched.",
+                " directories could not be searched."));
+  return note;
+}
 
 QuavoraForm::QuavoraForm(FormView& view, DesktopServices& services, RegionalSource regional)
     : view_(view), services_(services), regional_(regional) {}
@@ -89,8 +110,8 @@ void QuavoraForm::UserChanged(std::string_view control) {
   // A run works on what the window held when it started; nothing that would change that is
   // taken from the user until its end.
   if (run_ != nullptr && !AnswersWhileSearching(control)) return;
-  // "Search stopped." stands until the next change.
-  if (stoppedShown_) ShowHelpText();
+  // The note of a search stays until the user changes something.
+  if (noteShown_) ShowHelpText();
   for (const auto& [name, handler] : kHandlers) {
     if (name == control) {
       (this->*handler)();
@@ -124,10 +145,6 @@ void QuavoraForm::FormCreate() {
   state_.cache = FileListCache{};
   state_.hitCount = 0;
   view_.SetFocus(kQuavoraStartFocus);
-}
-
-std::string QuavoraForm::ListFileProblem() const {
-  return quavora::ListFileProblem(kListFileName, state_.cache.listFile);
 }
 
 void QuavoraForm::FormClose() {
@@ -261,6 +278,7 @@ void QuavoraForm::StartSearch() {
   env.pathStyle = NativePathStyle();
   env.hold = hold_;
   runRegional_ = env.regional;
+  if (noteShown_) ShowHelpText();
   const std::uint64_t number = ++runNumber_;
   ticks_ = 0;
   progressShown_.clear();
@@ -284,10 +302,16 @@ void QuavoraForm::SearchEnded(std::uint64_t run) {
   if (stopped || end.outcome.kind == OutcomeKind::Stopped) {
     view_.SetText(kQuavoraHelpMemo, std::string(kSearchStoppedText));
     progressShown_.clear();
-    stoppedShown_ = true;
+    noteShown_ = true;
     return;
   }
   if (!progressShown_.empty()) ShowHelpText();
+  // The results window's memo is too small for the note, and a search without hits shows
+  // none: the main window says how many files the search could not take into account.
+  if (end.outcome.skipped.Any()) {
+    view_.SetText(kQuavoraHelpMemo, SkipNote(end.outcome.skipped));
+    noteShown_ = true;
+  }
   if (end.outcome.kind == OutcomeKind::Hits) {
     if (end.handOver) results_->ShowResultLines(std::move(*end.handOver));
     return;
@@ -343,7 +367,7 @@ void QuavoraForm::ProgressTick() {
 void QuavoraForm::ShowHelpText() {
   view_.SetText(kQuavoraHelpMemo, std::string(TableControl(kQuavoraHelpMemo).caption));
   progressShown_.clear();
-  stoppedShown_ = false;
+  noteShown_ = false;
 }
 
 }  // namespace quavora

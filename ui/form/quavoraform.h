@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/regional.h"
+#include "search/outcome.h"
 #include "search/resultssink.h"
 #include "search/searchhold.h"
 #include "search/searchoptions.h"
@@ -23,6 +24,10 @@ class FormView;
 
 // Where a search takes the regional settings from: the system's, or a test's.
 using RegionalSource = RegionalSettings (*)();
+
+// What the help memo says after a search that could not take every file into account, such as
+// "3 files could not be read."; empty when it took them all.
+std::string SkipNote(const SkipCounts& skipped);
 
 // The logic of the main window TfQuavora, on a view of its controls. It owns everything that
 // lives for the run of the program: the search directory, the options, the genre table and
@@ -87,8 +92,6 @@ class QuavoraForm {
   const GenreTable& Genres() const { return genres_; }
   // As the last run left it; a run that goes on works on a copy of its own.
   const SearchState& State() const { return state_; }
-  // Why the list file is no longer the one this window wrote, or empty while it is.
-  std::string ListFileProblem() const;
 
  private:
   void RefillGenres();
@@ -120,9 +123,11 @@ class QuavoraForm {
   std::uint64_t runNumber_ = 0;
   RegionalSettings runRegional_;
   int ticks_ = 0;
-  // The progress the help memo shows, or empty while it shows the help text.
+  // The progress the help memo shows, or empty while it does not show it.
   std::string progressShown_;
-  bool stoppedShown_ = false;
+  // The help memo shows what a search left to say ("Search stopped.", what it could not
+  // read), until the next change.
+  bool noteShown_ = false;
   // The controls a run disabled, to be enabled again at its end.
   std::vector<std::string_view> lockedByRun_;
 };

@@ -40,7 +40,6 @@ class TfQuavora : public QMainWindow {
   const GenreTable& Genres() const { return form_.Genres(); }
   const SearchState& State() const { return form_.State(); }
   SearchRequest RequestFromControls() const { return form_.RequestFromControls(); }
-  std::string ListFileProblem() const { return form_.ListFileProblem(); }
 
   // The window's own scale, on top of the system's: below 1 when the window had to shrink to
   // fit its screen's available area.

@@ -31,10 +31,6 @@ class TfFilesMP3 : public QWidget, public ResultsSink {
 
   FilesMP3Form& Form() { return form_; }
 
-  void SetListFileCheck(FilesMP3Form::ListFileCheck check) {
-    form_.SetListFileCheck(std::move(check));
-  }
-
   QString SaveTitle() const { return QString::fromStdString(form_.SaveTitle()); }
   std::int32_t HitCount() const { return form_.HitCount(); }
   // The window's own scale on top of the system's, as for the main window.

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <set>
+#include <string>
+
+#include "platform/filesystem.h"
+#include "search/outcome.h"
+#include "search/searchstate.h"
+
+namespace quavora {
+
+// The words for a tag read's error (FileByteSource::Error): the system's description, or that
+// something else than a regular file stands at the name.
+std::string ReadErrorText(int error);
+
+// What one run could not take into account: the directories that the listing could not read
+// or left out, the files it left out for their names, and the listed files that could not be
+// opened or looked up. Each is told to the environment and counted once per run. It is used
+// on the thread that decides the files, never by the readers.
+class SkipTally {
+ public:
+  explicit SkipTally(const SearchEnvironment& env) : env_(env) {}
+  SkipTally(const SkipTally&) = delete;
+  SkipTally& operator=(const SkipTally&) = delete;
+
+  void Directory(const std::string& dir, SkipReason reason, const std::string& text);
+  void FileLeftOut(const std::string& path, SkipReason reason);
+  // A file that both passes (or the tag and the entry) could not read is told only once.
+  void CannotRead(const std::string& path, const std::string& text);
+
+  const SkipCounts& Counts() const { return counts_; }
+
+ private:
+  const SearchEnvironment& env_;
+  std::set<std::string> notRead_;
+  SkipCounts counts_;
+};
+
+}  // namespace quavora
