@@ -87,9 +87,9 @@ class ListingVisitor {
 // One directory of a listing, read on its own so that several can be read at once: what the
 // walk asks for, and what the read found. A read touches nothing but its record.
 struct DirectoryRead {
-  std::string prefix;      // the directory prefix that the paths of its files begin with
-  bool top = false;        // the search directory itself, which alone may be a link
-  bool recursive = false;  // its subdirectories are wanted
+  std::string prefix;                // the directory prefix that the paths of its files begin with
+  bool top = false;                  // the search directory itself, which alone may be a link
+  bool recursive = false;            // its subdirectories are wanted
   std::vector<std::string> files;    // the names of its "*.mp3" files, sorted by their bytes
   std::vector<std::string> subdirs;  // the names of its subdirectories when recursive, sorted
   // Files of the mask and subdirectories that the listing leaves out for their names, in the
@@ -106,10 +106,10 @@ struct DirectoryRead {
 };
 
 // Reads the directory of `read.prefix` into the rest of the record, which it clears first.
-// Names holding a line break (or, on Windows, naming a device) are left out; a link counts as the file it points to and a link
-// to a directory is not followed, except at the search directory itself. Once `abandoned`
-// says so, the read stops where it is (its record is then of no use), so that on a slow medium
-// it ends without its remaining round trips.
+// Names holding a line break (or, on Windows, naming a device) are left out; a link counts as the
+// file it points to and a link to a directory is not followed, except at the search directory
+// itself. Once `abandoned` says so, the read stops where it is (its record is then of no use), so
+// that on a slow medium it ends without its remaining round trips.
 void ReadListedDirectory(DirectoryRead& read, const std::function<bool()>& abandoned = {});
 
 // Every "*.mp3" file (case-insensitive) in `dir`, and below it when `recursive`, handed to

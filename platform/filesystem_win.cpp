@@ -110,7 +110,8 @@ DWORD ReadNames(DirectoryRead& read, const std::function<bool()>& abandoned) {
   // Taken before the entries are read, so a change made while reading shows at the next check.
   const std::string path = OpenPath(read.prefix);
   const auto widePath = WidePath(path);
-  const std::optional<DirStamp> stamp = widePath ? StampByHandle(*widePath, read.top) : std::nullopt;
+  const std::optional<DirStamp> stamp =
+      widePath ? StampByHandle(*widePath, read.top) : std::nullopt;
   const auto pattern = WidePath(read.prefix + "*");
   if (!pattern) return ERROR_NO_UNICODE_TRANSLATION;
   WIN32_FIND_DATAW data;
@@ -136,7 +137,8 @@ DWORD ReadNames(DirectoryRead& read, const std::function<bool()>& abandoned) {
     // Made through the "\\?\" form, a name can hold a line break, which no line of the list
     // file can hold.
     if (HoldsLineBreak(*name)) {
-      if (isDirectory && read.recursive && !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      if (isDirectory && read.recursive &&
+          !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
         leftOutDirs.push_back(std::move(*name));
       } else if (!isDirectory && HasMp3Extension(*name)) {
         leftOutFiles.push_back(std::move(*name));

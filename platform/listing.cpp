@@ -47,13 +47,11 @@ std::string VisitMp3Files(const std::string& dir, bool recursive, ListingVisitor
                           ReaderPool* readers) {
   ReaderPool sequential(1, 1);
   // A read asked for after a stop is not made: the walk ends at its next directory.
-  OrderedReadAhead<DirectoryRead> ahead(readers != nullptr ? *readers : sequential,
-                                        [&visitor](DirectoryRead& read) {
-                                          const auto stopped = [&visitor] {
-                                            return visitor.Stopped();
-                                          };
-                                          if (!stopped()) ReadListedDirectory(read, stopped);
-                                        });
+  OrderedReadAhead<DirectoryRead> ahead(
+      readers != nullptr ? *readers : sequential, [&visitor](DirectoryRead& read) {
+        const auto stopped = [&visitor] { return visitor.Stopped(); };
+        if (!stopped()) ReadListedDirectory(read, stopped);
+      });
   const char separator = PrefixSeparator(NativePathStyle());
   DirectoryRead& first = ahead.Put();
   first.prefix = dir.empty() ? std::string() : DirectoryPrefix(dir, NativePathStyle());

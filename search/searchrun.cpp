@@ -144,7 +144,7 @@ bool NeedsListing(const FileListCache& cache, const SearchRequest& request,
 void NoteListFileDirectory(const std::string& listFilePath, PathStyle style,
                            std::vector<ListedDirectory>& dirs) {
   std::string holder(LineDirectory(listFilePath, style));
-  if (holder.empty()) holder = ".";
+  if (holder.empty()) holder.push_back('.');  // not "=": GCC 12 warns falsely (-Wrestrict)
   const std::optional<DirStamp> now = StampDirectory(holder, true);
   if (!now) return;
   for (ListedDirectory& dir : dirs) {

@@ -48,8 +48,7 @@ class WalkFaults : public ::testing::TestWithParam<int> {
     tmp.WriteBytes("music/top.mp3", "");
     for (int k = 0; k < kTopDirs; ++k)
       for (int s = 0; s < kSubdirs; ++s)
-        for (int f = 0; f < kFilesPerSubdir; ++f)
-          tmp.WriteBytes(Below(k, s, f), "");
+        for (int f = 0; f < kFilesPerSubdir; ++f) tmp.WriteBytes(Below(k, s, f), "");
     tmp.WriteBytes("elsewhere/far.mp3", "");
     readers = GetParam() > 0 ? GetParam() : testing::PoolReadersUnderTest();
   }
@@ -205,8 +204,8 @@ TEST_P(WalkFaults, ATreeThatHoldsStillIsListedAsOneThreadListsIt) {
   ASSERT_EQ(VisitMp3Files(tmp.Str("music"), true, ahead, &pool), "");
   EXPECT_EQ(ahead.paths, single.paths);
   EXPECT_EQ(ahead.listed, single.listed);
-  EXPECT_EQ(ahead.paths.size(), Untouched().size() + (kTopDirs / kVictimEvery) * kSubdirs *
-                                                         kFilesPerSubdir);
+  EXPECT_EQ(ahead.paths.size(),
+            Untouched().size() + (kTopDirs / kVictimEvery) * kSubdirs * kFilesPerSubdir);
   for (const std::size_t endAfter : {std::size_t{1}, std::size_t{50}, single.paths.size()}) {
     ChangingVisitor shortSingle([] {}, endAfter);
     ASSERT_EQ(VisitMp3Files(tmp.Str("music"), true, shortSingle), "");

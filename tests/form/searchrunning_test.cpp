@@ -22,10 +22,10 @@ namespace quavora {
 namespace {
 
 namespace fs = std::filesystem;
+using std::chrono::milliseconds;
 using testing::FormPlace;
 using testing::MainForm;
 using testing::MemoryView;
-using std::chrono::milliseconds;
 
 constexpr char kHelp[] =
     "Choose the directory where you want to search for the files, then select the MP3 "
@@ -67,9 +67,9 @@ TEST_F(SearchRunning, WhileItRunsTheWindowAnswersWithStopAndLocksWhatTheRunReads
   EXPECT_EQ(view.At("btSearch").accessKey, kStopAccessKey);
   EXPECT_EQ(view.focus, "btSearch");
   EXPECT_TRUE(view.busy);
-  for (const char* locked : {"rbSearchFiles", "cbFileName", "cboFileName", "edFileName",
-                             "rbSearchTags", "cboGenres", "edDir", "imDir", "cbSubDirs",
-                             "mOptions"})
+  for (const char* locked :
+       {"rbSearchFiles", "cbFileName", "cboFileName", "edFileName", "rbSearchTags", "cboGenres",
+        "edDir", "imDir", "cbSubDirs", "mOptions"})
     EXPECT_FALSE(view.IsEnabled(locked)) << locked;
   for (const char* free : {"btSearch", "mFile", "mHelp"}) EXPECT_TRUE(view.IsEnabled(free)) << free;
   for (const char* button : {"btSave", "btBrowse", "btPlay"})
@@ -110,8 +110,7 @@ TEST_F(SearchRunning, AShortSearchLooksAsItAlwaysDid) {
   w.main.view.AdvanceClock(milliseconds(200));
   w.main.AwaitEnd();
   ASSERT_EQ(w.main.services.messages.size(), 1u);
-  EXPECT_EQ(w.main.services.messages[0].text,
-            "No MP3 files found whith selected search criteria!");
+  EXPECT_EQ(w.main.services.messages[0].text, "No MP3 files found whith selected search criteria!");
   for (const std::string& entry : w.main.view.log)
     EXPECT_EQ(entry.find("text memoHelp"), std::string::npos) << entry;
 }
@@ -234,12 +233,13 @@ TEST_P(ClosingDuringARun, StopsTheRunFirstAndDeletesTheListFile) {
   EXPECT_NE(w.Memo(), std::string(kSearchStoppedText));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stages, ClosingDuringARun,
-    ::testing::Values(CloseRow{"Listing", RunStage::Listing},
-                      CloseRow{"FirstPass", RunStage::FirstPass},
-                      CloseRow{"SecondPass", RunStage::SecondPass}),
-    [](const ::testing::TestParamInfo<CloseRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stages, ClosingDuringARun,
+                         ::testing::Values(CloseRow{"Listing", RunStage::Listing},
+                                           CloseRow{"FirstPass", RunStage::FirstPass},
+                                           CloseRow{"SecondPass", RunStage::SecondPass}),
+                         [](const ::testing::TestParamInfo<CloseRow>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // The numbers of the progress texts, in order of appearance.
 std::vector<long> NumbersIn(const std::string& text) {
@@ -340,7 +340,8 @@ TEST_F(SearchRunning, TheHelpMemoShowsTheProgressThenWhatWasLeftOutOrTheStop) {
 }
 
 TEST_F(SearchRunning, TheLastOptionLiftsTheLimitsOfFilesAndHits) {
-  for (int k = 0; k < kMaxHits + 1; ++k) place_.home.WriteSized("Music/Many/" + std::to_string(k) + ".mp3", 0);
+  for (int k = 0; k < kMaxHits + 1; ++k)
+    place_.home.WriteSized("Music/Many/" + std::to_string(k) + ".mp3", 0);
   Windows w;
   EXPECT_FALSE(w.main.form.WithoutLimits());
   EXPECT_FALSE(w.main.view.IsChecked("mOptionsNoLimits"));
@@ -387,22 +388,38 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ProgressTexts,
     ::testing::Values(
         TextRow{"NothingBeforeTheRunListsOrReads", {S::Starting, true, 0, 0, 0}, ",", ""},
-        TextRow{"Listing", {S::Listing, false, 3412, 210, 0}, ",",
+        TextRow{"Listing",
+                {S::Listing, false, 3412, 210, 0},
+                ",",
                 "Listing: 3,412 MP3 files in 210 folders"},
-        TextRow{"ListingWhileReading", {S::Listing, true, 3412, 210, 1200}, ",",
+        TextRow{"ListingWhileReading",
+                {S::Listing, true, 3412, 210, 1200},
+                ",",
                 "Listing: 3,412 MP3 files in 210 folders, 1,200 read"},
-        TextRow{"ListingOneOfEach", {S::Listing, false, 1, 1, 0}, ",",
+        TextRow{"ListingOneOfEach",
+                {S::Listing, false, 1, 1, 0},
+                ",",
                 "Listing: 1 MP3 file in 1 folder"},
-        TextRow{"ListingNothingYet", {S::Listing, false, 0, 0, 0}, ",",
+        TextRow{"ListingNothingYet",
+                {S::Listing, false, 0, 0, 0},
+                ",",
                 "Listing: 0 MP3 files in 0 folders"},
-        TextRow{"Reading", {S::Reading, true, 7500, 210, 1200}, ",",
-                "Reading: 1,200 of 7,500 files"},
+        TextRow{
+            "Reading", {S::Reading, true, 7500, 210, 1200}, ",", "Reading: 1,200 of 7,500 files"},
         TextRow{"ReadingOne", {S::Reading, true, 1, 1, 0}, ",", "Reading: 0 of 1 file"},
-        TextRow{"GermanSeparator", {S::Reading, true, 1234567, 1, 999}, ".",
+        TextRow{"GermanSeparator",
+                {S::Reading, true, 1234567, 1, 999},
+                ".",
                 "Reading: 999 of 1.234.567 files"},
-        TextRow{"NarrowSpaceSeparator", {S::Listing, false, 100000, 1000, 0}, "\xE2\x80\xAF",
-                "Listing: 100\xE2\x80\xAF" "000 MP3 files in 1\xE2\x80\xAF" "000 folders"},
-        TextRow{"NoSeparator", {S::Reading, false, 12000, 1, 12000}, "",
+        TextRow{"NarrowSpaceSeparator",
+                {S::Listing, false, 100000, 1000, 0},
+                "\xE2\x80\xAF",
+                "Listing: 100\xE2\x80\xAF"
+                "000 MP3 files in 1\xE2\x80\xAF"
+                "000 folders"},
+        TextRow{"NoSeparator",
+                {S::Reading, false, 12000, 1, 12000},
+                "",
                 "Reading: 12000 of 12000 files"}),
     [](const ::testing::TestParamInfo<TextRow>& info) { return std::string(info.param.name); });
 

@@ -10,9 +10,9 @@
 
 #include "form/formfixture.h"
 #include "search/searchhold.h"
-#include "ui/form/driventimer.h"
 #include "support/tagbuilder.h"
 #include "support/tagfile.h"
+#include "ui/form/driventimer.h"
 #include "ui/form/filesform.h"
 #include "ui/form/mainform.h"
 #include "ui/win32/win32text.h"
@@ -585,7 +585,8 @@ TEST_F(Win32View, AHeldSearchShowsItsProgressAndEscStopsIt) {
 // A search without limits may show far more text than an edit holds by default.
 TEST_F(Win32View, TheResultsMemoHoldsEveryLine) {
   std::vector<std::string> lines;
-  for (int k = 0; k < 3000; ++k) lines.push_back("Line " + std::to_string(k) + std::string(40, 'x'));
+  for (int k = 0; k < 3000; ++k)
+    lines.push_back("Line " + std::to_string(k) + std::string(40, 'x'));
   files_.View().SetItems("memoFiles", lines);
   EXPECT_EQ(files_.View().Items("memoFiles"), lines);
 }

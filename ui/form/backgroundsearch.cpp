@@ -7,9 +7,8 @@
 
 namespace quavora {
 
-BackgroundSearch::BackgroundSearch(SearchRequest request, SearchEnvironment env,
-                                   SearchState state, bool takesTagValues,
-                                   std::function<void()> ended)
+BackgroundSearch::BackgroundSearch(SearchRequest request, SearchEnvironment env, SearchState state,
+                                   bool takesTagValues, std::function<void()> ended)
     : env_(std::move(env)), lines_(takesTagValues) {
   env_.control = &control_;
   end_.state = std::move(state);

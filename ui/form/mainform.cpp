@@ -177,8 +177,7 @@ constexpr std::array<MenuItemDef, 16> kMenuItems{{
     Option("mOptionsStandardTags", "Read tags as the ID3v2 standards write them (UTF-8, ID3v1)",
            'R', kStart.standardTags),
     Separator("MenuItem4"),
-    Option("mOptionsNoLimits", "Search without the limits of 7500 files and 2500 hits", 'S',
-           false),
+    Option("mOptionsNoLimits", "Search without the limits of 7500 files and 2500 hits", 'S', false),
     {"mHelp", "mHelpHelp", "Help", 'H'},
     {"mHelp", "mHelpAbout", "About", 'A'},
 }};

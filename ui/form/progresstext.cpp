@@ -37,7 +37,8 @@ std::string ProgressText(const RunProgress& progress, const RegionalSettings& re
     case RunProgress::Stage::Listing: {
       std::string text = "Listing: " + Counted(progress.files, "MP3 file", regional) + " in " +
                          Counted(progress.folders, "folder", regional);
-      if (progress.reads) text += ", " + GroupedCount(progress.done, regional.thousandSeparator) + " read";
+      if (progress.reads)
+        text += ", " + GroupedCount(progress.done, regional.thousandSeparator) + " read";
       return text;
     }
     case RunProgress::Stage::Reading:

@@ -12,8 +12,8 @@
 #include "search/listfile.h"
 #include "ui/form/changerules.h"
 #include "ui/form/desktopservices.h"
-#include "ui/form/formview.h"
 #include "ui/form/filesmp3form.h"
+#include "ui/form/formview.h"
 #include "ui/form/mainform.h"
 #include "ui/form/progresstext.h"
 
@@ -197,9 +197,7 @@ void QuavoraForm::mOptionsStandardTagsClick() {
   options_.standardTags = view_.IsChecked("mOptionsStandardTags");
 }
 
-void QuavoraForm::mOptionsNoLimitsClick() {
-  withoutLimits_ = view_.IsChecked("mOptionsNoLimits");
-}
+void QuavoraForm::mOptionsNoLimitsClick() { withoutLimits_ = view_.IsChecked("mOptionsNoLimits"); }
 
 void QuavoraForm::RefillGenres() {
   view_.SetItems("cboGenres",

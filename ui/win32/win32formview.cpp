@@ -234,8 +234,8 @@ void Win32FormView::MakeMenus(HWND window, std::span<const MenuDef> menus,
       ++id;
     }
     // A menu of the bar is known by its place there.
-    Entry bar{Win32Part::Menu, ControlKind::Label, window, GetMenuItemCount(menuBar_), false,
-              {}, {}};
+    Entry bar{
+        Win32Part::Menu, ControlKind::Label, window, GetMenuItemCount(menuBar_), false, {}, {}};
     entries_[std::string(def.name)] = bar;
     AppendMenuW(menuBar_, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(menu),
                 Wide(MarkedCaption(def.caption, def.accessKey)).c_str());
@@ -794,7 +794,8 @@ void Win32FormView::SetBusy(bool busy) {
   // Over the window only (WM_SETCURSOR asks the frame for its controls too); the cursor the
   // mouse shows now follows at once where it stands over the window.
   POINT at{};
-  if (GetCursorPos(&at) && window_ != nullptr && GetAncestor(WindowFromPoint(at), GA_ROOT) == window_)
+  if (GetCursorPos(&at) && window_ != nullptr &&
+      GetAncestor(WindowFromPoint(at), GA_ROOT) == window_)
     SetCursor(LoadCursorW(nullptr, busy_ > 0 ? IDC_WAIT : IDC_ARROW));
 }
 
