@@ -73,8 +73,9 @@ memo="440x57+16+$((648 + menu))"
 edit="200x31+256+$((368 + menu))"
 button="96x31+856+$((674 + menu))"
 changed() {  # changed A B REGION: the number of pixels of the region that differ
-  compare -metric AE <(convert "$out/$1.png" -crop "$3" +repage png:-) \
-    <(convert "$out/$2.png" -crop "$3" +repage png:-) null: 2>&1 | cut -d' ' -f1 || true
+  convert "$out/$1.png" -crop "$3" +repage "$out/crop-a.png"
+  convert "$out/$2.png" -crop "$3" +repage "$out/crop-b.png"
+  compare -metric AE "$out/crop-a.png" "$out/crop-b.png" null: 2>&1 | cut -d' ' -f1 || true
 }
 # The run has ended when the button reads "Search" again.
 ended=
@@ -93,7 +94,11 @@ windows_after=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l)
 since() { echo "scale=2; ($1 - $start - 2.0) / 1" | bc; }
 echo "share: $delay_us µs per request; pictures in $out"
 echo "help memo repainted between 1.0 s and 1.9 s: $(changed at-1.0s at-1.9s "$memo") pixels changed"
-echo "Search again ${ended:+$(since "$ended") s after Esc}${ended:-not within 3 s of Esc}"
+if [ -n "$ended" ]; then
+  echo "the button read Search again $(since "$ended") s after Esc (picture after-esc)"
+else
+  echo "the button still read Stop 3 s after Esc"
+fi
 # A typed letter changes far more pixels than the caret that the click brings.
 echo "the artist edit after a click and Z, $(since "$typed") s after Esc: $(changed after-esc typed "$edit") pixels changed"
 echo "visible windows of the program before the search: $windows_before, 2 s after Esc: $windows_after"

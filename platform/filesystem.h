@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -86,8 +87,18 @@ class ListingVisitor {
 
 // One directory of a listing, read on its own so that several can be read at once: what the
 // walk asks for, and what the read found. A read touches nothing but its record.
+// An open directory that its subdirectories are opened from, so that opening one costs the
+// medium a look-up of its name alone and not of every directory above it (on a share, one
+// round trip each). Shared by the reads of those subdirectories and closed after the last.
+struct OpenDirectory;
+
 struct DirectoryRead {
-  std::string prefix;                // the directory prefix that the paths of its files begin with
+  std::string prefix;  // the directory prefix that the paths of its files begin with
+  // A subdirectory's own name, opened from `parent` when it is given (else by the prefix);
+  // `opened` is the directory itself, for its subdirectories, while it has any.
+  std::string name;
+  std::shared_ptr<const OpenDirectory> parent;
+  std::shared_ptr<const OpenDirectory> opened;
   bool top = false;                  // the search directory itself, which alone may be a link
   bool recursive = false;            // its subdirectories are wanted
   std::vector<std::string> files;    // the names of its "*.mp3" files, sorted by their bytes

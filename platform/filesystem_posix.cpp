@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
@@ -19,6 +20,14 @@
 #include "platform/filesystem.h"
 
 namespace quavora {
+
+struct OpenDirectory {
+  explicit OpenDirectory(int descriptor) : fd(descriptor) {}
+  ~OpenDirectory() { close(fd); }
+  OpenDirectory(const OpenDirectory&) = delete;
+  OpenDirectory& operator=(const OpenDirectory&) = delete;
+  const int fd;
+};
 
 namespace {
 
@@ -82,9 +91,20 @@ std::string OpenPath(const std::string& prefix, bool isSubdir) {
 int ReadEntries(DirectoryRead& read, const std::function<bool()>& abandoned) {
   const bool isSubdir = !read.top;
   const std::string path = OpenPath(read.prefix, isSubdir);
-  const int fd =
-      open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (isSubdir ? O_NOFOLLOW : 0));
+  // Opened from its parent it would be found, but none of its files could be opened by
+  // their paths: it is left out as the system leaves out a path that long.
+  if (path.size() >= PATH_MAX) return ENAMETOOLONG;
+  const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (isSubdir ? O_NOFOLLOW : 0);
+  const int fd = isSubdir && read.parent != nullptr && !read.name.empty()
+                     ? openat(read.parent->fd, read.name.c_str(), flags)
+                     : open(path.c_str(), flags);
+  read.parent.reset();
   if (fd < 0) return errno;
+  // A stop that came while the open waited on a slow medium spares its remaining requests.
+  if (abandoned && abandoned()) {
+    close(fd);
+    return 0;
+  }
   struct stat self {};
   if (fstat(fd, &self) != 0) {
     close(fd);
@@ -123,6 +143,10 @@ int ReadEntries(DirectoryRead& read, const std::function<bool()>& abandoned) {
     if (kind == Kind::File && mayBeFile) read.files.emplace_back(name);
     if (kind == Kind::Directory && read.recursive) read.subdirs.emplace_back(name);
   }
+  if (!read.subdirs.empty() && err == 0) {
+    const int kept = fcntl(dirfd(dir), F_DUPFD_CLOEXEC, 0);
+    if (kept >= 0) read.opened = std::make_shared<const OpenDirectory>(kept);
+  }
   closedir(dir);
   return err;
 }
@@ -134,6 +158,7 @@ void ReadListedDirectory(DirectoryRead& read, const std::function<bool()>& aband
   read.subdirs.clear();
   read.leftOut.clear();
   read.listed.reset();
+  read.opened.reset();
   read.failure.clear();
   read.pathTooLong = false;
   // An empty text names no directory; its prefix "/" would list the whole file system.

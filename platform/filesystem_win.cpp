@@ -181,6 +181,7 @@ void ReadListedDirectory(DirectoryRead& read, const std::function<bool()>& aband
   read.subdirs.clear();
   read.leftOut.clear();
   read.listed.reset();
+  read.parent.reset();  // opened by its path: FindFirstFileW takes no directory to start from
   read.failure.clear();
   read.pathTooLong = false;
   // An empty text names no directory; its prefix "\" would list the root of the current drive.

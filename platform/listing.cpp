@@ -61,6 +61,8 @@ std::string VisitMp3Files(const std::string& dir, bool recursive, ListingVisitor
   // Depth first: a directory's subdirectories come right after it, before the directories
   // that were waiting, while the readers are already at those that follow.
   while (DirectoryRead* read = ahead.Take()) {
+    // Held while its subdirectories are put in line, then by their reads alone.
+    const std::shared_ptr<const OpenDirectory> opened = std::move(read->opened);
     if (visitor.Stopped()) return {};
     if (read->top && !read->failure.empty())
       return "Cannot read the directory \"" + dir + "\": " + read->failure;
@@ -84,6 +86,8 @@ std::string VisitMp3Files(const std::string& dir, bool recursive, ListingVisitor
     for (const std::string& name : read->subdirs) {
       DirectoryRead& below = ahead.PutNext();
       below.prefix = read->prefix + name + separator;
+      below.name = name;
+      below.parent = opened;
       below.top = false;
       below.recursive = recursive;
     }
