@@ -95,7 +95,8 @@ since() { echo "scale=2; ($1 - $start - 2.0) / 1" | bc; }
 echo "share: $delay_us µs per request; pictures in $out"
 echo "help memo repainted between 1.0 s and 1.9 s: $(changed at-1.0s at-1.9s "$memo") pixels changed"
 if [ -n "$ended" ]; then
-  echo "the button read Search again $(since "$ended") s after Esc (picture after-esc)"
+  echo "the first picture with Search again on the button: $(since "$ended") s after Esc" \
+    "(one picture each 0.3 s or so; after-esc.png)"
 else
   echo "the button still read Stop 3 s after Esc"
 fi
