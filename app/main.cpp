@@ -13,7 +13,7 @@ int main(int argc, char* argv[]) {
   quavora::QtDesktopServices services;
   quavora::TfQuavora fQuavora(services);
   quavora::TfFilesMP3 fFilesMP3(services);
-  fQuavora.SetResultsSink(&fFilesMP3);
+  fQuavora.SetResultsWindow(fFilesMP3.Form());
   // The main window ends the program, also while the results window is still open.
   QApplication::setQuitOnLastWindowClosed(false);
   QObject::connect(&fQuavora, &quavora::TfQuavora::Closed, &app, &QApplication::quit);

@@ -3,12 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#ifndef _WIN32
-#include <pthread.h>
-#include <signal.h>
-#endif
-
 #include "base/atomicwait.h"
+#include "base/signalmask.h"
 
 namespace quavora {
 
@@ -46,14 +42,20 @@ namespace quavora {
 //    loaded wakeUps_.
 // Every reader of a run is out of running_, with the stop bit set, before Begin resets counters_
 // for the next run, so no claim of one run lands in the next.
+//
+// Readers are started by the consumer's thread only (at the first run, and when a slow medium
+// calls for more), so threads_ needs no lock; a reader started during a run joins it as a
+// reader woken would, through running_ and counters_, so the cases above hold for it too.
 
 namespace {
 
 // How often an idle reader, or a waiting consumer, looks again before it sleeps; each look
 // gives the CPU away, so on a machine with few cores the others run meanwhile.
 constexpr int kLooksBeforeSleep = 64;
-// Jobs waiting per awake reader before one more is woken.
+// Jobs waiting per awake reader before one more is woken; on a slow medium, one.
 constexpr std::uint64_t kJobsPerAwakeReader = 2;
+// The weight of a job's time in the running mean: 1 / 8.
+constexpr std::int64_t kReadTimeShift = 3;
 
 constexpr std::uint64_t kStopBit = std::uint64_t{1} << 63;
 constexpr std::uint64_t kCountMask = 0x7FFFFFFFu;
@@ -65,39 +67,12 @@ bool Claimable(std::uint64_t counters) {
   return !StoppedIn(counters) && ClaimedOf(counters) < PublishedOf(counters);
 }
 
-// A signal sent to the program (an interrupt, a termination) is taken by the thread that
-// started the search, as it was before there were readers: the readers are started with every
-// signal blocked that is not the report of a thread's own fault, and keep that mask.
-class ReaderSignalMask {
- public:
-  ReaderSignalMask() {
-#ifndef _WIN32
-    sigset_t signals;
-    sigfillset(&signals);
-    for (const int own : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT}) {
-      sigdelset(&signals, own);
-    }
-    pthread_sigmask(SIG_BLOCK, &signals, &previous_);
-#endif
-  }
-  ~ReaderSignalMask() {
-#ifndef _WIN32
-    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-#endif
-  }
-  ReaderSignalMask(const ReaderSignalMask&) = delete;
-  ReaderSignalMask& operator=(const ReaderSignalMask&) = delete;
-
- private:
-#ifndef _WIN32
-  sigset_t previous_;
-#endif
-};
-
 }  // namespace
 
-ReaderPool::ReaderPool(int readers, std::size_t window)
+ReaderPool::ReaderPool(int readers, std::size_t window, SlowMedium slow)
     : readers_(std::max(readers, 1)),
+      mostReaders_(readers_ > 1 ? std::max(slow.mostReaders, readers_) : 1),
+      slowRead_(slow.slowRead),
       window_(readers_ > 1 ? std::max<std::size_t>(window, 1) : 1),
       queue_(new std::atomic<Job*>[window_]) {
   for (std::size_t k = 0; k < window_; ++k) queue_[k] = nullptr;
@@ -116,11 +91,16 @@ void ReaderPool::Begin(Runner run) {
   run_ = std::move(run);
   staged_ = 0;
   counters_ = 0;
-  if (readers_ > 1 && threads_.empty()) {
-    const ReaderSignalMask mask;
-    threads_.reserve(static_cast<std::size_t>(readers_));
-    for (int k = 0; k < readers_; ++k) threads_.emplace_back([this] { Work(); });
-  }
+  if (readers_ > 1 && threads_.empty()) StartReaders(readers_);
+}
+
+void ReaderPool::StartReaders(int count) {
+  // A signal sent to the program is taken by the thread that started the search, as it was
+  // before there were readers.
+  const SignalsBlockedForNewThreads mask;
+  threads_.reserve(static_cast<std::size_t>(mostReaders_));
+  for (int k = 0; k < count; ++k) threads_.emplace_back([this] { Work(); });
+  started_ += count;
 }
 
 std::uint32_t ReaderPool::Stage(Job& job) {
@@ -138,6 +118,7 @@ void ReaderPool::Publish() {
     }
   }
   WakeIfBehind();
+  GrowIfSlow();
 }
 
 bool ReaderPool::Await(Job& job, std::uint32_t ticket) {
@@ -200,10 +181,32 @@ void ReaderPool::WakeIfBehind() {
   const std::uint64_t counters = counters_.load();
   if (!Claimable(counters)) return;
   const std::uint64_t waiting = PublishedOf(counters) - ClaimedOf(counters);
-  const auto awake = static_cast<std::uint64_t>(readers_ - sleeping);
-  if (waiting <= kJobsPerAwakeReader * awake) return;
+  // On a slow medium the awake readers are busy with their reads for a long while: any job
+  // waiting wakes one more.
+  const auto awake = static_cast<std::uint64_t>(std::max(started_ - sleeping, 0));
+  if (!Slow() && waiting <= kJobsPerAwakeReader * awake) return;
   wakeUps_.fetch_add(1);
   WakeOne(wakeUps_);
+}
+
+// On a slow medium, readers are started while jobs wait and no reader sleeps.
+void ReaderPool::GrowIfSlow() {
+  const int started = started_;
+  if (started == 0 || started >= mostReaders_ || sleeping_ != 0 || !Slow()) return;
+  const std::uint64_t counters = counters_.load();
+  if (!Claimable(counters)) return;
+  const std::uint64_t waiting = PublishedOf(counters) - ClaimedOf(counters);
+  StartReaders(static_cast<int>(
+      std::min<std::uint64_t>(waiting, static_cast<std::uint64_t>(mostReaders_ - started))));
+}
+
+bool ReaderPool::Slow() const {
+  return TimesReads() && readTime_.load(std::memory_order_relaxed) > slowRead_.count();
+}
+
+void ReaderPool::NoteReadTime(std::chrono::nanoseconds took) {
+  const std::int64_t mean = readTime_.load(std::memory_order_relaxed);
+  readTime_.store(mean + ((took.count() - mean) >> kReadTimeShift), std::memory_order_relaxed);
 }
 
 // False when the pool is closing.
@@ -230,7 +233,13 @@ void ReaderPool::Work() {
     std::uint32_t ticket = 0;
     if (TryClaim(job, ticket)) {
       WakeIfBehind();
-      run_(*job);
+      if (TimesReads()) {
+        const auto start = std::chrono::steady_clock::now();
+        run_(*job);
+        NoteReadTime(std::chrono::steady_clock::now() - start);
+      } else {
+        run_(*job);
+      }
       job->done = ticket;
       WakeOne(job->done);
       LeaveRun();

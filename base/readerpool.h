@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -25,14 +26,28 @@ class OrderedReadAhead;
 //
 // With one reader there is no thread: the read-ahead runs each job on the consumer's thread
 // when it is taken, which is the plain sequential loop.
+//
+// A slow medium (a network share, answering each request after a round trip) turns this round:
+// a read there costs far more than a wake-up, and the more reads are in flight, the sooner they
+// are all done. So a pool told of one times its readers' jobs, and while they take longer than
+// `slowRead` each, it wakes a reader for every job waiting and starts more readers, up to
+// `mostReaders`, as the jobs waiting call for them.
+struct SlowMedium {
+  int mostReaders = 0;  // never more readers than the pool starts with while not above these
+  std::chrono::nanoseconds slowRead{0};
+};
+
 class ReaderPool {
  public:
-  ReaderPool(int readers, std::size_t window);
+  ReaderPool(int readers, std::size_t window, SlowMedium slow = {});
   ~ReaderPool();
   ReaderPool(const ReaderPool&) = delete;
   ReaderPool& operator=(const ReaderPool&) = delete;
 
+  // The readers the pool starts with.
   int readers() const { return readers_; }
+  // The readers it has started so far, more than it started with after slow reads.
+  int started() const { return started_; }
   // The jobs a read-ahead may have released to the readers and not yet taken: 1 without
   // threads.
   std::size_t window() const { return window_; }
@@ -66,10 +81,17 @@ class ReaderPool {
   bool TryClaim(Job*& job, std::uint32_t& ticket);
   void LeaveRun();
   void WakeIfBehind();
+  void GrowIfSlow();
+  void StartReaders(int count);
+  bool TimesReads() const { return slowRead_.count() > 0; }
+  bool Slow() const;
+  void NoteReadTime(std::chrono::nanoseconds took);
   bool AwaitWork();
   void Work();
 
   int readers_;
+  int mostReaders_;
+  std::chrono::nanoseconds slowRead_;
   std::size_t window_;
   Runner run_;
   std::vector<std::thread> threads_;
@@ -85,6 +107,11 @@ class ReaderPool {
   std::atomic<std::uint32_t> wakeUps_{0};
   std::atomic<int> sleeping_{0};
   std::atomic<bool> closing_{false};
+  // The threads started, which only the consumer starts.
+  std::atomic<int> started_{0};
+  // A running mean of the time the readers' jobs take, in nanoseconds, kept only while the
+  // pool may grow; its updates may race, as it only steers the wake-ups.
+  std::atomic<std::int64_t> readTime_{0};
 };
 
 }  // namespace quavora

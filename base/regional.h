@@ -15,6 +15,8 @@ struct RegionalSettings {
   std::string shortDatePattern = "dd/mm/yyyy";
   char dateSeparator = '.';
   std::string decimalSeparator = ".";
+  // Between the groups of three digits of a count: "3,412".
+  std::string thousandSeparator = ",";
 };
 
 // The date in the short date form of the settings.

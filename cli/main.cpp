@@ -170,6 +170,7 @@ int ExitCodeOf(OutcomeKind kind) {
       return kExitLimit;
     case OutcomeKind::ListFileError:
     case OutcomeKind::DirectoryRefused:
+    case OutcomeKind::Stopped:  // only a window stops a run
       return kExitUnusable;
   }
   return kExitUnusable;

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +12,8 @@
 #include "base/calendar.h"
 
 namespace quavora {
+
+class ReaderPool;
 
 // A file time in 100-nanosecond units since 1601-01-01 UTC, as Windows counts them.
 using FileTime = std::int64_t;
@@ -54,7 +58,8 @@ enum class SkipReason {
                 // path opens the device and not the file
 };
 
-// Receives the files of a listing as they are found.
+// Receives the files of a listing as they are found, in listing order, on the thread that
+// walks.
 class ListingVisitor {
  public:
   virtual ~ListingVisitor() = default;
@@ -75,15 +80,64 @@ class ListingVisitor {
   }
   // A directory the listing read, stamped from its open handle.
   virtual void Directory(const ListedDirectory& dir) { static_cast<void>(dir); }
+  // Whether the walk is to end now: asked after each directory, and by the readers before
+  // each read, so it must be safe from any thread.
+  virtual bool Stopped() const { return false; }
 };
 
+// One directory of a listing, read on its own so that several can be read at once: what the
+// walk asks for, and what the read found. A read touches nothing but its record.
+// An open directory that its subdirectories are opened from, so that opening one costs the
+// medium a look-up of its name alone and not of every directory above it (on a share, one
+// round trip each). Shared by the reads of those subdirectories and closed after the last.
+struct OpenDirectory;
+
+struct DirectoryRead {
+  std::string prefix;  // the directory prefix that the paths of its files begin with
+  // A subdirectory's own name, opened from `parent` when it is given (else by the prefix);
+  // `opened` is the directory itself, for its subdirectories, while it has any.
+  std::string name;
+  std::shared_ptr<const OpenDirectory> parent;
+  std::shared_ptr<const OpenDirectory> opened;
+  bool top = false;                  // the search directory itself, which alone may be a link
+  bool recursive = false;            // its subdirectories are wanted
+  std::vector<std::string> files;    // the names of its "*.mp3" files, sorted by their bytes
+  std::vector<std::string> subdirs;  // the names of its subdirectories when recursive, sorted
+  // Files of the mask and subdirectories that the listing leaves out for their names, in the
+  // order the walk reports them.
+  struct LeftOut {
+    std::string name;
+    bool isFile = false;
+    SkipReason reason = SkipReason::LineBreak;
+  };
+  std::vector<LeftOut> leftOut;
+  std::optional<ListedDirectory> listed;  // the directory as opened, with its stamp
+  std::string failure;  // the system's words when it could not be read, empty when it could
+  bool pathTooLong = false;
+};
+
+// Reads the directory of `read.prefix` into the rest of the record, which it clears first.
+// Names holding a line break (or, on Windows, naming a device) are left out; a link counts as the
+// file it points to and a link to a directory is not followed, except at the search directory
+// itself. Once `abandoned` says so, the read stops where it is (its record is then of no use), so
+// that on a slow medium it ends without its remaining round trips.
+void ReadListedDirectory(DirectoryRead& read, const std::function<bool()>& abandoned = {});
+
 // Every "*.mp3" file (case-insensitive) in `dir`, and below it when `recursive`, handed to
-// `visitor` in listing order. Each path is the directory prefix of `dir` followed by the path
+// `visitor` in listing order: depth first, each directory's files by name, then its
+// subdirectories by name. Each path is the directory prefix of `dir` followed by the path
 // below it. Names holding a line break (or, on Windows, naming a device) are left out and
-// reported to the visitor, as unreadable subdirectories are; directory links are not followed.
-// Returns the system's description when the search directory itself cannot be read, empty
-// otherwise.
-std::string VisitMp3Files(const std::string& dir, bool recursive, ListingVisitor& visitor);
+// reported to the visitor, as unreadable subdirectories are; directory links are not followed,
+// and a directory reached
+// twice (a bind mount inside its own tree) is listed once. Returns the system's description
+// when the search directory itself cannot be read, empty otherwise.
+//
+// With `readers`, the directories that the walk will come to next are read by the pool while
+// it hands over the ones before; the visitor hears the same calls in the same order as
+// without. The walk ends, and drops the reads not yet started, as soon as the visitor refuses
+// a file or says it is stopped.
+std::string VisitMp3Files(const std::string& dir, bool recursive, ListingVisitor& visitor,
+                          ReaderPool* readers = nullptr);
 
 // The same listing collected: the first `keepAtMost` paths and the count of all of them.
 Listing ListMp3Files(const std::string& dir, bool recursive, std::size_t keepAtMost);

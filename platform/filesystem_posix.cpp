@@ -7,11 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
 #include <optional>
-#include <set>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -20,6 +20,14 @@
 #include "platform/filesystem.h"
 
 namespace quavora {
+
+struct OpenDirectory {
+  explicit OpenDirectory(int descriptor) : fd(descriptor) {}
+  ~OpenDirectory() { close(fd); }
+  OpenDirectory(const OpenDirectory&) = delete;
+  OpenDirectory& operator=(const OpenDirectory&) = delete;
+  const int fd;
+};
 
 namespace {
 
@@ -67,20 +75,6 @@ Kind KindOf(int dirFd, const dirent& entry) {
   }
 }
 
-// An entry of a directory that the listing leaves out for its name.
-struct LeftOut {
-  std::string name;
-  bool isFile = false;  // an "*.mp3" file, else a subdirectory
-  bool operator<(const LeftOut& other) const { return name < other.name; }
-};
-
-struct DirectoryContent {
-  std::vector<std::string> files;
-  std::vector<std::string> subdirs;
-  std::optional<DirStamp> stamp;  // none when the directory was not read
-  std::vector<LeftOut> leftOut;   // files and subdirectories whose names hold a line break
-};
-
 DirStamp StampOf(const struct stat& st) {
   return DirStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
                   ToFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec)};
@@ -92,22 +86,32 @@ std::string OpenPath(const std::string& prefix, bool isSubdir) {
   return isSubdir ? prefix.substr(0, prefix.size() - 1) : prefix;
 }
 
-// Reads one directory given by its prefix; an errno code on failure, 0 on success. The
-// search directory itself may be a link; a subdirectory is opened only when it is none.
-int ReadDirectory(const std::string& prefix, bool isSubdir, bool recursive,
-                  std::set<std::pair<dev_t, ino_t>>& visited, DirectoryContent& content) {
-  const std::string path = OpenPath(prefix, isSubdir);
-  const int fd =
-      open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (isSubdir ? O_NOFOLLOW : 0));
+// Reads the directory's entries; an errno code on failure, 0 on success. The search directory
+// itself may be a link; a subdirectory is opened only when it is none.
+int ReadEntries(DirectoryRead& read, const std::function<bool()>& abandoned) {
+  const bool isSubdir = !read.top;
+  const std::string path = OpenPath(read.prefix, isSubdir);
+  // Opened from its parent it would be found, but none of its files could be opened by
+  // their paths: it is left out as the system leaves out a path that long.
+  if (path.size() >= PATH_MAX) return ENAMETOOLONG;
+  const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (isSubdir ? O_NOFOLLOW : 0);
+  const int fd = isSubdir && read.parent != nullptr && !read.name.empty()
+                     ? openat(read.parent->fd, read.name.c_str(), flags)
+                     : open(path.c_str(), flags);
+  read.parent.reset();
   if (fd < 0) return errno;
+  // A stop that came while the open waited on a slow medium spares its remaining requests.
+  if (abandoned && abandoned()) {
+    close(fd);
+    return 0;
+  }
   struct stat self {};
-  // A directory reached twice (a bind mount inside its own tree) is read only once.
-  if (fstat(fd, &self) != 0 || !visited.emplace(self.st_dev, self.st_ino).second) {
+  if (fstat(fd, &self) != 0) {
     close(fd);
     return 0;
   }
   // Taken before the entries are read, so a change made while reading shows at the next check.
-  content.stamp = StampOf(self);
+  read.listed = ListedDirectory{path, read.prefix, read.top, StampOf(self)};
   DIR* dir = fdopendir(fd);
   if (dir == nullptr) {
     const int err = errno;
@@ -116,6 +120,7 @@ int ReadDirectory(const std::string& prefix, bool isSubdir, bool recursive,
   }
   int err = 0;
   for (;;) {
+    if (abandoned && abandoned()) break;
     errno = 0;
     const dirent* entry = readdir(dir);
     if (entry == nullptr) {
@@ -126,17 +131,21 @@ int ReadDirectory(const std::string& prefix, bool isSubdir, bool recursive,
     if (name == "." || name == "..") continue;
     if (HoldsLineBreak(name)) {
       const bool mp3 = HasMp3Extension(name);
-      if (!mp3 && !recursive) continue;
+      if (!mp3 && !read.recursive) continue;
       const Kind kind = KindOf(dirfd(dir), *entry);
-      if ((kind == Kind::File && mp3) || (kind == Kind::Directory && recursive))
-        content.leftOut.push_back(LeftOut{std::string(name), kind == Kind::File});
+      if ((kind == Kind::File && mp3) || (kind == Kind::Directory && read.recursive))
+        read.leftOut.push_back({std::string(name), kind == Kind::File, SkipReason::LineBreak});
       continue;
     }
     const bool mayBeFile = HasMp3Extension(name);
-    if (!mayBeFile && !recursive) continue;
+    if (!mayBeFile && !read.recursive) continue;
     const Kind kind = KindOf(dirfd(dir), *entry);
-    if (kind == Kind::File && mayBeFile) content.files.emplace_back(name);
-    if (kind == Kind::Directory && recursive) content.subdirs.emplace_back(name);
+    if (kind == Kind::File && mayBeFile) read.files.emplace_back(name);
+    if (kind == Kind::Directory && read.recursive) read.subdirs.emplace_back(name);
+  }
+  if (!read.subdirs.empty() && err == 0) {
+    const int kept = fcntl(dirfd(dir), F_DUPFD_CLOEXEC, 0);
+    if (kept >= 0) read.opened = std::make_shared<const OpenDirectory>(kept);
   }
   closedir(dir);
   return err;
@@ -144,44 +153,26 @@ int ReadDirectory(const std::string& prefix, bool isSubdir, bool recursive,
 
 }  // namespace
 
-std::string VisitMp3Files(const std::string& dir, bool recursive, ListingVisitor& visitor) {
+void ReadListedDirectory(DirectoryRead& read, const std::function<bool()>& abandoned) {
+  read.files.clear();
+  read.subdirs.clear();
+  read.leftOut.clear();
+  read.listed.reset();
+  read.opened.reset();
+  read.failure.clear();
+  read.pathTooLong = false;
   // An empty text names no directory; its prefix "/" would list the whole file system.
-  if (dir.empty()) return "Cannot read the directory \"\": " + SystemText(ENOENT);
-  std::set<std::pair<dev_t, ino_t>> visited;
-  // Depth first: each directory's files in name order, then its subdirectories in name order.
-  std::vector<std::string> pending{DirectoryPrefix(dir, PathStyle::Posix)};
-  bool top = true;
-  while (!pending.empty()) {
-    const std::string prefix = std::move(pending.back());
-    pending.pop_back();
-    DirectoryContent content;
-    const int err = ReadDirectory(prefix, !top, recursive, visited, content);
-    if (top && err != 0) return "Cannot read the directory \"" + dir + "\": " + SystemText(err);
-    if (err != 0) {
-      visitor.Skipped(prefix.substr(0, prefix.size() - 1),
-                      err == ENAMETOOLONG ? SkipReason::PathTooLong : SkipReason::Unreadable,
-                      SystemText(err));
-    }
-    if (content.stamp)
-      visitor.Directory(ListedDirectory{OpenPath(prefix, !top), prefix, top, *content.stamp});
-    std::sort(content.leftOut.begin(), content.leftOut.end());
-    for (const LeftOut& left : content.leftOut) {
-      if (left.isFile) {
-        visitor.FileLeftOut(prefix + left.name, SkipReason::LineBreak);
-      } else {
-        visitor.Skipped(prefix + left.name, SkipReason::LineBreak, {});
-      }
-    }
-    top = false;
-    std::sort(content.files.begin(), content.files.end());
-    for (const std::string& name : content.files) {
-      if (!visitor.File(prefix + name)) return {};
-    }
-    std::sort(content.subdirs.begin(), content.subdirs.end());
-    for (auto it = content.subdirs.rbegin(); it != content.subdirs.rend(); ++it)
-      pending.push_back(prefix + *it + "/");
+  const int err = read.prefix.empty() ? ENOENT : ReadEntries(read, abandoned);
+  if (err != 0) {
+    read.failure = SystemText(err);
+    read.pathTooLong = err == ENAMETOOLONG;
   }
-  return {};
+  std::sort(read.files.begin(), read.files.end());
+  std::sort(read.subdirs.begin(), read.subdirs.end());
+  std::sort(read.leftOut.begin(), read.leftOut.end(),
+            [](const DirectoryRead::LeftOut& a, const DirectoryRead::LeftOut& b) {
+              return a.name < b.name;
+            });
 }
 
 std::optional<DirStamp> StampDirectory(const std::string& path, bool followLink) {

@@ -78,17 +78,6 @@ bool LinkReachesAFile(const std::string& path) {
   return info && !(info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-struct DirectoryNames {
-  std::vector<std::string> files;    // names of "*.mp3" files
-  std::vector<std::string> subdirs;  // names of real subdirectories (no links or junctions)
-  // Left out for their names: subdirectories and files with a line break, files whose path
-  // names a device.
-  std::vector<std::string> leftOutDirs;
-  std::vector<std::string> leftOutFiles;
-  std::vector<std::string> deviceNames;
-  DWORD error = ERROR_SUCCESS;
-};
-
 // The path a directory prefix is opened by: without its final separator, except at a drive
 // root, where "C:" alone would name the drive's current directory.
 std::string OpenPath(const std::string& prefix) {
@@ -115,30 +104,29 @@ std::optional<DirStamp> StampByHandle(const std::wstring& path, bool followLink)
                   ToFileTime(info.ftLastWriteTime)};
 }
 
-// The names in one directory, each sorted by its UTF-8 bytes. The mask is applied here, on the
-// long name only: the system's own "*.mp3" would also match 8.3 short names such as
-// "SONG~1.MP3" of "song.mp3x".
-DirectoryNames ReadDirectory(const std::string& prefix, bool isSubdir, ListingVisitor& visitor) {
-  DirectoryNames names;
+// The names in one directory. The mask is applied here, on the long name only: the system's
+// own "*.mp3" would also match 8.3 short names such as "SONG~1.MP3" of "song.mp3x".
+DWORD ReadNames(DirectoryRead& read, const std::function<bool()>& abandoned) {
   // Taken before the entries are read, so a change made while reading shows at the next check.
-  const std::string path = OpenPath(prefix);
+  const std::string path = OpenPath(read.prefix);
   const auto widePath = WidePath(path);
   const std::optional<DirStamp> stamp =
-      widePath ? StampByHandle(*widePath, !isSubdir) : std::nullopt;
-  const auto pattern = WidePath(prefix + "*");
-  if (!pattern) {
-    names.error = ERROR_NO_UNICODE_TRANSLATION;
-    return names;
-  }
+      widePath ? StampByHandle(*widePath, read.top) : std::nullopt;
+  const auto pattern = WidePath(read.prefix + "*");
+  if (!pattern) return ERROR_NO_UNICODE_TRANSLATION;
   WIN32_FIND_DATAW data;
   HANDLE find = FindFirstFileExW(pattern->c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
                                  nullptr, FIND_FIRST_EX_LARGE_FETCH);
   if (find == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     // An empty drive root has no "." entry and reports that nothing matched.
-    if (error != ERROR_FILE_NOT_FOUND) names.error = error;
-    return names;
+    return error == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : error;
   }
+  // Left out for their names: files and subdirectories with a line break, files whose path
+  // names a device.
+  std::vector<std::string> leftOutFiles;
+  std::vector<std::string> deviceNames;
+  std::vector<std::string> leftOutDirs;
   do {
     const std::wstring_view wide(data.cFileName);
     if (wide == L"." || wide == L"..") continue;
@@ -149,77 +137,61 @@ DirectoryNames ReadDirectory(const std::string& prefix, bool isSubdir, ListingVi
     // Made through the "\\?\" form, a name can hold a line break, which no line of the list
     // file can hold.
     if (HoldsLineBreak(*name)) {
-      if (isDirectory && !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-        names.leftOutDirs.push_back(std::move(*name));
+      if (isDirectory && read.recursive &&
+          !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        leftOutDirs.push_back(std::move(*name));
       } else if (!isDirectory && HasMp3Extension(*name)) {
-        names.leftOutFiles.push_back(std::move(*name));
+        leftOutFiles.push_back(std::move(*name));
       }
       continue;
     }
     if (isDirectory) {
       // Symbolic links and junctions are not followed, so a loop cannot form.
-      if (!(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        names.subdirs.push_back(std::move(*name));
+      if (read.recursive && !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        read.subdirs.push_back(std::move(*name));
     } else if (HasMp3Extension(*name) && (!(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
-                                          LinkReachesAFile(prefix + *name))) {
-      const auto full = WidePath(prefix + *name);
+                                          LinkReachesAFile(read.prefix + *name))) {
+      const auto full = WidePath(read.prefix + *name);
       if (full && NamesADevice(*full)) {
-        names.deviceNames.push_back(std::move(*name));
+        deviceNames.push_back(std::move(*name));
       } else {
-        names.files.push_back(std::move(*name));
+        read.files.push_back(std::move(*name));
       }
     }
-  } while (FindNextFileW(find, &data));
+  } while (!(abandoned && abandoned()) && FindNextFileW(find, &data));
   FindClose(find);
-  if (stamp) visitor.Directory(ListedDirectory{path, prefix, !isSubdir, *stamp});
-  for (auto* list :
-       {&names.files, &names.subdirs, &names.leftOutDirs, &names.leftOutFiles, &names.deviceNames})
-    std::sort(list->begin(), list->end());
-  return names;
-}
-
-// False when the visitor ended the walk.
-bool ListInto(const std::string& prefix, const DirectoryNames& names, bool recursive,
-              ListingVisitor& visitor) {
-  for (const auto& file : names.leftOutFiles)
-    visitor.FileLeftOut(prefix + file, SkipReason::LineBreak);
-  for (const auto& file : names.deviceNames)
-    visitor.FileLeftOut(prefix + file, SkipReason::DeviceName);
-  if (recursive) {
-    for (const auto& dir : names.leftOutDirs)
-      visitor.Skipped(prefix + dir, SkipReason::LineBreak, {});
-  }
-  for (const auto& file : names.files) {
-    if (!visitor.File(prefix + file)) return false;
-  }
-  if (!recursive) return true;
-  // A subdirectory that cannot be read lists as empty; its error does not end the listing.
-  for (const auto& subdir : names.subdirs) {
-    const std::string below = prefix + subdir + "\\";
-    const DirectoryNames inner = ReadDirectory(below, true, visitor);
-    if (inner.error != ERROR_SUCCESS) {
-      visitor.Skipped(prefix + subdir,
-                      inner.error == ERROR_FILENAME_EXCED_RANGE ? SkipReason::PathTooLong
-                                                                : SkipReason::Unreadable,
-                      SystemErrorText(inner.error));
-    }
-    if (!ListInto(below, inner, recursive, visitor)) return false;
-  }
-  return true;
+  if (stamp) read.listed = ListedDirectory{path, read.prefix, read.top, *stamp};
+  // Reported as the walk of one thread reported them: files with a line break, files named
+  // like a device, then subdirectories with a line break.
+  for (auto* names : {&leftOutFiles, &deviceNames, &leftOutDirs})
+    std::sort(names->begin(), names->end());
+  for (std::string& name : leftOutFiles)
+    read.leftOut.push_back({std::move(name), true, SkipReason::LineBreak});
+  for (std::string& name : deviceNames)
+    read.leftOut.push_back({std::move(name), true, SkipReason::DeviceName});
+  for (std::string& name : leftOutDirs)
+    read.leftOut.push_back({std::move(name), false, SkipReason::LineBreak});
+  return ERROR_SUCCESS;
 }
 
 }  // namespace
 
-std::string VisitMp3Files(const std::string& dir, bool recursive, ListingVisitor& visitor) {
+void ReadListedDirectory(DirectoryRead& read, const std::function<bool()>& abandoned) {
+  read.files.clear();
+  read.subdirs.clear();
+  read.leftOut.clear();
+  read.listed.reset();
+  read.parent.reset();  // opened by its path: FindFirstFileW takes no directory to start from
+  read.failure.clear();
+  read.pathTooLong = false;
   // An empty text names no directory; its prefix "\" would list the root of the current drive.
-  if (dir.empty())
-    return "Cannot read the directory \"\": " + SystemErrorText(ERROR_PATH_NOT_FOUND);
-  const std::string prefix = DirectoryPrefix(dir, PathStyle::Windows);
-  const DirectoryNames top = ReadDirectory(prefix, false, visitor);
-  if (top.error != ERROR_SUCCESS)
-    return "Cannot read the directory \"" + dir + "\": " + SystemErrorText(top.error);
-  ListInto(prefix, top, recursive, visitor);
-  return {};
+  const DWORD error = read.prefix.empty() ? ERROR_PATH_NOT_FOUND : ReadNames(read, abandoned);
+  if (error != ERROR_SUCCESS) {
+    read.failure = SystemErrorText(error);
+    read.pathTooLong = error == ERROR_FILENAME_EXCED_RANGE;
+  }
+  std::sort(read.files.begin(), read.files.end());
+  std::sort(read.subdirs.begin(), read.subdirs.end());
 }
 
 std::optional<DirStamp> StampDirectory(const std::string& path, bool followLink) {

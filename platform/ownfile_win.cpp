@@ -224,7 +224,9 @@ ReplacingWriter::ReplacingWriter(const std::string& target) {
   std::random_device random;
   std::wstring temporary;
   for (int attempt = 0; attempt < kUniqueNameAttempts; ++attempt) {
-    temporary = file + std::wstring(kSaveSuffix) + std::to_wstring(random() % 1000000);
+    temporary = file;
+    temporary += kSaveSuffix;
+    temporary += std::to_wstring(random() % 1000000);
     errno = 0;
     fd_ = _wopen(temporary.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_NOINHERIT,
                  _S_IREAD | _S_IWRITE);

@@ -119,6 +119,7 @@ RegionalSettings FromLocale(const QLocale& locale) {
   settings.shortDatePattern = pattern.toStdString();
   settings.dateSeparator = separator;
   settings.decimalSeparator = locale.decimalPoint().toStdString();
+  settings.thousandSeparator = locale.groupSeparator().toStdString();
   return settings;
 }
 

@@ -27,8 +27,11 @@ std::string LocaleValue(const wchar_t* locale, LCTYPE type) {
 RegionalSettings SettingsOf(const wchar_t* locale) {
   const std::string shortDate = LocaleValue(locale, LOCALE_SSHORTDATE);
   if (shortDate.empty()) return RegionalSettings{};
-  return RegionalSettingsFromWindowsLocale(shortDate, LocaleValue(locale, LOCALE_SDATE),
-                                           LocaleValue(locale, LOCALE_SDECIMAL));
+  RegionalSettings settings = RegionalSettingsFromWindowsLocale(
+      shortDate, LocaleValue(locale, LOCALE_SDATE), LocaleValue(locale, LOCALE_SDECIMAL));
+  // A locale may group digits with no separator at all: the count then stands ungrouped.
+  settings.thousandSeparator = LocaleValue(locale, LOCALE_STHOUSAND);
+  return settings;
 }
 
 // "de_DE", "de_DE.UTF-8" and "de_DE@euro" name the Windows locale "de-DE".

@@ -60,26 +60,33 @@ EvaluationPass::EvaluationPass(const SearchRequest& request, const ValidCriteria
 // without a tag, or has no entry and is no hit. Runs on a reader: the problem is told when
 // the line is decided.
 void EvaluationPass::Read(Pending& pending) const {
+  pending.tags.reset();
+  pending.entry.reset();
   pending.problem.clear();
+  if (env_.StopRequested()) return;
   if (tagSearch_) {
-    pending.tags.emplace(pending.path, reading_);
+    pending.tags.emplace(pending.path, reading_, env_.StopFlag());
     if (const int error = pending.tags->ReadError(); error != 0)
       pending.problem = ReadErrorText(error);
   } else {
     pending.entry = LookupEntry(pending.path, &pending.problem);
   }
+  if (env_.control != nullptr) env_.control->FileDone();
 }
 
 void EvaluationPass::Add(std::string_view line) {
   ++n_;
+  if (env_.StopRequested()) return;
   if (!InScope(line, dirPrefix_, options_.includeSubdirs, env_.pathStyle)) return;
   if (!tagSearch_ && !MatchFileName(criteria_.file.fileName, FileNamePart(line, env_.pathStyle),
                                     options_.ignoreCase)) {
+    if (env_.control != nullptr) env_.control->FileDone();
     return;
   }
   if (!ahead_) {
     // The name decides alone.
     NumberHit(state_, n_, allowedHits_, criteria_.group, TagValues{});
+    if (env_.control != nullptr) env_.control->FileDone();
     return;
   }
   if (ahead_->Full()) {
@@ -92,12 +99,18 @@ void EvaluationPass::Add(std::string_view line) {
 
 void EvaluationPass::Finish() {
   if (!ahead_) return;
-  while (Pending* pending = ahead_->Take()) Decide(*pending);
+  while (Pending* pending = ahead_->Take()) {
+    if (env_.StopRequested()) return;
+    Decide(*pending);
+  }
 }
 
 void EvaluationPass::Decide(Pending& pending) {
+  // A read that a stop left unmade decides nothing.
+  if (env_.StopRequested()) return;
   if (!pending.problem.empty()) tally_.CannotRead(pending.path, pending.problem);
   if (tagSearch_) {
+    if (!pending.tags) return;
     LazyTagValues& tags = *pending.tags;
     if (MatchTagCriteria(tags, criteria_.tags, options_.titleOr, options_.ignoreCase)) {
       NumberHit(state_, pending.n, allowedHits_, criteria_.group, tags.TakeAll());

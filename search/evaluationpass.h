@@ -28,7 +28,9 @@ struct ValidCriteria {
 // names that fail, are passed over when they come (the name criterion is pure); the tag or
 // directory entry that the decision of a line needs is read ahead by the pool while the lines
 // before it are decided. Hits are numbered into the state; a file that cannot be opened or
-// looked up goes to the tally when its line is decided.
+// looked up goes to the tally when its line is decided. Each file in scope counts as done in
+// the run's progress once it is read, or decided without a read. After a stop nothing more is
+// read or decided.
 class EvaluationPass {
  public:
   // What is still pending when the pass goes is dropped.
@@ -40,8 +42,10 @@ class EvaluationPass {
 
   // The next non-empty list line, numbered from 1 in the order given.
   void Add(std::string_view line);
-  // Decides every line still pending.
+  // Decides every line still pending, or stops at the window's request.
   void Finish();
+  // Whether a decision needs its file read (its tag, or its directory entry).
+  bool Reads() const { return ahead_.has_value(); }
 
  private:
   // A line on its way to its decision.

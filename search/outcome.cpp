@@ -18,4 +18,8 @@ SearchOutcome ListFileFailure(std::string text) {
   return MessageOutcome(OutcomeKind::ListFileError, DialogKind::Error, "Error", std::move(text));
 }
 
+SearchOutcome StoppedOutcome() {
+  return MessageOutcome(OutcomeKind::Stopped, DialogKind::None, {}, {});
+}
+
 }  // namespace quavora

@@ -15,6 +15,7 @@ enum class OutcomeKind {
   TooManyFiles,       // "Program error"
   TooManyHits,        // "Program error"
   ListFileError,      // the list file could not be written, opened or read
+  Stopped,            // the window asked the run to stop: no message and no results
   DirectoryRefused,   // the search directory's path cannot go into the list file
 };
 
@@ -42,5 +43,7 @@ SearchOutcome MessageOutcome(OutcomeKind kind, DialogKind dialog, std::string ti
                              std::string text);
 // The list file could not be written, opened or read: an error dialog with the system's text.
 SearchOutcome ListFileFailure(std::string text);
+// The run ended at the window's request.
+SearchOutcome StoppedOutcome();
 
 }  // namespace quavora

@@ -226,27 +226,34 @@ std::string ResultLine(PendingResult& pending, std::int32_t k, const SearchOptio
   return line;
 }
 
+// How the second pass ended when it did not build every line.
+struct PassEnd {
+  bool stopped = false;
+  std::optional<std::string> failure;
+};
+
 // The second pass: the hits were numbered in increasing line order, so entry k of
 // resultToFile is the line number of result k and the lines are reached in one forward pass.
-// Returns the failure's text when the list file cannot be opened or read, or has lost lines.
-std::optional<std::string> BuildResultLines(const SearchOptions& options,
-                                            const SearchEnvironment& env, const SearchState& state,
-                                            std::int32_t hitCount, bool tagsKept,
-                                            std::vector<TagValues>* read, ResultsHandOver& handOver,
-                                            ReaderPool& pool, SkipTally* tally) {
+// Ends with the failure's text when the list file cannot be opened or read, or has lost lines,
+// and early at the window's request.
+PassEnd BuildResultLines(const SearchOptions& options, const SearchEnvironment& env,
+                         const SearchState& state, std::int32_t hitCount, bool tagsKept,
+                         std::vector<TagValues>* read, ResultsHandOver& handOver, ReaderPool& pool,
+                         SkipTally* tally) {
   handOver.lines.reserve(static_cast<std::size_t>(hitCount));
   handOver.paths.reserve(static_cast<std::size_t>(hitCount));
   ListFileHandle handle;
-  if (!OpenListFile(handle, env.listFilePath, state.cache.listFile)) return handle.error;
+  if (!OpenListFile(handle, env.listFilePath, state.cache.listFile)) return {false, handle.error};
   const TagReading reading = TagReadingOf(options);
   std::optional<OrderedReadAhead<PendingResult>> ahead;
   if (options.showFileInfo || !tagsKept) {
     ahead.emplace(pool, [&](PendingResult& pending) {
       pending.problem.clear();
+      if (env.StopRequested()) return;
       if (options.showFileInfo) {
         pending.entry = LookupEntry(pending.path, &pending.problem);
       } else {
-        LazyTagValues tags(pending.path, reading);
+        LazyTagValues tags(pending.path, reading, env.StopFlag());
         if (const int error = tags.ReadError(); error != 0) pending.problem = ReadErrorText(error);
         pending.tags = tags.TakeAll();
       }
@@ -255,9 +262,14 @@ std::optional<std::string> BuildResultLines(const SearchOptions& options,
   std::int32_t linesRead = 0;
   std::string path;
   PendingResult unread;  // the hit being built when nothing is read for the lines
-  std::optional<std::string> failure;
+  PassEnd end;
+  std::optional<std::string>& failure = end.failure;
   // The hits are put as their paths are read, up to a window ahead of the line being built.
   for (std::int32_t put = 0, k = 1; k <= hitCount; ++k) {
+    if (env.StopRequested()) {
+      end.stopped = true;
+      break;
+    }
     while (put < hitCount && (put < k || (ahead && !ahead->Full()))) {
       if (!ReadToLine(handle, state.resultToFile[static_cast<std::size_t>(put + 1)], linesRead,
                       path)) {
@@ -271,14 +283,18 @@ std::optional<std::string> BuildResultLines(const SearchOptions& options,
     }
     if (failure) break;
     PendingResult* pending = ahead ? ahead->Take() : &unread;
-    if (pending == nullptr) break;
+    // A read that a stop left unmade builds no line.
+    if (pending == nullptr || env.StopRequested()) {
+      end.stopped = env.StopRequested();
+      break;
+    }
     if (tally != nullptr && !pending->problem.empty())
       tally->CannotRead(pending->path, pending->problem);
     handOver.lines.push_back(ResultLine(*pending, k, options, env, state, tagsKept, read));
     handOver.paths.push_back(std::move(pending->path));
   }
   CloseListFile(handle);
-  return failure;
+  return end;
 }
 
 }  // namespace
@@ -329,11 +345,10 @@ SearchOutcome ShowResults(const std::string& searchDir, const SearchOptions& opt
   std::vector<TagValues>* read = givesTags && !tagsKept ? &handOver.tags : nullptr;
   if (read != nullptr) read->reserve(static_cast<std::size_t>(hitCount));
   ReaderPool sequential(1, 1);
-  if (std::optional<std::string> readFailure =
-          BuildResultLines(options, env, state, hitCount, tagsKept, read, handOver,
-                           readers != nullptr ? *readers : sequential, tally)) {
-    return ListFileFailure(std::move(*readFailure));
-  }
+  PassEnd end = BuildResultLines(options, env, state, hitCount, tagsKept, read, handOver,
+                                 readers != nullptr ? *readers : sequential, tally);
+  if (end.stopped) return StoppedOutcome();
+  if (end.failure) return ListFileFailure(std::move(*end.failure));
   if (givesTags && tagsKept) {
     // The kept values have served their lines; the sink takes them over.
     handOver.tags = std::move(state.keptTags);

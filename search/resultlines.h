@@ -27,9 +27,9 @@ void SortResultLines(std::vector<std::string>& lines, ResultToFile& resultToFile
 
 // Builds the result lines of the hits from a second forward pass over the list file, orders
 // them and hands them to `sink`: an outcome of kind Hits. When the list file cannot be opened
-// or read, a ListFileError outcome, and the sink is not called. The files the lines need read
-// are read ahead by `readers` when given; a file that cannot be opened or looked up for its
-// line goes to `tally` when given.
+// or read, a ListFileError outcome, and after a stop a Stopped one; the sink is then not
+// called. The files the lines need read are read ahead by `readers` when given; a file that
+// cannot be opened or looked up for its line goes to `tally` when given.
 SearchOutcome ShowResults(const std::string& searchDir, const SearchOptions& options,
                           const SearchEnvironment& env, SearchState& state, ResultsSink& sink,
                           ReaderPool* readers = nullptr, SkipTally* tally = nullptr);

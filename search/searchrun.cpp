@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/orderedreadahead.h"
 #include "base/paths.h"
 #include "base/readerpool.h"
 #include "platform/filesystem.h"
@@ -93,14 +94,36 @@ bool StampInScope(const ListedDirectory& dir, std::string_view dirPrefix, bool i
   return includeSubdirs ? dir.prefix.starts_with(dirPrefix) : dir.prefix == dirPrefix;
 }
 
+// A listed directory on its way to the stale-tree check: whether it has changed is told by
+// a reader.
+struct StampCheck {
+  const ListedDirectory* dir = nullptr;
+  bool changed = false;
+};
+
 // A directory in scope that has gone, been replaced or had an entry added, removed or renamed
-// since the listing; one status call per directory and no file read.
+// since the listing; one status call per directory, made by the readers ahead of the check,
+// and no file read. The first change in listing order ends the check.
 bool TreeChangedSinceListing(const FileListCache& cache, std::string_view dirPrefix,
-                             bool includeSubdirs) {
+                             bool includeSubdirs, const SearchEnvironment& env,
+                             ReaderPool& readers) {
+  OrderedReadAhead<StampCheck> ahead(readers, [&env](StampCheck& check) {
+    check.changed = false;
+    if (env.StopRequested()) return;
+    const std::optional<DirStamp> now = StampDirectory(check.dir->path, check.dir->followLink);
+    check.changed = !now || *now != check.dir->stamp;
+  });
   for (const ListedDirectory& dir : cache.listedDirs) {
     if (!StampInScope(dir, dirPrefix, includeSubdirs)) continue;
-    const std::optional<DirStamp> now = StampDirectory(dir.path, dir.followLink);
-    if (!now || *now != dir.stamp) return true;
+    if (ahead.Full()) {
+      const StampCheck* checked = ahead.Take();
+      if (checked == nullptr) return false;
+      if (checked->changed) return true;
+    }
+    ahead.Put().dir = &dir;
+  }
+  while (const StampCheck* checked = ahead.Take()) {
+    if (checked->changed) return true;
   }
   return false;
 }
@@ -108,10 +131,12 @@ bool TreeChangedSinceListing(const FileListCache& cache, std::string_view dirPre
 // Switching subdirectories off never calls for a listing: the scope test picks the
 // directory's own files out of a recursive one. A listing whose tree has changed since is
 // made again.
-bool NeedsListing(const FileListCache& cache, const SearchRequest& request, PathStyle style) {
+bool NeedsListing(const FileListCache& cache, const SearchRequest& request,
+                  const SearchEnvironment& env, ReaderPool& readers) {
   const bool includeSubdirs = request.options.includeSubdirs;
   if (cache.needsRescan || (includeSubdirs && !cache.listedWithSubdirs)) return true;
-  return TreeChangedSinceListing(cache, DirectoryPrefix(request.directory, style), includeSubdirs);
+  return TreeChangedSinceListing(cache, DirectoryPrefix(request.directory, env.pathStyle),
+                                 includeSubdirs, env, readers);
 }
 
 // Writing the list file changes the time of the directory that holds it, which may lie in the
@@ -119,7 +144,7 @@ bool NeedsListing(const FileListCache& cache, const SearchRequest& request, Path
 void NoteListFileDirectory(const std::string& listFilePath, PathStyle style,
                            std::vector<ListedDirectory>& dirs) {
   std::string holder(LineDirectory(listFilePath, style));
-  if (holder.empty()) holder = ".";
+  if (holder.empty()) holder.push_back('.');  // not "=": GCC 12 warns falsely (-Wrestrict)
   const std::optional<DirStamp> now = StampDirectory(holder, true);
   if (!now) return;
   for (ListedDirectory& dir : dirs) {
@@ -131,23 +156,36 @@ int ReaderCount(const SearchEnvironment& env) {
   return env.readers > 0 ? env.readers : ReaderCountFor(ProcessorsInAffinityMask());
 }
 
+// A count the tests chose stays as it is; the search's own grows on a slow medium.
+SlowMedium SlowMediumFor(const SearchEnvironment& env, int mostReaders) {
+  if (env.readers > 0) return {};
+  return {mostReaders, kSlowRead};
+}
+
 std::string LimitText(const char* fixed, std::int32_t limit) {
   return fixed + std::to_string(limit) + "!";
 }
 
 // Streams the listing into the list file's writer, and into the evaluation pass, which
-// decides the files while the walk goes on; stops at the first file past the limit. What the
-// walk could not read or left out goes to the tally, and is kept for the cache.
+// decides the files while the walk goes on; stops at the first file past the limit, or at the
+// window's request. What the walk could not read or left out goes to the tally, and is kept
+// for the cache.
 class ListingToFile : public ListingVisitor {
  public:
-  ListingToFile(ListFileWriter& writer, EvaluationPass& pass, SkipTally& tally,
-                std::int32_t allowed)
-      : writer_(writer), pass_(pass), tally_(tally), allowed_(static_cast<std::size_t>(allowed)) {}
+  ListingToFile(ListFileWriter& writer, EvaluationPass& pass, const SearchEnvironment& env,
+                SkipTally& tally, std::int32_t allowed)
+      : writer_(writer),
+        pass_(pass),
+        env_(env),
+        tally_(tally),
+        allowed_(static_cast<std::size_t>(allowed)) {}
   bool File(const std::string& path) override {
     if (++count_ > allowed_) return false;
     writer_.Add(path);
+    if (env_.control != nullptr) env_.control->FileListed();
     pass_.Add(path);
-    return true;
+    if (count_ == 1) env_.HoldAt(RunStage::Listing);
+    return !env_.StopRequested();
   }
   void Skipped(const std::string& dir, SkipReason reason, const std::string& text) override {
     tally_.Directory(dir, reason, text);
@@ -157,7 +195,11 @@ class ListingToFile : public ListingVisitor {
     tally_.FileLeftOut(path, reason);
     skipped_.push_back(SkippedEntry{path, reason, {}, true});
   }
-  void Directory(const ListedDirectory& dir) override { directories_.push_back(dir); }
+  void Directory(const ListedDirectory& dir) override {
+    directories_.push_back(dir);
+    if (env_.control != nullptr) env_.control->FolderListed();
+  }
+  bool Stopped() const override { return env_.StopRequested(); }
   std::size_t count() const { return count_; }
   std::vector<ListedDirectory> TakeDirectories() { return std::move(directories_); }
   std::vector<SkippedEntry> TakeSkipped() { return std::move(skipped_); }
@@ -165,6 +207,7 @@ class ListingToFile : public ListingVisitor {
  private:
   ListFileWriter& writer_;
   EvaluationPass& pass_;
+  const SearchEnvironment& env_;
   SkipTally& tally_;
   std::size_t allowed_;
   std::size_t count_ = 0;
@@ -193,14 +236,21 @@ void TellSkippedAgain(const FileListCache& cache, const SearchRequest& request, 
 // Lists the search directory into the list file and gives each listed file to the pass as
 // the list file's line it becomes; the cache describes the new file afterwards. A listing over
 // the limit or a failed write leaves the list file and the cache as they were.
+// A listing that was stopped leaves no list file either: the last whole one stays, and the
+// cache still describes it.
 std::optional<SearchOutcome> ListAndWrite(const SearchRequest& request,
                                           const SearchEnvironment& env, FileListCache& cache,
                                           EvaluationPass& pass, SkipTally& tally) {
   const bool recursive = request.options.includeSubdirs;
   ListFileWriter writer(env.listFilePath);
   const std::int32_t allowed = AllowedCount(request.limits.maxFiles);
-  ListingToFile listing(writer, pass, tally, allowed);
-  const std::string error = VisitMp3Files(request.directory, recursive, listing);
+  ListingToFile listing(writer, pass, env, tally, allowed);
+  if (env.control != nullptr) env.control->BeginListing(pass.Reads());
+  // The walk's own readers, since the pass's serve the pass meanwhile.
+  ReaderPool walkers(ReaderCount(env), kListingReadAheadWindow,
+                     SlowMediumFor(env, kMostListingReadersOnASlowMedium));
+  const std::string error = VisitMp3Files(request.directory, recursive, listing, &walkers);
+  if (env.StopRequested()) return StoppedOutcome();
   if (!error.empty()) return ListFileFailure(error);
   if (listing.count() > static_cast<std::size_t>(allowed)) {
     return MessageOutcome(
@@ -222,10 +272,36 @@ std::optional<SearchOutcome> ListAndWrite(const SearchRequest& request,
   return std::nullopt;
 }
 
+// The lines of the list file that the pass will go through, for the window's progress: a
+// quick read of a local file. A failure is left to the pass, which reports it.
+std::int64_t LinesInScope(const SearchRequest& request, const SearchEnvironment& env,
+                          const ListFileIdentity& identity) {
+  ListFileHandle handle;
+  if (!OpenListFile(handle, env.listFilePath, identity)) return 0;
+  const std::string dirPrefix = DirectoryPrefix(request.directory, env.pathStyle);
+  const std::int32_t allowedFiles = AllowedCount(request.limits.maxFiles);
+  std::int32_t n = 0;
+  std::int64_t inScope = 0;
+  std::string line;
+  for (;;) {
+    ReadNextListLine(handle, line);
+    if (handle.atEnd || (!line.empty() && n == allowedFiles)) break;
+    if (line.empty()) continue;
+    ++n;
+    if (InScope(line, dirPrefix, request.options.includeSubdirs, env.pathStyle)) ++inScope;
+  }
+  return inScope;
+}
+
 // The evaluation pass over the opened list file: one forward read, every non-empty line given
 // to the pass in order.
-std::optional<SearchOutcome> EvaluateAndNumber(const SearchRequest& request, SearchState& state,
+std::optional<SearchOutcome> EvaluateAndNumber(const SearchRequest& request,
+                                               const SearchEnvironment& env, SearchState& state,
                                                ListFileHandle& handle, EvaluationPass& pass) {
+  if (env.control != nullptr) {
+    env.control->BeginReading(LinesInScope(request, env, state.cache.listFile), pass.Reads());
+  }
+  env.HoldAt(RunStage::FirstPass);
   // Non-empty lines are numbered from 1, as the result lines count them. A file edited
   // from outside may hold empty lines or more lines than a listing ever writes: the former
   // are passed over, and nothing after the last line the file limit allows is searched.
@@ -233,6 +309,7 @@ std::optional<SearchOutcome> EvaluateAndNumber(const SearchRequest& request, Sea
   std::int32_t n = 0;
   std::string line;
   for (;;) {
+    if (env.StopRequested()) return StoppedOutcome();
     ReadNextListLine(handle, line);
     if (handle.atEnd || (!line.empty() && n == allowedFiles)) break;
     if (line.empty()) continue;
@@ -286,35 +363,48 @@ SearchOutcome SearchRun(const SearchRequest& request, const SearchEnvironment& e
     return *refused;
   }
   ResetRunResults(state);
+  // The readers start with the first read-ahead that needs them and are joined before the run
+  // returns; nothing of them is seen outside it. The stale-tree check goes first, on the
+  // readers that the evaluation pass takes over after it.
+  ReaderPool pool(ReaderCount(env), kReadAheadWindow,
+                  SlowMediumFor(env, kMostReadersOnASlowMedium));
   // A list file that is gone, or that another window or user put in place of this one's, is
   // a stale listing like a changed tree: the directory is listed again. The file that is read
   // is the one opened here, so nothing can take its place between the check and the read.
   ListFileHandle handle;
-  const bool listed = NeedsListing(state.cache, request, env.pathStyle) ||
+  const bool listed = NeedsListing(state.cache, request, env, pool) ||
                       !OpenListFile(handle, env.listFilePath, state.cache.listFile);
-  // The readers start with the first pass that reads files and are joined before the run
-  // returns; nothing of them is seen outside it.
-  ReaderPool pool(ReaderCount(env), kReadAheadWindow);
   SkipTally tally(env);
   std::optional<SearchOutcome> end;
-  {
+  if (env.StopRequested()) end = StoppedOutcome();
+  if (!end) {
     EvaluationPass pass(request, criteria, env, state, pool, tally);
     if (listed) {
       // The files are decided as the listing finds them, in the order the list file gets
       // them; a listing that fails numbers no hit.
       end = ListAndWrite(request, env, state.cache, pass, tally);
-      if (end) {
-        ResetRunResults(state);
-      } else {
+      if (!end) {
+        if (env.control != nullptr) {
+          env.control->BeginReading(state.cache.listedCount, pass.Reads());
+        }
+        env.HoldAt(RunStage::FirstPass);
         pass.Finish();
       }
     } else {
       TellSkippedAgain(state.cache, request, env.pathStyle, tally);
-      end = EvaluateAndNumber(request, state, handle, pass);
+      end = EvaluateAndNumber(request, env, state, handle, pass);
     }
   }
+  if (!end && env.StopRequested()) end = StoppedOutcome();
   if (!end) end = CheckHitCount(state.hitCount, request.limits.maxHits);
-  if (!end) end = ShowHits(request, env, state, sink, pool, tally);
+  if (!end) {
+    env.HoldAt(RunStage::SecondPass);
+    end = ShowHits(request, env, state, sink, pool, tally);
+  }
+  // A run that failed or was stopped numbers no hit.
+  if (end->kind != OutcomeKind::Hits && end->kind != OutcomeKind::TooManyHits &&
+      end->kind != OutcomeKind::NoHits)
+    ResetRunResults(state);
   end->listed = listed;
   end->skipped = tally.Counts();
   return *end;

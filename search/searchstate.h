@@ -10,6 +10,8 @@
 #include "base/regional.h"
 #include "platform/filesystem.h"
 #include "search/listfileidentity.h"
+#include "search/runcontrol.h"
+#include "search/searchhold.h"
 #include "search/searchlimits.h"
 #include "tags/searchtags.h"
 
@@ -85,9 +87,23 @@ struct SearchEnvironment {
   RegionalSettings regional;
   CivilDate today;
   PathStyle pathStyle = NativePathStyle();
-  // The threads that read files ahead of the decisions; 0 counts them from the CPUs the
-  // process may run on, 1 reads each file when it is decided. Tests choose it.
+  // The threads that read files ahead of the decisions, and as many that read the directories
+  // ahead of the listing; 0 counts them from the CPUs the process may run on, 1 reads each
+  // file and directory when it comes to it. Tests choose it.
   int readers = 0;
+  // The window's stop and progress; none on the command line, whose run goes to its end.
+  RunControl* control = nullptr;
+  // Test hook: a stage at which the run waits until the test lets it go.
+  SearchHold* hold = nullptr;
+
+  bool StopRequested() const { return control != nullptr && control->StopRequested(); }
+  // What a file's read gives up on: none on the command line.
+  const std::atomic<bool>* StopFlag() const {
+    return control != nullptr ? &control->StopFlag() : nullptr;
+  }
+  void HoldAt(RunStage stage) const {
+    if (hold != nullptr) hold->At(stage, control);
+  }
 };
 
 }  // namespace quavora

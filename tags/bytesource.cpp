@@ -27,7 +27,9 @@ namespace {
 std::FILE* AsFile(void* file) { return static_cast<std::FILE*>(file); }
 }  // namespace
 
-FileByteSource::FileByteSource(const std::string& path) {
+FileByteSource::FileByteSource(const std::string& path, const std::atomic<bool>* abandon)
+    : abandon_(abandon) {
+  if (Abandoned()) return;
   // The path is UTF-8; the C library of Windows opens non-ASCII names only in UTF-16.
   try {
     const std::wstring native = WithLongPathPrefix(PathFromUtf8(path).native());
@@ -66,7 +68,7 @@ std::int64_t FileByteSource::Length() {
 }
 
 std::int64_t FileByteSource::ReadAt(std::int64_t offset, char* buffer, std::int64_t count) {
-  if (file_ == nullptr || offset < 0 || count <= 0) return 0;
+  if (file_ == nullptr || offset < 0 || count <= 0 || Abandoned()) return 0;
   errno = 0;
   if (_fseeki64(AsFile(file_), offset, SEEK_SET) != 0) {
     if (error_ == 0) error_ = errno != 0 ? errno : EIO;
@@ -84,10 +86,17 @@ namespace {
 // Only a regular file can hold a tag. It is opened without waiting: opening a named pipe
 // waits for a writer that may never come, so a pipe (or a device) is refused before that.
 // The check tells the file's length too, which the read asks for next.
-int OpenRegularFile(const std::string& path, std::int64_t& length, int& error) {
+int OpenRegularFile(const std::string& path, std::int64_t& length, int& error,
+                    const std::atomic<bool>* abandon) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     error = errno;
+    return -1;
+  }
+  // A stop that came while the open waited on a slow medium spares the check's round trip;
+  // the source is then unopened without an error, as one abandoned before its opening.
+  if (abandon != nullptr && abandon->load()) {
+    ::close(fd);
     return -1;
   }
   struct stat info {};
@@ -112,8 +121,9 @@ int OpenRegularFile(const std::string& path, std::int64_t& length, int& error) {
 
 // The opening tells the length too; set in the body, since a member initialiser would
 // reset the length after the opening.
-FileByteSource::FileByteSource(const std::string& path) {
-  fd_ = OpenRegularFile(path, length_, error_);
+FileByteSource::FileByteSource(const std::string& path, const std::atomic<bool>* abandon)
+    : abandon_(abandon) {
+  if (!Abandoned()) fd_ = OpenRegularFile(path, length_, error_, abandon_);
 }
 
 FileByteSource::~FileByteSource() {
@@ -125,7 +135,7 @@ bool FileByteSource::IsOpen() const { return fd_ >= 0; }
 std::int64_t FileByteSource::Length() { return fd_ < 0 ? -1 : length_; }
 
 std::int64_t FileByteSource::ReadAt(std::int64_t offset, char* buffer, std::int64_t count) {
-  if (fd_ < 0 || offset < 0 || count <= 0) return 0;
+  if (fd_ < 0 || offset < 0 || count <= 0 || Abandoned()) return 0;
   std::int64_t done = 0;
   while (done < count) {
     const ssize_t got = ::pread(fd_, buffer + done, static_cast<std::size_t>(count - done),

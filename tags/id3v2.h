@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -154,8 +155,10 @@ class TID3v2 {
 // `info`.
 TagRead ReadTagFrames(ByteSource& source, TagInfo& info, TagReading reading = TagReading::kClassic);
 // The same from the file named by `path`, opened once; `error`, when given, receives the
-// FileByteSource's error (0 while the file could be opened and read).
+// FileByteSource's error (0 while the file could be opened and read). A read abandoned on the
+// way (see FileByteSource) reads as a file without a tag.
 TagRead ReadTagFrames(const std::string& path, TagInfo& info,
-                      TagReading reading = TagReading::kClassic, int* error = nullptr);
+                      TagReading reading = TagReading::kClassic, int* error = nullptr,
+                      const std::atomic<bool>* abandon = nullptr);
 
 }  // namespace quavora

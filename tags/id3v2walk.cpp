@@ -184,8 +184,9 @@ TagRead ReadTagFrames(ByteSource& source, TagInfo& info, TagReading reading) {
   return TagRead::kWalked;
 }
 
-TagRead ReadTagFrames(const std::string& path, TagInfo& info, TagReading reading, int* error) {
-  FileByteSource source(path);
+TagRead ReadTagFrames(const std::string& path, TagInfo& info, TagReading reading, int* error,
+                      const std::atomic<bool>* abandon) {
+  FileByteSource source(path, abandon);
   const TagRead read =
       source.IsOpen() ? ReadTagFrames(source, info, reading) : TagRead::kUnreadable;
   if (error != nullptr) *error = source.Error();

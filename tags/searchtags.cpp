@@ -56,8 +56,9 @@ std::string AsUtf8(std::string text, bool isUtf8) {
 
 }  // namespace
 
-TagValues SearchTags(const std::string& path, TagReading reading) {
-  return LazyTagValues(path, reading).TakeAll();
+TagValues SearchTags(const std::string& path, TagReading reading,
+                     const std::atomic<bool>* abandon) {
+  return LazyTagValues(path, reading, abandon).TakeAll();
 }
 
 std::string FoldTagText(std::string_view text) {
@@ -76,9 +77,10 @@ std::string FoldTagText(std::string_view text) {
   return out;
 }
 
-LazyTagValues::LazyTagValues(const std::string& path, TagReading reading) {
+LazyTagValues::LazyTagValues(const std::string& path, TagReading reading,
+                             const std::atomic<bool>* abandon) {
   // A file that cannot be read gives the values of a file without a tag.
-  const TagRead read = ReadTagFrames(path, info_, reading, &readError_);
+  const TagRead read = ReadTagFrames(path, info_, reading, &readError_, abandon);
   walked_ = read == TagRead::kWalked || read == TagRead::kId3v1;
 }
 

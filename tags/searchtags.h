@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,8 +23,10 @@ struct TagValues {
   std::string year;
 };
 
-// Reads the file's ID3v2 tag; a file that cannot be read gives the values of a file without one.
-TagValues SearchTags(const std::string& path, TagReading reading = TagReading::kClassic);
+// Reads the file's ID3v2 tag; a file that cannot be read gives the values of a file without one,
+// and so does a read abandoned on the way (see FileByteSource).
+TagValues SearchTags(const std::string& path, TagReading reading = TagReading::kClassic,
+                     const std::atomic<bool>* abandon = nullptr);
 
 // Latin-1 tag text to UTF-8: bytes 0-160 unchanged, the twenty letters of FoldLetters to their
 // UTF-8 form, every other byte from 161 to 255 to "?".
@@ -35,7 +38,8 @@ std::string FoldTagText(std::string_view text);
 class LazyTagValues {
  public:
   // Reads the file's tag; a file that cannot be read gives the values of a file without one.
-  explicit LazyTagValues(const std::string& path, TagReading reading = TagReading::kClassic);
+  explicit LazyTagValues(const std::string& path, TagReading reading = TagReading::kClassic,
+                         const std::atomic<bool>* abandon = nullptr);
   // Values known already, as a test or a kept hit has them.
   explicit LazyTagValues(TagValues values);
 

@@ -15,7 +15,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // The main window ends the program, also while the results window is still open.
     quavora::Win32Quavora fQuavora(services, &quavora::SystemRegionalSettings,
                                    [] { PostQuitMessage(0); });
-    fQuavora.SetResultsSink(&fFilesMP3);
+    fQuavora.SetResultsWindow(fFilesMP3.Form());
     fQuavora.Show();
     status = quavora::RunMessageLoop(fQuavora.Window(), fFilesMP3.Window());
   }

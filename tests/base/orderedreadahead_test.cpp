@@ -276,6 +276,41 @@ TEST(OrderedReadAhead, APoolDestroyedAfterAReadAheadWithJobsQueuedJoinsItsThread
   EXPECT_LE(readsAtEnd, 32);
 }
 
+// Reads that take long, as on a network share, start readers up to the most allowed, and the
+// jobs still come back once each and in order; without a slow medium the pool never grows.
+TEST(OrderedReadAhead, ReadsSlowerThanTheMediumsMarkStartMoreReaders) {
+  constexpr int kJobs = 96;
+  for (const bool slowMedium : {true, false}) {
+    SCOPED_TRACE(slowMedium ? "slow medium" : "no slow medium");
+    ReaderPool pool(2, 64,
+                    slowMedium ? SlowMedium{16, std::chrono::milliseconds(1)} : SlowMedium{});
+    std::atomic<int> reads{0};
+    std::vector<int> taken;
+    {
+      OrderedReadAhead<int> ahead(pool, [&](int&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        ++reads;
+      });
+      int put = 0;
+      while (put < 16) ahead.Put() = put++;
+      while (const int* job = ahead.Take()) {
+        taken.push_back(*job);
+        if (put < kJobs) ahead.Put() = put++;
+      }
+    }
+    EXPECT_EQ(reads.load(), kJobs);
+    ASSERT_EQ(taken.size(), static_cast<std::size_t>(kJobs));
+    for (int k = 0; k < kJobs; ++k) EXPECT_EQ(taken[static_cast<std::size_t>(k)], k);
+    EXPECT_EQ(pool.readers(), 2);
+    if (slowMedium) {
+      EXPECT_GT(pool.started(), 2);
+      EXPECT_LE(pool.started(), 16);
+    } else {
+      EXPECT_EQ(pool.started(), 2);
+    }
+  }
+}
+
 #ifndef _WIN32
 bool Blocked(int signal) {
   sigset_t mask;

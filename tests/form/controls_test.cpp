@@ -122,10 +122,13 @@ TEST(MainWindowMenus, ItemsChecksAndSeparators) {
     }
     EXPECT_EQ(item.checkable, item.menu == "mOptions" && !item.separator) << item.name;
   }
-  EXPECT_EQ(names, (V{"mFileExit", "mOptionsTitleOR", "mOptionsCase", "mOptionsCreationDate",
-                      "MenuItem1-", "mOptionsFileInfo", "mOptionsFullPath", "MenuItem2-",
-                      "mOptionsExcludeMain", "mOptionsExcludePers", "MenuItem3-",
-                      "mOptionsStandardTags", "mHelpHelp", "mHelpAbout"}));
+  EXPECT_EQ(names,
+            (V{"mFileExit", "mOptionsTitleOR", "mOptionsCase", "mOptionsCreationDate", "MenuItem1-",
+               "mOptionsFileInfo", "mOptionsFullPath", "MenuItem2-", "mOptionsExcludeMain",
+               "mOptionsExcludePers", "MenuItem3-", "mOptionsStandardTags", "MenuItem4-",
+               "mOptionsNoLimits", "mHelpHelp", "mHelpAbout"}));
+  EXPECT_EQ(QuavoraMenuItems()[QuavoraMenuItems().size() - 3].caption,
+            "Search without the limits of 7500 files and 2500 hits");
   EXPECT_EQ(checked, (V{"mOptionsTitleOR", "mOptionsCase", "mOptionsFullPath"}));
   V menus;
   for (const MenuDef& menu : QuavoraMenus())
@@ -160,6 +163,10 @@ TEST(AccessKeys, OneLetterOfTheCaptionDistinctWhereTheyMeet) {
       } else {
         EXPECT_EQ(c.accessKey, kNoAccessKey) << c.name;
       }
+    }
+    // The Search button while it reads Stop: a key of its own, also apart from Search's.
+    if (controls.data() == QuavoraControls().data()) {
+      EXPECT_TRUE(window.insert(letterOf(kStopCaption, kStopAccessKey)).second);
     }
   }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -57,6 +59,21 @@ struct MainForm {
     view.changed = [this](std::string_view control) { form.UserChanged(control); };
     form.FormCreate();
     view.log.clear();
+  }
+
+  // Clicks Search and lets the event loop run until the search's end event has come.
+  void Search() {
+    view.Click("btSearch");
+    AwaitEnd();
+  }
+  // Runs what the window is posted until the search that runs has ended.
+  void AwaitEnd() {
+    while (form.Searching()) {
+      if (!view.AwaitPosted()) {
+        ADD_FAILURE() << "the search sent no end event";
+        return;
+      }
+    }
   }
 };
 

@@ -23,8 +23,11 @@ MemoryView::MemoryView(const WindowDef& window, std::span<const ControlDef> cont
     for (std::string_view item : def.items) c.items.emplace_back(item);
     c.selected = def.selected;
     if (c.selected >= 0) c.text = c.items[static_cast<std::size_t>(c.selected)];
+    c.accessKey = def.accessKey;
   }
   for (const MenuItemDef& item : items) {
+    // The menu itself, which can be disabled as a whole.
+    controls_[std::string(item.menu)].kind = ControlKind::Button;
     Control& c = controls_[std::string(item.name)];
     c.caption = item.caption;
     c.checked = item.checked;
@@ -112,7 +115,21 @@ void MemoryView::SetText(std::string_view control, const std::string& text) {
 std::string MemoryView::Text(std::string_view control) const { return At(control).text; }
 
 void MemoryView::SetCaption(std::string_view control, const std::string& caption) {
-  At(control).caption = caption;
+  Control& c = At(control);
+  c.caption = caption;
+  if (c.kind == ControlKind::Button) {
+    // The caption as shown; the marker names the access key.
+    c.caption = UnmarkedCaption(caption);
+    c.accessKey = kNoAccessKey;
+    for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+      if (caption[i] != '&') continue;
+      if (caption[i + 1] != '&') {
+        c.accessKey = caption[i + 1];
+        break;
+      }
+      ++i;
+    }
+  }
   log.push_back("caption " + std::string(control) + " " + caption);
 }
 std::string MemoryView::Caption(std::string_view control) const { return At(control).caption; }
@@ -147,5 +164,35 @@ void MemoryView::SetBusy(bool isBusy) {
   if (!isBusy) busyDuring.push_back(busy);
   busy = isBusy;
 }
+
+void MemoryView::Post(std::function<void()> task) {
+  const std::lock_guard<std::mutex> lock(postedMutex_);
+  posted_.push_back(std::move(task));
+  postedArrived_.notify_all();
+}
+
+bool MemoryView::RunPosted() {
+  std::deque<std::function<void()>> tasks;
+  {
+    const std::lock_guard<std::mutex> lock(postedMutex_);
+    tasks.swap(posted_);
+  }
+  for (const std::function<void()>& task : tasks) task();
+  return !tasks.empty();
+}
+
+bool MemoryView::AwaitPosted(std::chrono::milliseconds patience) {
+  {
+    std::unique_lock<std::mutex> lock(postedMutex_);
+    if (!postedArrived_.wait_for(lock, patience, [this] { return !posted_.empty(); })) return false;
+  }
+  return RunPosted();
+}
+
+void MemoryView::StartTimer(std::chrono::milliseconds interval, std::function<void()> tick) {
+  timer_.Start(interval, std::move(tick));
+}
+
+void MemoryView::StopTimer() { timer_.Stop(); }
 
 }  // namespace quavora::testing

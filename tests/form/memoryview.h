@@ -1,14 +1,19 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ui/form/controls.h"
+#include "ui/form/driventimer.h"
 #include "ui/form/formview.h"
 
 namespace quavora::testing {
@@ -16,6 +21,8 @@ namespace quavora::testing {
 // A window's controls held in memory, set up from the window's tables as a toolkit would
 // build them. The user's actions go through the helpers below, which change a control as
 // the user would and then report it; what the rules set is recorded and never reported.
+// The test's thread is the window's: posted tasks wait until the test runs them, and the
+// window's clock moves only when the test moves it.
 class MemoryView final : public FormView {
  public:
   struct Control {
@@ -28,6 +35,7 @@ class MemoryView final : public FormView {
     int selected = kNoSelection;
     MemoSelection selection;
     ControlKind kind = ControlKind::Label;
+    char accessKey = kNoAccessKey;  // of a button, as its caption was last set
   };
 
   // `components` are those without a place of their own, such as the popup.
@@ -47,6 +55,15 @@ class MemoryView final : public FormView {
 
   Control& At(std::string_view name);
   const Control& At(std::string_view name) const;
+
+  // Runs the tasks posted so far, in order; false when there were none.
+  bool RunPosted();
+  // Waits until a task is posted (from any thread), then runs what is posted; false when
+  // none came within `patience`.
+  bool AwaitPosted(std::chrono::milliseconds patience = std::chrono::minutes(2));
+  // Moves the window's clock on, as time passing would.
+  void AdvanceClock(std::chrono::milliseconds time) { timer_.Advance(time); }
+  bool TimerRunning() const { return timer_.Running(); }
 
   // Every value the rules set, as "what name value", in order.
   std::vector<std::string> log;
@@ -71,11 +88,18 @@ class MemoryView final : public FormView {
   MemoSelection Selection(std::string_view memo) const override;
   void SetFocus(std::string_view control) override;
   void SetBusy(bool busy) override;
+  void Post(std::function<void()> task) override;
+  void StartTimer(std::chrono::milliseconds interval, std::function<void()> tick) override;
+  void StopTimer() override;
 
  private:
   void Report(std::string_view control);
 
   std::map<std::string, Control, std::less<>> controls_;
+  std::mutex postedMutex_;
+  std::condition_variable postedArrived_;
+  std::deque<std::function<void()>> posted_;
+  DrivenTimer timer_;
 };
 
 }  // namespace quavora::testing

@@ -210,7 +210,7 @@ TEST(FormClose, DeletesTheListFileThatItWroteAndHidesThePopup) {
   MainForm w;
   HandOverSink sink;
   w.form.SetResultsSink(&sink);
-  w.view.Click("btSearch");
+  w.Search();
   ASSERT_TRUE(std::filesystem::exists(place.work.path() / "Quavora.temp"));
   w.view.Click("mHelpAbout");
   w.form.FormClose();
@@ -240,15 +240,15 @@ TEST(FormClose, TwoWindowsInOneDirectoryKeepToTheirOwnListFiles) {
   first.form.SetResultsSink(&firstSink);
   second.form.SetResultsSink(&secondSink);
   first.view.Click("cbSubDirs");
-  first.view.Click("btSearch");
+  first.Search();
   ASSERT_EQ(firstSink.shown.size(), 1u);
   // The second window lists the tree with its subdirectories into the shared name.
-  second.view.Click("btSearch");
+  second.Search();
   ASSERT_EQ(secondSink.shown.size(), 1u);
   EXPECT_EQ(secondSink.shown[0].hitCount, 2);
 
   // The first window's next search sees that the file is not its own and lists again.
-  first.view.Click("btSearch");
+  first.Search();
   ASSERT_EQ(firstSink.shown.size(), 2u);
   EXPECT_EQ(firstSink.shown[1].paths, V{place.home.Str("Music/Alpha.mp3")});
   // The second window's file is gone from the name, so closing it deletes nothing.
@@ -274,8 +274,8 @@ TEST(FormClose, AfterTheSecondWindowClosedTheFirstSearchesOnAtTheFirstClick) {
   HandOverSink secondSink;
   first.form.SetResultsSink(&results);
   second.form.SetResultsSink(&secondSink);
-  first.view.Click("btSearch");
-  second.view.Click("btSearch");
+  first.Search();
+  second.Search();
   second.form.FormClose();
   ASSERT_FALSE(std::filesystem::exists(place.work.path() / "Quavora.temp"));
 
@@ -283,7 +283,7 @@ TEST(FormClose, AfterTheSecondWindowClosedTheFirstSearchesOnAtTheFirstClick) {
   resultsView.Click("btPlay");
   EXPECT_EQ(first.services.opened, V{place.home.Str("Music/Alpha.mp3")});
   // Nothing changed in the tree: only the lost list file makes the search list again.
-  first.view.Click("btSearch");
+  first.Search();
   EXPECT_TRUE(first.services.messages.empty()) << first.services.messages[0].text;
   EXPECT_EQ(results.HitCount(), 1);
   EXPECT_EQ(place.work.ReadBytes("Quavora.temp"), place.home.Str("Music/Alpha.mp3") + "\r\n");
@@ -308,7 +308,7 @@ TEST_P(ListFileChangedAfterTheSearch, TheLinesStillOpenTheirFilesAndTheNextSearc
   FilesMP3Form results{resultsView, w.services};
   resultsView.changed = [&](std::string_view control) { results.UserChanged(control); };
   w.form.SetResultsSink(&results);
-  w.view.Click("btSearch");
+  w.Search();
   ASSERT_EQ(results.HitCount(), 1);
   GetParam().change(place.work);
 
@@ -321,7 +321,7 @@ TEST_P(ListFileChangedAfterTheSearch, TheLinesStillOpenTheirFilesAndTheNextSearc
   EXPECT_TRUE(w.services.messages.empty());
 
   // The tree is as it was listed: the list file alone makes the next search list again.
-  w.view.Click("btSearch");
+  w.Search();
   EXPECT_TRUE(w.services.messages.empty()) << w.services.messages[0].text;
   EXPECT_EQ(results.HitCount(), 1);
   EXPECT_EQ(place.work.ReadBytes("Quavora.temp"), song + "\r\n");
@@ -391,7 +391,7 @@ TEST(Search, WithHitsHandsOverWhileBusyAndShowsNoDialog) {
   HandOverSink sink;
   w.form.SetResultsSink(&sink);
   w.view.Type("edFileName", "Alpha");
-  w.view.Click("btSearch");
+  w.Search();
   ASSERT_EQ(sink.shown.size(), 1u);
   EXPECT_EQ(sink.shown[0].hitCount, 1);
   EXPECT_EQ(sink.shown[0].paths, V{place.home.Str("Music/Alpha.mp3")});
@@ -409,7 +409,7 @@ TEST(FormSearch, RefusesMoreThanSevenThousandFiveHundredFiles) {
   MainForm w;
   HandOverSink sink;
   w.form.SetResultsSink(&sink);
-  w.view.Click("btSearch");
+  w.Search();
   ASSERT_EQ(w.services.messages.size(), 1u);
   EXPECT_EQ(w.services.messages[0].kind, DialogKind::Error);
   EXPECT_EQ(w.services.messages[0].title, "Program error");
@@ -442,7 +442,7 @@ TEST_P(SearchOutcomes, ShowTheirDialog) {
     else
       w.view.Type(step.substr(5, space - 5), step.substr(space + 1));
   }
-  w.view.Click("btSearch");
+  w.Search();
   ASSERT_EQ(w.services.messages.size(), 1u);
   EXPECT_EQ(w.services.messages[0].kind, c.kind);
   EXPECT_EQ(w.services.messages[0].title, c.title);
@@ -481,7 +481,7 @@ TEST(Search, ADirectoryWhosePathHoldsALineBreakIsRefusedWithTheReason) {
   w.form.SetResultsSink(&sink);
   w.services.directoryAnswers.push_back(place.home.Str("Mu\nsic"));
   w.view.Click("imDir");
-  w.view.Click("btSearch");
+  w.Search();
   ASSERT_EQ(w.services.messages.size(), 1u);
   EXPECT_EQ(w.services.messages[0].kind, DialogKind::Error);
   EXPECT_EQ(w.services.messages[0].title, "Error");
@@ -537,7 +537,7 @@ TEST(Search, TheHelpMemoSaysHowManyFilesCouldNotBeReadOrWereLeftOut) {
   const std::string help = w.view.Text("memoHelp");
   const std::string note = "1 file could not be read. 1 file was left out for its name.";
   w.view.Click("rbSearchTags");
-  w.view.Click("btSearch");
+  w.Search();
   ASSERT_EQ(sink.shown.size(), 1u);
   EXPECT_EQ(sink.shown[0].hitCount, 2);
   EXPECT_EQ(w.view.Text("memoHelp"), note);
@@ -545,11 +545,11 @@ TEST(Search, TheHelpMemoSaysHowManyFilesCouldNotBeReadOrWereLeftOut) {
   EXPECT_EQ(w.view.Text("memoHelp"), help);
 
   // The next search reads the list file and says the same; one without hits too.
-  w.view.Click("btSearch");
+  w.Search();
   EXPECT_EQ(w.view.Text("memoHelp"), note);
   w.view.Type("edArtistName", "nobody");
   EXPECT_EQ(w.view.Text("memoHelp"), help);
-  w.view.Click("btSearch");
+  w.Search();
   EXPECT_EQ(w.view.Text("memoHelp"), note);
   ASSERT_EQ(w.services.messages.size(), 1u);
   EXPECT_EQ(w.services.messages[0].text, "No MP3 files found whith selected search criteria!");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 
 #include "support/tempdir.h"
@@ -50,6 +51,21 @@ TEST(ByteSourceTest, AMissingFileIsNotOpenAndGivesNothing) {
   EXPECT_EQ(source.Length(), -1);
   char buffer[4];
   EXPECT_EQ(source.ReadAt(0, buffer, 4), 0);
+}
+
+// A stopped search gives up the reads of a file: none once the flag is set, none at all when
+// it was set before the opening.
+TEST(ByteSourceTest, AnAbandonedFileSourceReadsNothingMore) {
+  TempDir dir;
+  const std::string path = dir.WriteBytes("bytes.mp3", kBytes).string();
+  std::atomic<bool> abandon{false};
+  FileByteSource source(path, &abandon);
+  char buffer[4];
+  EXPECT_EQ(source.ReadAt(0, buffer, 4), 4);
+  abandon = true;
+  EXPECT_EQ(source.ReadAt(0, buffer, 4), 0);
+  const FileByteSource late(path, &abandon);
+  EXPECT_FALSE(late.IsOpen());
 }
 
 }  // namespace

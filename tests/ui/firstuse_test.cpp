@@ -53,7 +53,10 @@ struct Program {
     return Control<W>(main, name);
   }
   QPlainTextEdit* Memo() const { return Control<QPlainTextEdit>(results, "memoFiles"); }
-  void Search() const { Main<QPushButton>("btSearch")->click(); }
+  void Search() const {
+    Main<QPushButton>("btSearch")->click();
+    QVERIFY(quavora::testing::AwaitSearchEnd(main));
+  }
   int LineCount() const { return Memo()->document()->blockCount(); }
 };
 
@@ -93,6 +96,7 @@ class FirstUseTest : public QObject {
     auto* name = p.Main<QLineEdit>("edFileName");
     QTest::keyClicks(name, "Alpha");
     QTest::keyClick(name, Qt::Key_Return);
+    QVERIFY(quavora::testing::AwaitSearchEnd(p.main));
     QVERIFY(p.results.isVisible());
     QCOMPARE(p.LineCount(), 1);
     QVERIFY(p.services.messages.empty());
@@ -103,6 +107,7 @@ class FirstUseTest : public QObject {
     p.main.show();
     QVERIFY(QTest::qWaitForWindowActive(&p.main));
     QTest::keyClick(p.Main<QComboBox>("cboGenres")->lineEdit(), Qt::Key_Enter);
+    QVERIFY(quavora::testing::AwaitSearchEnd(p.main));
     QVERIFY(p.results.isVisible());
   }
 
@@ -114,6 +119,7 @@ class FirstUseTest : public QObject {
     QVERIFY(search->isDefault());
     search->setFocus();
     QTest::keyClick(search, Qt::Key_Return);
+    QVERIFY(quavora::testing::AwaitSearchEnd(p.main));
     QVERIFY(p.results.isVisible());
     QCOMPARE(p.LineCount(), 3);
   }
@@ -164,6 +170,9 @@ class FirstUseTest : public QObject {
     QTRY_VERIFY(p.results.isVisible());
     QCOMPARE(p.LineCount(), 3);
     p.results.close();
+    // Without a window manager, nothing gives the main window the keyboard back.
+    p.main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&p.main));
     QTest::keyClick(&p.main, Qt::Key_S, Qt::AltModifier);
     QTRY_VERIFY(p.results.isVisible());
   }

@@ -336,7 +336,11 @@ class MainWindowTest : public QObject {
     QCOMPARE(names, (QStringList{"mOptionsTitleOR", "mOptionsCase", "mOptionsCreationDate",
                                  "MenuItem1-", "mOptionsFileInfo", "mOptionsFullPath", "MenuItem2-",
                                  "mOptionsExcludeMain", "mOptionsExcludePers", "MenuItem3-",
-                                 "mOptionsStandardTags"}));
+                                 "mOptionsStandardTags", "MenuItem4-", "mOptionsNoLimits"}));
+    QCOMPARE(w.Action("mOptionsNoLimits")->text(),
+             QString("&Search without the limits of 7500 files and 2500 hits"));
+    QVERIFY(w.Action("mOptionsNoLimits")->isCheckable());
+    QVERIFY(!w.Action("mOptionsNoLimits")->isChecked());
     QCOMPARE(w.Action("mOptionsStandardTags")->text(),
              QString("&Read tags as the ID3v2 standards write them (UTF-8, ID3v1)"));
     QVERIFY(w.Action("mOptionsStandardTags")->isCheckable());
@@ -589,6 +593,7 @@ class MainWindowTest : public QObject {
     quavora::testing::RecordingSink sink;
     w.window.SetResultsSink(&sink);
     w.operator()<QPushButton>("btSearch")->click();
+    QVERIFY(quavora::testing::AwaitSearchEnd(w.window));
     QVERIFY(std::filesystem::exists(work_->path() / "Quavora.temp"));
     QVERIFY(w.window.close());
     QVERIFY(!std::filesystem::exists(work_->path() / "Quavora.temp"));

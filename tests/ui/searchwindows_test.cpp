@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
@@ -16,6 +17,7 @@
 #include "base/regional.h"
 #include "form/recordingservices.h"
 #include "platform/regional_system.h"
+#include "search/searchhold.h"
 #include "support/tagbuilder.h"
 #include "support/tempdir.h"
 #include "ui/form/filesform.h"
@@ -54,7 +56,7 @@ struct Program {
   quavora::TfFilesMP3 results{services};
 
   Program() {
-    main.SetResultsSink(&results);
+    main.SetResultsWindow(results.Form());
     tree.WriteSized("music/Alpha.mp3", 5767168);
     tree.WriteSized("music/sub/Alphabet.MP3", 1048575);
     tree.WriteSized("music/Beta.mp3", 10);
@@ -80,28 +82,16 @@ struct Program {
       lines.append(b.text());
     return lines;
   }
-  void Search() const { Main<QPushButton>("btSearch")->click(); }
+  void Search() const {
+    Main<QPushButton>("btSearch")->click();
+    QVERIFY(quavora::testing::AwaitSearchEnd(main));
+  }
   void SelectWholeLine(int line) const {
     auto* memo = Control<QPlainTextEdit>(results, "memoFiles");
     QTextCursor cursor(memo->document()->findBlockByNumber(line - 1));
     cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     memo->setTextCursor(cursor);
   }
-};
-
-// Passes the hits on to the results window and notes the cursor shown meanwhile.
-class CursorWatchingSink : public quavora::ResultsSink {
- public:
-  explicit CursorWatchingSink(quavora::ResultsSink& next) : next_(next) {}
-  void ShowResultLines(quavora::ResultsHandOver handOver) override {
-    const QCursor* cursor = QApplication::overrideCursor();
-    shapeDuringRun = cursor != nullptr ? cursor->shape() : Qt::ArrowCursor;
-    next_.ShowResultLines(std::move(handOver));
-  }
-  Qt::CursorShape shapeDuringRun = Qt::ArrowCursor;
-
- private:
-  quavora::ResultsSink& next_;
 };
 
 QString FileInfoLine(const char* name, const char* size, const quavora::CivilDate& date) {
@@ -253,15 +243,75 @@ class SearchWindowsTest : public QObject {
     QCOMPARE(p.services.opened, std::vector<std::string>{p.tree.Str("music") + "/"});
   }
 
-  void searchShowsTheWaitCursorWhileItRuns() {
+  // A search held in its listing: the window answers meanwhile, shows the progress once the
+  // driven clock has passed 0.3 s, and Esc stops the search.
+  void aHeldSearchShowsItsProgressAndEscStopsIt() {
     Program p;
-    CursorWatchingSink watcher(p.results);
-    p.main.SetResultsSink(&watcher);
+    p.main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&p.main));
     QTest::keyClicks(p.Main<QLineEdit>("edFileName"), "Beta");
     p.Search();
-    QCOMPARE(watcher.shapeDuringRun, Qt::WaitCursor);
+    const QStringList lines = p.Lines();
+    QCOMPARE(lines.size(), 1);
+    p.main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&p.main));
+
+    quavora::SearchHold hold(quavora::RunStage::Listing);
+    p.main.SetSearchHold(&hold);
+    quavora::DrivenTimer& clock = p.main.DriveClock();
+    // The listing is made again: the tree has changed since.
+    const std::string listed = work_->ReadBytes("Quavora.temp");
+    p.tree.WriteSized("music/Delta.mp3", 10);
+    auto* search = p.Main<QPushButton>("btSearch");
+    auto* memo = p.Main<QPlainTextEdit>("memoHelp");
+    const QString help = memo->toPlainText();
+    search->click();
+    QVERIFY(hold.AwaitHeld());
+    QVERIFY(p.main.Searching());
+    QCOMPARE(search->text(), QString("S&top"));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(search));
+    QVERIFY(!p.Main<QLineEdit>("edFileName")->isEnabled());
+    QVERIFY(!p.Main<QLineEdit>("edDir")->isEnabled());
+    QVERIFY(!p.Main<QWidget>("imDir")->isEnabled());
+    QVERIFY(!p.Main<QCheckBox>("cbSubDirs")->isEnabled());
+    QVERIFY(!Control<QMenu>(p.main, "mOptions")->menuAction()->isEnabled());
+    QVERIFY(p.Main<QAction>("mFileExit")->isEnabled());
+    for (const char* button : {"btSave", "btBrowse", "btPlay"})
+      QVERIFY2(!Control<QPushButton>(p.results, button)->isEnabled(), button);
+    QVERIFY(Control<QPushButton>(p.results, "btClose")->isEnabled());
+    QCOMPARE(p.main.cursor().shape(), Qt::WaitCursor);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
-    QVERIFY(p.results.isVisible());
+
+    // The window repaints and answers while the search waits.
+    QTest::qWait(20);
+    clock.Advance(std::chrono::milliseconds(200));
+    QCOMPARE(memo->toPlainText(), help);
+    clock.Advance(std::chrono::milliseconds(100));
+    QCOMPARE(memo->toPlainText(), QString("Listing: 1 MP3 file in 1 folder"));
+
+    QTest::keyClick(search, Qt::Key_Escape);
+    QVERIFY(quavora::testing::AwaitSearchEnd(p.main));
+    QCOMPARE(memo->toPlainText(), QString("Search stopped."));
+    QVERIFY(p.services.messages.empty());
+    QCOMPARE(p.Lines(), lines);
+    QCOMPARE(search->text(), QString("&Search"));
+    QVERIFY(p.Main<QLineEdit>("edFileName")->isEnabled());
+    QVERIFY(Control<QMenu>(p.main, "mOptions")->menuAction()->isEnabled());
+    QVERIFY(Control<QPushButton>(p.results, "btPlay")->isEnabled());
+    QCOMPARE(p.main.cursor().shape(), Qt::ArrowCursor);
+    // The stopped listing left no list file of its own: the last whole one stands, and the next
+    // search lists again.
+    QCOMPARE(work_->ReadBytes("Quavora.temp"), listed);
+    // The next change brings the help text back, and the window takes typing again.
+    QTest::keyClicks(p.Main<QLineEdit>("edArtistName"), "x");
+    QCOMPARE(memo->toPlainText(), help);
+    QCOMPARE(p.Main<QLineEdit>("edArtistName")->text(), QString("x"));
+    quavora::testing::Erase(p.Main<QLineEdit>("edArtistName"));
+    quavora::testing::Erase(p.Main<QLineEdit>("edFileName"));
+    QTest::keyClicks(p.Main<QLineEdit>("edFileName"), "Delta");
+    p.Search();
+    QCOMPARE(p.Lines().size(), 1);
+    QVERIFY(work_->ReadBytes("Quavora.temp").find("Delta.mp3") != std::string::npos);
   }
 
   void invalidCriteriaShowTheirErrorDialog() {

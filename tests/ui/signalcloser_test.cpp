@@ -55,6 +55,7 @@ class SignalCloserTest : public QObject {
     QSignalSpy closed(&window, &quavora::TfQuavora::Closed);
     window.show();
     Control<QPushButton>(window, "btSearch")->click();
+    QVERIFY(quavora::testing::AwaitSearchEnd(window));
     QVERIFY(std::filesystem::exists(work_->path() / "Quavora.temp"));
 
     if (dialogOpen) {

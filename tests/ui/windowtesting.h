@@ -27,6 +27,13 @@ inline void Pick(QComboBox* box, int index) {
   while (box->currentIndex() > index) QTest::keyClick(box, Qt::Key_Up);
 }
 
+// Runs the event loop until the main window's search has had its end event; false when it
+// did not come within two minutes.
+template <class MainWindow>
+bool AwaitSearchEnd(const MainWindow& window) {
+  return QTest::qWaitFor([&window] { return !window.Searching(); }, 120000);
+}
+
 // Deletes the edit's text with the backspace key, one character at a time.
 inline void Erase(QLineEdit* edit) {
   edit->end(false);

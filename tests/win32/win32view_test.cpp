@@ -2,14 +2,17 @@
 // send, read back from the controls themselves.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "form/formfixture.h"
+#include "search/searchhold.h"
 #include "support/tagbuilder.h"
 #include "support/tagfile.h"
+#include "ui/form/driventimer.h"
 #include "ui/form/filesform.h"
 #include "ui/form/mainform.h"
 #include "ui/win32/win32text.h"
@@ -26,13 +29,32 @@ constexpr char kUnicodeDir[] = "\xD0\xA1\xD0\xBD\xD0\xB5\xD0\xB3 \xCE\xB1 \xE2\x
 
 class Win32View : public ::testing::Test {
  protected:
+  static constexpr ULONGLONG kPatienceMs = 120000;
   static void SetUpTestSuite() {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
   }
   void SetUp() override {
-    main_.SetResultsSink(&files_);
+    main_.SetResultsWindow(files_.Form());
     main_.Show();
+  }
+
+  // Runs the window's messages until the search's end event has come.
+  void AwaitSearchEnd() {
+    const ULONGLONG start = GetTickCount64();
+    while (main_.Form().Searching() && GetTickCount64() - start < kPatienceMs) {
+      MSG msg{};
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+      if (main_.Form().Searching()) MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    ASSERT_FALSE(main_.Form().Searching()) << "the search sent no end event";
+  }
+  void Search() {
+    Click("btSearch");
+    AwaitSearchEnd();
   }
 
   HWND Main() const { return main_.Window(); }
@@ -187,6 +209,7 @@ TEST_F(Win32View, FitsItsFrameIntoTheWorkArea) {
   MSG enter = KeyDown(Control("rbSearchFiles"), VK_RETURN);
   ::SetFocus(Control("rbSearchFiles"));
   IsDialogMessageW(Main(), &enter);
+  AwaitSearchEnd();
   ASSERT_TRUE(IsWindowVisible(files_.Window()));
   EXPECT_TRUE(inside(files_.Window()));
   EXPECT_TRUE(inside(FilesControl("btClose")));
@@ -266,6 +289,7 @@ TEST_F(Win32View, TheKeyboardReachesTheMainWindow) {
   alt.wParam = 's';
   alt.lParam = 1 << 29;
   IsDialogMessageW(Main(), &alt);
+  AwaitSearchEnd();
   ASSERT_EQ(services_.messages.size(), 1u);
   EXPECT_EQ(services_.messages[0].text, "No MP3 files found whith selected search criteria!");
 }
@@ -277,7 +301,7 @@ TEST_F(Win32View, TheLinesAreReachedByTheKeyboardAndPickedWhereTheHighlightStart
   place_.home.WriteSized("Music/Song two.mp3", 1000);
   Menu("mOptionsFileInfo");
   Type("edFileName", "song");
-  Click("btSearch");
+  Search();
   ASSERT_TRUE(IsWindowVisible(files_.Window()));
   EXPECT_EQ(GetFocus(), FilesControl("btSave"));
   HWND memo = FilesControl("memoFiles");
@@ -470,7 +494,7 @@ TEST_F(Win32View, FileSearchShowsTheResultsWindowAndPlaysTheHighlightedLine) {
   place_.home.WriteSized("Music/Rock/Other.mp3", 1000);
   Menu("mOptionsFileInfo");
   Type("edFileName", "song");
-  Click("btSearch");
+  Search();
   EXPECT_TRUE(services_.messages.empty());
   ASSERT_TRUE(IsWindowVisible(files_.Window()));
   const std::vector<std::string> lines = files_.View().Items("memoFiles");
@@ -490,11 +514,81 @@ TEST_F(Win32View, FileSearchShowsTheResultsWindowAndPlaysTheHighlightedLine) {
   EXPECT_FALSE(IsEscapeIn(files_.Window(), KeyDown(FilesControl("memoFiles"), VK_RETURN)));
   SendMessageW(files_.Window(), WM_COMMAND, IDCANCEL, 0);
   EXPECT_FALSE(IsWindowVisible(files_.Window()));
-  Click("btSearch");
+  Search();
   ShowWindow(files_.Window(), SW_MINIMIZE);
-  Click("btSearch");
+  Search();
   EXPECT_TRUE(IsWindowVisible(files_.Window()));
   EXPECT_FALSE(IsIconic(files_.Window()));
+}
+
+// A search held in its listing: the progress shows once the driven clock has passed 0.3 s, Esc
+// reaches the frame from the control that had the focus and is disabled now, and stops it.
+TEST_F(Win32View, AHeldSearchShowsItsProgressAndEscStopsIt) {
+  place_.home.WriteSized("Music/Song.mp3", 1000);
+  place_.home.WriteSized("Music/Other.mp3", 1000);
+  SearchHold hold(RunStage::Listing);
+  main_.Form().SetSearchHold(&hold);
+  DrivenTimer& clock = main_.View().DriveClock();
+  HWND memo = Control("memoHelp");
+  const std::string help = Text(memo);
+  HWND edit = Control("edFileName");
+  ::SetFocus(edit);
+  Type("edFileName", "song");
+  MSG enter = KeyDown(edit, VK_RETURN);
+  IsDialogMessageW(Main(), &enter);
+  ASSERT_TRUE(hold.AwaitHeld());
+  EXPECT_EQ(Text(Control("btSearch")), "S&top");
+  EXPECT_EQ(GetFocus(), Control("btSearch"));
+  EXPECT_FALSE(IsWindowEnabled(edit));
+  EXPECT_FALSE(IsWindowEnabled(Control("edDir")));
+  EXPECT_FALSE(IsWindowEnabled(Control("cbSubDirs")));
+  EXPECT_FALSE(main_.View().IsEnabled("mOptions"));
+  EXPECT_TRUE(main_.View().IsEnabled("mFile"));
+  EXPECT_FALSE(IsWindowEnabled(FilesControl("btPlay")));
+  EXPECT_TRUE(IsWindowEnabled(FilesControl("btClose")));
+  EXPECT_TRUE(main_.View().Busy());
+  // The frame answers while the search waits: a paint, and a message sent to it.
+  RedrawWindow(Main(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  EXPECT_EQ(SendMessageW(Main(), WM_GETTEXTLENGTH, 0, 0),
+            static_cast<LRESULT>(Wide(kQuavoraWindow.caption).size()));
+  clock.Advance(std::chrono::milliseconds(200));
+  EXPECT_EQ(Text(memo), help);
+  clock.Advance(std::chrono::milliseconds(100));
+  EXPECT_EQ(Text(memo), "Listing: 1 MP3 file in 1 folder");
+
+  EXPECT_TRUE(RouteEscape(Main(), files_.Window(), KeyDown(edit, VK_ESCAPE)));
+  AwaitSearchEnd();
+  EXPECT_EQ(Text(memo), "Search stopped.");
+  EXPECT_TRUE(services_.messages.empty());
+  EXPECT_FALSE(IsWindowVisible(files_.Window()));
+  EXPECT_EQ(Text(Control("btSearch")), "&Search");
+  EXPECT_TRUE(IsWindowEnabled(edit));
+  EXPECT_TRUE(main_.View().IsEnabled("mOptions"));
+  EXPECT_TRUE(IsWindowEnabled(FilesControl("btPlay")));
+  EXPECT_FALSE(main_.View().Busy());
+  // The listing was not finished: no list file, and the next search lists again.
+  EXPECT_FALSE(std::filesystem::exists(place_.work.path() / "Quavora.temp"));
+  EXPECT_TRUE(main_.Form().State().cache.needsRescan);
+
+  // With no control focused, Esc comes to the frame as a system key; an open list keeps its Esc.
+  MSG bare = KeyDown(Main(), VK_ESCAPE);
+  bare.message = WM_SYSKEYDOWN;
+  EXPECT_TRUE(RouteEscape(Main(), files_.Window(), bare));
+  SendMessageW(Control("cboFileName"), CB_SHOWDROPDOWN, TRUE, 0);
+  EXPECT_FALSE(RouteEscape(Main(), files_.Window(), KeyDown(Control("cboFileName"), VK_ESCAPE)));
+  SendMessageW(Control("cboFileName"), CB_SHOWDROPDOWN, FALSE, 0);
+  Search();
+  EXPECT_TRUE(IsWindowVisible(files_.Window()));
+  EXPECT_EQ(files_.View().Items("memoFiles").size(), 1u);
+}
+
+// A search without limits may show far more text than an edit holds by default.
+TEST_F(Win32View, TheResultsMemoHoldsEveryLine) {
+  std::vector<std::string> lines;
+  for (int k = 0; k < 3000; ++k)
+    lines.push_back("Line " + std::to_string(k) + std::string(40, 'x'));
+  files_.View().SetItems("memoFiles", lines);
+  EXPECT_EQ(files_.View().Items("memoFiles"), lines);
 }
 
 // The end of the session sends no WM_CLOSE; the list file goes all the same, and the results
@@ -502,7 +596,7 @@ TEST_F(Win32View, FileSearchShowsTheResultsWindowAndPlaysTheHighlightedLine) {
 TEST_F(Win32View, TheEndOfTheSessionDeletesTheListFile) {
   place_.home.WriteSized("Music/Song.mp3", 1000);
   Type("edFileName", "song");
-  Click("btSearch");
+  Search();
   ASSERT_TRUE(std::filesystem::exists(place_.work.path() / "Quavora.temp"));
   SendMessageW(Main(), WM_ENDSESSION, TRUE, 0);
   EXPECT_FALSE(std::filesystem::exists(place_.work.path() / "Quavora.temp"));
@@ -523,7 +617,7 @@ TEST_F(Win32View, TheHelpMemoSaysHowManyFilesWereLeftOut) {
   ASSERT_NE(handle, INVALID_HANDLE_VALUE) << GetLastError();
   CloseHandle(handle);
   const std::string help = Text(Control("memoHelp"));
-  Click("btSearch");
+  Search();
   EXPECT_TRUE(services_.messages.empty());
   EXPECT_EQ(files_.View().Items("memoFiles").size(), 1u);
   EXPECT_EQ(Text(Control("memoHelp")), "1 file was left out for its name.");
@@ -552,7 +646,7 @@ TEST_F(Win32View, TagSearchInAUnicodeDirectoryFindsAUnicodeArtist) {
   Menu("mOptionsStandardTags");
   Click("cbArtistName");
   Type("edArtistName", "\xD0\x9A\xD0\xB8\xD0\xBD");  // Кин
-  Click("btSearch");
+  Search();
   ASSERT_TRUE(services_.messages.empty()) << services_.messages[0].text;
   const std::vector<std::string> lines = files_.View().Items("memoFiles");
   ASSERT_EQ(lines.size(), 1u);

@@ -133,6 +133,11 @@ void FilesMP3Form::btSaveClick() {
                       "The file \"" + path + "\" could not be saved: " + failure);
 }
 
+void FilesMP3Form::SetSearching(bool searching) {
+  for (const std::string_view button : {"btSave", "btBrowse", "btPlay"})
+    view_.SetEnabled(button, !searching);
+}
+
 void FilesMP3Form::btCloseClick() { view_.SetVisible(kFilesWindow.name, false); }
 
 void FilesMP3Form::UserChanged(std::string_view control) {

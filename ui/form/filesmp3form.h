@@ -51,6 +51,10 @@ class FilesMP3Form final : public ResultsSink {
 
   int FindSelectedLine(std::int32_t hitCount) const;
 
+  // While a search runs, the buttons that act on the hits are off, since the hits are about to
+  // change; the window can still be moved and closed.
+  void SetSearching(bool searching);
+
   void btSaveClick();
   void btBrowseClick();
   void btPlayClick();

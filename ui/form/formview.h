@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,8 +15,9 @@ struct MemoSelection {
   int startLine = 0;
 };
 
-// A window as the rules see it: its controls by name (those of the window's table, the menu
-// items, and the window itself for its caption and visibility). A view reports to the rules
+// A window as the rules see it: its controls by name (those of the window's table, the menus
+// and their items, and the window itself for its caption and visibility), its event loop and
+// its clock. A view reports to the rules
 // only what the user did; what the rules set here is never reported back, so the rules run
 // their own follow-on rules.
 class FormView {
@@ -37,7 +40,8 @@ class FormView {
   virtual void SetText(std::string_view control, const std::string& text) = 0;
   virtual std::string Text(std::string_view control) const = 0;
 
-  // The caption of a check box, a button, a window or the popup's title.
+  // The caption of a check box, a button, a window or the popup's title. A button's caption
+  // is set with its access key's marker ('&', as MarkedCaption writes it) and read without.
   virtual void SetCaption(std::string_view control, const std::string& caption) = 0;
   virtual std::string Caption(std::string_view control) const = 0;
 
@@ -56,8 +60,16 @@ class FormView {
   // Gives the control the keyboard focus, now or as soon as its window is active.
   virtual void SetFocus(std::string_view control) = 0;
 
-  // The busy cursor while a search runs.
+  // The busy cursor over the window while a search runs.
   virtual void SetBusy(bool busy) = 0;
+
+  // Runs the task on the window's thread, from its event loop, after what waits there already;
+  // any thread may post one. A task still waiting when the window goes is dropped.
+  virtual void Post(std::function<void()> task) = 0;
+  // Runs `tick` on the window's thread each time `interval` has passed on the window's clock,
+  // until StopTimer or the next StartTimer: the window has one such timer.
+  virtual void StartTimer(std::chrono::milliseconds interval, std::function<void()> tick) = 0;
+  virtual void StopTimer() = 0;
 };
 
 }  // namespace quavora

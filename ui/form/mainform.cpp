@@ -155,7 +155,7 @@ constexpr MenuItemDef Separator(std::string_view name) {
   return {.menu = "mOptions", .name = name, .separator = true};
 }
 
-constexpr std::array<MenuItemDef, 14> kMenuItems{{
+constexpr std::array<MenuItemDef, 16> kMenuItems{{
     {"mFile", "mFileExit", "Exit", 'x'},
     Option("mOptionsTitleOR", "Use OR instead of AND for simultaneous album/track title searches",
            'O', kStart.titleOr),
@@ -176,6 +176,8 @@ constexpr std::array<MenuItemDef, 14> kMenuItems{{
     Separator("MenuItem3"),
     Option("mOptionsStandardTags", "Read tags as the ID3v2 standards write them (UTF-8, ID3v1)",
            'R', kStart.standardTags),
+    Separator("MenuItem4"),
+    Option("mOptionsNoLimits", "Search without the limits of 7500 files and 2500 hits", 'S', false),
     {"mHelp", "mHelpHelp", "Help", 'H'},
     {"mHelp", "mHelpAbout", "About", 'A'},
 }};
@@ -183,6 +185,20 @@ constexpr std::array<MenuItemDef, 14> kMenuItems{{
 }  // namespace
 
 std::span<const ControlDef> QuavoraControls() { return kControls; }
+
+bool LockedDuringSearch(const ControlDef& control) {
+  switch (control.kind) {
+    case K::StaticText:
+    case K::Label:
+    case K::HelpMemo:
+    case K::Memo:
+    case K::Button:
+      return false;
+    default:
+      return true;
+  }
+}
+
 std::span<const MenuDef> QuavoraMenus() { return kMenus; }
 std::span<const MenuItemDef> QuavoraMenuItems() { return kMenuItems; }
 

@@ -35,6 +35,16 @@ inline constexpr std::string_view kMainMenu = "mMenu";
 
 // Enter anywhere in the main window (but in a list that is open) runs the search.
 inline constexpr std::string_view kQuavoraDefaultButton = "btSearch";
+inline constexpr std::string_view kQuavoraHelpMemo = "memoHelp";
+
+// While a search runs, the Search button reads "Stop" and has an access key of its own.
+inline constexpr std::string_view kStopCaption = "Stop";
+inline constexpr char kStopAccessKey = 't';
+// What a search leaves alone while it runs: the criteria, the directory choice, the
+// subdirectories box (every control of the table that takes input, but the button) and the
+// Options menu. The File and Help menus stay.
+bool LockedDuringSearch(const ControlDef& control);
+inline constexpr std::string_view kOptionsMenu = "mOptions";
 // The control that has the keyboard focus when the window first shows.
 inline constexpr std::string_view kQuavoraStartFocus = "rbSearchFiles";
 

@@ -1,6 +1,7 @@
 #include "ui/form/quavoraform.h"
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -11,8 +12,10 @@
 #include "search/listfile.h"
 #include "ui/form/changerules.h"
 #include "ui/form/desktopservices.h"
+#include "ui/form/filesmp3form.h"
 #include "ui/form/formview.h"
 #include "ui/form/mainform.h"
+#include "ui/form/progresstext.h"
 
 namespace quavora {
 
@@ -21,7 +24,7 @@ namespace {
 using Handler = void (QuavoraForm::*)();
 
 // The window's events other than the change rules of the criteria controls.
-constexpr std::array<std::pair<std::string_view, Handler>, 14> kHandlers{{
+constexpr std::array<std::pair<std::string_view, Handler>, 15> kHandlers{{
     {"mFileExit", &QuavoraForm::mFileExitClick},
     {"mOptionsTitleOR", &QuavoraForm::mOptionsTitleORClick},
     {"mOptionsCase", &QuavoraForm::mOptionsCaseClick},
@@ -31,6 +34,7 @@ constexpr std::array<std::pair<std::string_view, Handler>, 14> kHandlers{{
     {"mOptionsExcludeMain", &QuavoraForm::mOptionsExcludeMainClick},
     {"mOptionsExcludePers", &QuavoraForm::mOptionsExcludePersClick},
     {"mOptionsStandardTags", &QuavoraForm::mOptionsStandardTagsClick},
+    {"mOptionsNoLimits", &QuavoraForm::mOptionsNoLimitsClick},
     {"mHelpHelp", &QuavoraForm::mHelpHelpClick},
     {"mHelpAbout", &QuavoraForm::mHelpAboutClick},
     {"imDir", &QuavoraForm::imDirClick},
@@ -49,22 +53,24 @@ RangeCriterionInput RangeInput(const FormView& view, const CriterionControls& c)
 
 const CriterionControls& Criterion(std::string_view box) { return *CriterionOf(box); }
 
-constexpr std::string_view kHelpMemo = "memoHelp";
+// The progress is looked at ten times a second, and shown from the third look on, so that a
+// search that ends within 0.3 s looks as a search always did.
+constexpr std::chrono::milliseconds kProgressInterval{100};
+constexpr int kTicksBeforeProgress = 3;
 
 std::string Counted(std::int32_t count, const char* one, const char* many) {
   return std::to_string(count) + (count == 1 ? one : many);
 }
 
-class BusyWhile {
- public:
-  explicit BusyWhile(FormView& view) : view_(view) { view_.SetBusy(true); }
-  ~BusyWhile() { view_.SetBusy(false); }
-  BusyWhile(const BusyWhile&) = delete;
-  BusyWhile& operator=(const BusyWhile&) = delete;
+// What the window still does while a search runs: Stop, Exit and Help.
+bool AnswersWhileSearching(std::string_view control) {
+  return control == kQuavoraDefaultButton || control == "mFileExit" || control == "mHelpHelp" ||
+         control == "mHelpAbout";
+}
 
- private:
-  FormView& view_;
-};
+const ControlDef& TableControl(std::string_view name) {
+  return *FindControl(QuavoraControls(), name);
+}
 
 }  // namespace
 
@@ -88,15 +94,24 @@ std::string SkipNote(const SkipCounts& skipped) {
 QuavoraForm::QuavoraForm(FormView& view, DesktopServices& services, RegionalSource regional)
     : view_(view), services_(services), regional_(regional) {}
 
-void QuavoraForm::RestoreHelpText() {
-  if (!noteShown_) return;
-  noteShown_ = false;
-  view_.SetText(kHelpMemo, std::string(FindControl(QuavoraControls(), kHelpMemo)->caption));
+QuavoraForm::~QuavoraForm() {
+  if (run_ == nullptr) return;
+  // The window's parts may be going already: the timer is stopped, the run waited for.
+  view_.StopTimer();
+  run_.reset();
+}
+
+void QuavoraForm::SetResultsWindow(FilesMP3Form* window) {
+  resultsWindow_ = window;
+  results_ = window;
 }
 
 void QuavoraForm::UserChanged(std::string_view control) {
+  // A run works on what the window held when it started; nothing that would change that is
+  // taken from the user until its end.
+  if (run_ != nullptr && !AnswersWhileSearching(control)) return;
   // The note of a search stays until the user changes something.
-  RestoreHelpText();
+  if (noteShown_) ShowHelpText();
   for (const auto& [name, handler] : kHandlers) {
     if (name == control) {
       (this->*handler)();
@@ -133,6 +148,8 @@ void QuavoraForm::FormCreate() {
 }
 
 void QuavoraForm::FormClose() {
+  // A run goes first: it may have put a new list file in place, which then goes too.
+  EndSearchNow();
   view_.SetVisible(kAboutPopup, false);
   // A missing list file, or one that cannot be deleted, does not keep the window open. Only
   // the file this window wrote is deleted: another window in the same directory may have
@@ -179,6 +196,8 @@ void QuavoraForm::mOptionsExcludePersClick() {
 void QuavoraForm::mOptionsStandardTagsClick() {
   options_.standardTags = view_.IsChecked("mOptionsStandardTags");
 }
+
+void QuavoraForm::mOptionsNoLimitsClick() { withoutLimits_ = view_.IsChecked("mOptionsNoLimits"); }
 
 void QuavoraForm::RefillGenres() {
   view_.SetItems("cboGenres",
@@ -230,32 +249,123 @@ SearchRequest QuavoraForm::RequestFromControls() const {
   request.tags.genre = view_.Text("cboGenres");
   request.tags.year = RangeInput(view_, Criterion("cbReleaseYear"));
   request.options = options_;
-  // The window searches within the default limits; only the command line raises them.
-  request.limits = SearchLimits{};
+  // The window searches within the default limits, unless the last Options item lifts them
+  // as --max-files 0 --max-hits 0 does.
+  request.limits = withoutLimits_ ? SearchLimits{kNoLimit, kNoLimit} : SearchLimits{};
   return request;
 }
 
 void QuavoraForm::btSearchClick() {
+  if (run_ != nullptr) {
+    run_->RequestStop();
+    return;
+  }
   if (results_ == nullptr) return;
-  RestoreHelpText();
+  StartSearch();
+}
+
+void QuavoraForm::EscapeKey() {
+  if (run_ != nullptr) run_->RequestStop();
+}
+
+void QuavoraForm::StartSearch() {
   SearchEnvironment env;
   env.listFilePath = kListFileName;
   env.regional = regional_();
   env.today = Today();
   env.pathStyle = NativePathStyle();
-  SearchOutcome outcome;
-  {
-    const BusyWhile busy(view_);
-    outcome = SearchRun(RequestFromControls(), env, state_, *results_);
+  env.hold = hold_;
+  runRegional_ = env.regional;
+  if (noteShown_) ShowHelpText();
+  const std::uint64_t number = ++runNumber_;
+  ticks_ = 0;
+  progressShown_.clear();
+  ShowRunning(true);
+  view_.StartTimer(kProgressInterval, [this] { ProgressTick(); });
+  // The end event names its run, so that one posted for a run already ended (the window
+  // closed meanwhile) changes nothing.
+  run_ = std::make_unique<BackgroundSearch>(
+      RequestFromControls(), std::move(env), state_, results_->TakesTagValues(),
+      [this, number] { view_.Post([this, number] { SearchEnded(number); }); });
+}
+
+void QuavoraForm::SearchEnded(std::uint64_t run) {
+  if (run_ == nullptr || run != runNumber_) return;
+  // A stop asked for as the run ended anyway still ends it as stopped.
+  const bool stopped = run_->StopRequested();
+  BackgroundSearch::End end = run_->Finish();
+  run_.reset();
+  state_ = std::move(end.state);
+  ShowRunning(false);
+  if (stopped || end.outcome.kind == OutcomeKind::Stopped) {
+    view_.SetText(kQuavoraHelpMemo, std::string(kSearchStoppedText));
+    progressShown_.clear();
+    noteShown_ = true;
+    return;
   }
+  if (!progressShown_.empty()) ShowHelpText();
   // The results window's memo is too small for the note, and a search without hits shows
   // none: the main window says how many files the search could not take into account.
-  if (outcome.skipped.Any()) {
-    view_.SetText(kHelpMemo, SkipNote(outcome.skipped));
+  if (end.outcome.skipped.Any()) {
+    view_.SetText(kQuavoraHelpMemo, SkipNote(end.outcome.skipped));
     noteShown_ = true;
   }
-  if (outcome.kind != OutcomeKind::Hits && outcome.dialog != DialogKind::None)
-    services_.Message(outcome.dialog, outcome.title, outcome.text);
+  if (end.outcome.kind == OutcomeKind::Hits) {
+    if (end.handOver) results_->ShowResultLines(std::move(*end.handOver));
+    return;
+  }
+  if (end.outcome.dialog != DialogKind::None)
+    services_.Message(end.outcome.dialog, end.outcome.title, end.outcome.text);
+}
+
+void QuavoraForm::EndSearchNow() {
+  if (run_ == nullptr) return;
+  run_->RequestStop();
+  BackgroundSearch::End end = run_->Finish();
+  run_.reset();
+  state_ = std::move(end.state);
+  ShowRunning(false);
+}
+
+void QuavoraForm::ShowRunning(bool running) {
+  const ControlDef& search = TableControl(kQuavoraDefaultButton);
+  if (running) {
+    view_.SetBusy(true);
+    view_.SetCaption(search.name, MarkedCaption(kStopCaption, kStopAccessKey));
+    // Stop takes the focus before the control that had it is disabled, so the keyboard is
+    // never left without a control.
+    view_.SetFocus(search.name);
+    for (const ControlDef& control : QuavoraControls()) {
+      if (!LockedDuringSearch(control) || !view_.IsEnabled(control.name)) continue;
+      view_.SetEnabled(control.name, false);
+      lockedByRun_.push_back(control.name);
+    }
+    view_.SetEnabled(kOptionsMenu, false);
+    if (resultsWindow_ != nullptr) resultsWindow_->SetSearching(true);
+    return;
+  }
+  view_.StopTimer();
+  for (const std::string_view name : lockedByRun_) view_.SetEnabled(name, true);
+  lockedByRun_.clear();
+  view_.SetEnabled(kOptionsMenu, true);
+  view_.SetCaption(search.name, MarkedCaption(search.caption, search.accessKey));
+  view_.SetFocus(search.name);
+  if (resultsWindow_ != nullptr) resultsWindow_->SetSearching(false);
+  view_.SetBusy(false);
+}
+
+void QuavoraForm::ProgressTick() {
+  if (run_ == nullptr || ++ticks_ < kTicksBeforeProgress) return;
+  const std::string text = ProgressText(run_->Progress(), runRegional_);
+  if (text.empty() || text == progressShown_) return;
+  progressShown_ = text;
+  view_.SetText(kQuavoraHelpMemo, text);
+}
+
+void QuavoraForm::ShowHelpText() {
+  view_.SetText(kQuavoraHelpMemo, std::string(TableControl(kQuavoraHelpMemo).caption));
+  progressShown_.clear();
+  noteShown_ = false;
 }
 
 }  // namespace quavora

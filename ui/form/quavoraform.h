@@ -1,19 +1,25 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/regional.h"
 #include "search/outcome.h"
 #include "search/resultssink.h"
+#include "search/searchhold.h"
 #include "search/searchoptions.h"
 #include "search/searchrun.h"
 #include "search/searchstate.h"
+#include "ui/form/backgroundsearch.h"
 #include "ui/form/genrelist.h"
 
 namespace quavora {
 
 class DesktopServices;
+class FilesMP3Form;
 class FormView;
 
 // Where a search takes the regional settings from: the system's, or a test's.
@@ -26,12 +32,26 @@ std::string SkipNote(const SkipCounts& skipped);
 // The logic of the main window TfQuavora, on a view of its controls. It owns everything that
 // lives for the run of the program: the search directory, the options, the genre table and
 // the search state.
+//
+// Search starts the run on a thread of its own (BackgroundSearch) and returns to the event
+// loop; the run's end comes back as an event on the window's thread, and only then do the
+// results window or a message box show. Meanwhile the window answers: the Search button reads
+// Stop, the help memo shows the progress, and what the run must not see change is disabled.
 class QuavoraForm {
  public:
   QuavoraForm(FormView& view, DesktopServices& services, RegionalSource regional);
+  // A run still going is stopped and waited for.
+  ~QuavoraForm();
+  QuavoraForm(const QuavoraForm&) = delete;
+  QuavoraForm& operator=(const QuavoraForm&) = delete;
 
-  // The window that shows the hits of a search.
+  // Where the hits of a search go.
   void SetResultsSink(ResultsSink* sink) { results_ = sink; }
+  // The results window, which also keeps its buttons that act on the hits off while a
+  // search runs.
+  void SetResultsWindow(FilesMP3Form* window);
+  // Test hook: the searches wait at the hold's stage until the test lets them go.
+  void SetSearchHold(SearchHold* hold) { hold_ = hold; }
 
   // The user changed the named control or clicked the named menu item.
   void UserChanged(std::string_view control);
@@ -48,11 +68,18 @@ class QuavoraForm {
   void mOptionsExcludeMainClick();
   void mOptionsExcludePersClick();
   void mOptionsStandardTagsClick();
+  void mOptionsNoLimitsClick();
   void mHelpHelpClick();
   void mHelpAboutClick();
   void imDirClick();
   void cbSubDirsChange();
+  // Starts a search, or stops the one that runs.
   void btSearchClick();
+  // Esc in the main window: stops the search that runs.
+  void EscapeKey();
+
+  // A search runs, from Search until its end event.
+  bool Searching() const { return run_ != nullptr; }
 
   // What Search hands to the search run, read from the controls as they stand.
   SearchRequest RequestFromControls() const;
@@ -60,25 +87,49 @@ class QuavoraForm {
   const std::string& SearchDirectory() const { return searchDir_; }
   const std::string& ParentDirectory() const { return parentDir_; }
   const SearchOptions& Options() const { return options_; }
+  // The option of the last Options item: a search without the limits of files and hits.
+  bool WithoutLimits() const { return withoutLimits_; }
   const GenreTable& Genres() const { return genres_; }
+  // As the last run left it; a run that goes on works on a copy of its own.
   const SearchState& State() const { return state_; }
 
  private:
   void RefillGenres();
-  // The help memo's own text again, in place of the note of the last search.
-  void RestoreHelpText();
+  void StartSearch();
+  // The run's end event: `run` names the run it was posted for.
+  void SearchEnded(std::uint64_t run);
+  // Stops the run now and waits for it, as the window closes; nothing is shown.
+  void EndSearchNow();
+  // What the window looks like while a search runs, and afterwards again.
+  void ShowRunning(bool running);
+  void ProgressTick();
+  void ShowHelpText();
 
   FormView& view_;
   DesktopServices& services_;
   RegionalSource regional_;
   ResultsSink* results_ = nullptr;
+  FilesMP3Form* resultsWindow_ = nullptr;
+  SearchHold* hold_ = nullptr;
 
   std::string searchDir_;
   std::string parentDir_;
   SearchOptions options_;
+  bool withoutLimits_ = false;
   GenreTable genres_;
   SearchState state_;
+
+  std::unique_ptr<BackgroundSearch> run_;
+  std::uint64_t runNumber_ = 0;
+  RegionalSettings runRegional_;
+  int ticks_ = 0;
+  // The progress the help memo shows, or empty while it does not show it.
+  std::string progressShown_;
+  // The help memo shows what a search left to say ("Search stopped.", what it could not
+  // read), until the next change.
   bool noteShown_ = false;
+  // The controls a run disabled, to be enabled again at its end.
+  std::vector<std::string_view> lockedByRun_;
 };
 
 inline constexpr const char* kHelpFileName = "help.txt";

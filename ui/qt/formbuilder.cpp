@@ -200,6 +200,7 @@ void BuildMenus(QMenuBar& bar, std::span<const MenuDef> menus, std::span<const M
     QMenu* menu = bar.addMenu(Q(MarkedCaption(def.caption, def.accessKey)));
     menu->setObjectName(Q(def.name));
     menu->menuAction()->setObjectName(Q(def.name));
+    view.Add(def.name, menu->menuAction());
     for (const MenuItemDef& item : items) {
       if (item.menu != def.name) continue;
       if (item.separator) {

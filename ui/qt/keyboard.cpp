@@ -132,11 +132,15 @@ void MakeDefaultButton(QWidget& window, const QtFormView& view, std::string_view
 void MakeCancelButton(QWidget& window, const QtFormView& view, std::string_view button) {
   auto* target = qobject_cast<QPushButton*>(view.Find(button));
   if (target == nullptr) return;
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &window);
-  escape->setContext(Qt::WindowShortcut);
-  QObject::connect(escape, &QShortcut::activated, target, [target] {
+  OnEscape(window, [target] {
     if (target->isEnabled()) target->click();
   });
+}
+
+void OnEscape(QWidget& window, std::function<void()> pressed) {
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &window);
+  escape->setContext(Qt::WindowShortcut);
+  QObject::connect(escape, &QShortcut::activated, &window, std::move(pressed));
 }
 
 }  // namespace quavora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -31,5 +32,8 @@ void MakeDefaultButton(QWidget& window, const QtFormView& view, std::string_view
 
 // The button that Esc presses, wherever the focus is in the window.
 void MakeCancelButton(QWidget& window, const QtFormView& view, std::string_view button);
+
+// What Esc does, wherever the focus is in the window (an open list takes its Esc first).
+void OnEscape(QWidget& window, std::function<void()> pressed);
 
 }  // namespace quavora

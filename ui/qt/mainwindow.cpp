@@ -17,6 +17,7 @@ namespace quavora {
 
 TfQuavora::TfQuavora(DesktopServices& services, QWidget* parent)
     : QMainWindow(parent, WindowFlags(kQuavoraWindow)),
+      view_(*this),
       form_(view_, services, &SystemRegionalSettings) {
   setObjectName(Q(kQuavoraWindow.name));
   setWindowTitle(Q(kQuavoraWindow.caption));
@@ -36,6 +37,7 @@ TfQuavora::TfQuavora(DesktopServices& services, QWidget* parent)
   RouteUserChanges(QuavoraControls(), QuavoraMenuItems(), view_, *this,
                    [this](std::string_view control) { form_.UserChanged(control); });
   MakeDefaultButton(*this, view_, kQuavoraDefaultButton);
+  OnEscape(*this, [this] { form_.EscapeKey(); });
   FitEditsToTexts(view_, kDateEdits, ShortDateSamples(SystemRegionalSettings()));
 
   pnAbout = new AboutPopup(this);

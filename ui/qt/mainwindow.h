@@ -10,6 +10,7 @@ namespace quavora {
 
 class AboutPopup;
 class DesktopServices;
+class FilesMP3Form;
 class WindowFitter;
 
 // The main window TfQuavora: the widgets of its table, each user change routed to the rules
@@ -21,8 +22,17 @@ class TfQuavora : public QMainWindow {
   explicit TfQuavora(DesktopServices& services, QWidget* parent = nullptr);
   ~TfQuavora() override;
 
-  // The window that shows the hits of a search (the results window of the program).
+  // Where the hits of a search go.
   void SetResultsSink(ResultsSink* sink) { form_.SetResultsSink(sink); }
+  // The results window of the program, whose buttons are off while a search runs.
+  void SetResultsWindow(FilesMP3Form& window) { form_.SetResultsWindow(&window); }
+
+  // A search runs, from Search until its end event.
+  bool Searching() const { return form_.Searching(); }
+  // Test hooks: a stage at which the searches wait, and a clock of the test's for the
+  // progress timer.
+  void SetSearchHold(SearchHold* hold) { form_.SetSearchHold(hold); }
+  DrivenTimer& DriveClock() { return view_.DriveClock(); }
 
   const std::string& SearchDirectory() const { return form_.SearchDirectory(); }
   const std::string& ParentDirectory() const { return form_.ParentDirectory(); }

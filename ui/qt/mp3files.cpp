@@ -12,7 +12,7 @@
 namespace quavora {
 
 TfFilesMP3::TfFilesMP3(DesktopServices& services, QWidget* parent)
-    : QWidget(parent, WindowFlags(kFilesWindow)), form_(view_, services) {
+    : QWidget(parent, WindowFlags(kFilesWindow)), view_(*this), form_(view_, services) {
   setObjectName(Q(kFilesWindow.name));
   setWindowTitle(Q(kFilesWindow.caption));
   view_.Add(kFilesWindow.name, this);

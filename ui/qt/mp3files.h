@@ -29,6 +29,8 @@ class TfFilesMP3 : public QWidget, public ResultsSink {
   // The number (1 to hitCount) of the first line that contains the highlighted text, or -1.
   int FindSelectedLine(std::int32_t hitCount) const { return form_.FindSelectedLine(hitCount); }
 
+  FilesMP3Form& Form() { return form_; }
+
   QString SaveTitle() const { return QString::fromStdString(form_.SaveTitle()); }
   std::int32_t HitCount() const { return form_.HitCount(); }
   // The window's own scale on top of the system's, as for the main window.

@@ -12,6 +12,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QWidget>
 #include <stdexcept>
 
@@ -203,10 +204,39 @@ void QtFormView::SetFocus(std::string_view control) {
 }
 
 void QtFormView::SetBusy(bool busy) {
+  // Over this window only: the other window of the program can still be moved and closed.
+  // A disabled control shows the cursor of the window it lies in.
   if (busy)
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    window_->setCursor(Qt::WaitCursor);
   else
-    QApplication::restoreOverrideCursor();
+    window_->unsetCursor();
+}
+
+void QtFormView::Post(std::function<void()> task) {
+  // Queued to the window's thread; Qt drops what is still queued for a window that goes.
+  QMetaObject::invokeMethod(window_, std::move(task), Qt::QueuedConnection);
+}
+
+DrivenTimer& QtFormView::DriveClock() {
+  if (timer_ != nullptr) timer_->stop();
+  drivenClock_ = true;
+  return drivenTimer_;
+}
+
+void QtFormView::StartTimer(std::chrono::milliseconds interval, std::function<void()> tick) {
+  if (drivenClock_) {
+    drivenTimer_.Start(interval, std::move(tick));
+    return;
+  }
+  if (timer_ == nullptr) timer_ = new QTimer(window_);
+  timer_->disconnect();
+  QObject::connect(timer_, &QTimer::timeout, window_, std::move(tick));
+  timer_->start(interval);
+}
+
+void QtFormView::StopTimer() {
+  drivenTimer_.Stop();
+  if (timer_ != nullptr) timer_->stop();
 }
 
 }  // namespace quavora

@@ -6,17 +6,28 @@
 #include <string>
 #include <string_view>
 
+#include "ui/form/driventimer.h"
 #include "ui/form/formview.h"
+
+class QTimer;
+class QWidget;
 
 namespace quavora {
 
-// A window's controls as the rules see them: every widget, menu item, the popup and the
-// window itself under its name. Whatever the rules set is set with the object's signals
+// A window's controls as the rules see them: every widget, menu and menu item, the popup and
+// the window itself under its name. Whatever the rules set is set with the object's signals
 // blocked, so Qt's toggled and textChanged never echo a value back to the rules.
 class QtFormView final : public FormView {
  public:
+  // The view of `window`, whose event loop runs posted tasks, whose timer ticks and over which
+  // the busy cursor shows.
+  explicit QtFormView(QWidget& window) : window_(&window) {}
+
   void Add(std::string_view name, QObject* object);
   QObject* Find(std::string_view name) const;
+
+  // Test hook: from now on the window's timer ticks only when the test moves this clock.
+  DrivenTimer& DriveClock();
 
   void SetChecked(std::string_view control, bool checked) override;
   bool IsChecked(std::string_view control) const override;
@@ -35,11 +46,19 @@ class QtFormView final : public FormView {
   MemoSelection Selection(std::string_view memo) const override;
   void SetFocus(std::string_view control) override;
   void SetBusy(bool busy) override;
+  void Post(std::function<void()> task) override;
+  void StartTimer(std::chrono::milliseconds interval, std::function<void()> tick) override;
+  void StopTimer() override;
 
  private:
   QObject& Get(std::string_view name) const;
 
+  // Set once, before any other thread can post.
+  QWidget* const window_;
   std::map<std::string, QPointer<QObject>, std::less<>> objects_;
+  QTimer* timer_ = nullptr;
+  bool drivenClock_ = false;
+  DrivenTimer drivenTimer_;
 };
 
 }  // namespace quavora

@@ -182,6 +182,9 @@ void Win32FormView::MakeControl(HWND window, const ControlDef& def, int id) {
   }
   if (def.kind == ControlKind::Edit && def.edit.maxLength != kNoMaxLength)
     SendMessageW(hwnd, EM_LIMITTEXT, def.edit.maxLength, 0);
+  // The lines of a search without limits run far past the edit's default of 30,000
+  // characters; 0 lifts the limit to the most a multi-line edit holds.
+  if (def.kind == ControlKind::Memo) SendMessageW(hwnd, EM_SETLIMITTEXT, 0, 0);
   if (def.kind == ControlKind::HelpMemo) SetWindowTextW(hwnd, Wide(def.caption).c_str());
   if (def.checked) SendMessageW(hwnd, BM_SETCHECK, BST_CHECKED, 0);
   if (!def.enabled) EnableWindow(hwnd, FALSE);
@@ -230,6 +233,10 @@ void Win32FormView::MakeMenus(HWND window, std::span<const MenuDef> menus,
       byId_[id] = std::string(item.name);
       ++id;
     }
+    // A menu of the bar is known by its place there.
+    Entry bar{
+        Win32Part::Menu, ControlKind::Label, window, GetMenuItemCount(menuBar_), false, {}, {}};
+    entries_[std::string(def.name)] = bar;
     AppendMenuW(menuBar_, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(menu),
                 Wide(MarkedCaption(def.caption, def.accessKey)).c_str());
   }
@@ -621,6 +628,12 @@ void Win32FormView::SetEnabled(std::string_view control, bool enabled) {
                    MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
     return;
   }
+  if (entry.part == Win32Part::Menu) {
+    EnableMenuItem(GetMenu(entry.hwnd), static_cast<UINT>(entry.id),
+                   MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
+    DrawMenuBar(entry.hwnd);
+    return;
+  }
   EnableWindow(entry.hwnd, enabled ? TRUE : FALSE);
 }
 
@@ -628,6 +641,9 @@ bool Win32FormView::IsEnabled(std::string_view control) const {
   const Entry& entry = Get(control);
   if (entry.part == Win32Part::MenuItem)
     return (GetMenuState(GetMenu(entry.hwnd), entry.id, MF_BYCOMMAND) & MF_GRAYED) == 0;
+  if (entry.part == Win32Part::Menu)
+    return (GetMenuState(GetMenu(entry.hwnd), static_cast<UINT>(entry.id), MF_BYPOSITION) &
+            MF_GRAYED) == 0;
   return IsWindowEnabled(entry.hwnd) != FALSE;
 }
 
@@ -646,13 +662,14 @@ void Win32FormView::SetVisible(std::string_view control, bool visible) {
     SendMessageW(entry.hwnd, WM_CLOSE, 0, 0);
     return;
   }
-  if (entry.part == Win32Part::MenuItem) return;
+  if (entry.part == Win32Part::MenuItem || entry.part == Win32Part::Menu) return;
   ShowWindow(entry.hwnd, visible ? SW_SHOWNOACTIVATE : SW_HIDE);
 }
 
 bool Win32FormView::IsVisible(std::string_view control) const {
   const Entry& entry = Get(control);
-  return entry.part != Win32Part::MenuItem && IsWindowVisible(entry.hwnd) != FALSE;
+  return entry.part != Win32Part::MenuItem && entry.part != Win32Part::Menu &&
+         IsWindowVisible(entry.hwnd) != FALSE;
 }
 
 void Win32FormView::SetText(std::string_view control, const std::string& text) {
@@ -774,7 +791,56 @@ void Win32FormView::SetFocus(std::string_view control) {
 
 void Win32FormView::SetBusy(bool busy) {
   busy_ += busy ? 1 : -1;
-  SetCursor(LoadCursorW(nullptr, busy_ > 0 ? IDC_WAIT : IDC_ARROW));
+  // Over the window only (WM_SETCURSOR asks the frame for its controls too); the cursor the
+  // mouse shows now follows at once where it stands over the window.
+  POINT at{};
+  if (GetCursorPos(&at) && window_ != nullptr &&
+      GetAncestor(WindowFromPoint(at), GA_ROOT) == window_)
+    SetCursor(LoadCursorW(nullptr, busy_ > 0 ? IDC_WAIT : IDC_ARROW));
+}
+
+void Win32FormView::Post(std::function<void()> task) {
+  {
+    const std::lock_guard<std::mutex> lock(postedMutex_);
+    posted_.push_back(std::move(task));
+  }
+  // A window already gone takes no message; its tasks go with the view.
+  PostMessageW(window_, kPostedTasksMessage, 0, 0);
+}
+
+void Win32FormView::RunPosted() {
+  std::deque<std::function<void()>> tasks;
+  {
+    const std::lock_guard<std::mutex> lock(postedMutex_);
+    tasks.swap(posted_);
+  }
+  for (const std::function<void()>& task : tasks) task();
+}
+
+DrivenTimer& Win32FormView::DriveClock() {
+  if (tick_) KillTimer(window_, kViewTimerId);
+  drivenClock_ = true;
+  return drivenTimer_;
+}
+
+void Win32FormView::StartTimer(std::chrono::milliseconds interval, std::function<void()> tick) {
+  if (drivenClock_) {
+    drivenTimer_.Start(interval, std::move(tick));
+    return;
+  }
+  tick_ = std::move(tick);
+  SetTimer(window_, kViewTimerId, static_cast<UINT>(interval.count()), nullptr);
+}
+
+void Win32FormView::StopTimer() {
+  drivenTimer_.Stop();
+  if (tick_) KillTimer(window_, kViewTimerId);
+  tick_ = nullptr;
+}
+
+void Win32FormView::OnTimer() {
+  // A copy, so that the tick may stop the timer.
+  if (const std::function<void()> tick = tick_) tick();
 }
 
 }  // namespace quavora

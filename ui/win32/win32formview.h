@@ -1,21 +1,28 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "ui/form/controls.h"
+#include "ui/form/driventimer.h"
 #include "ui/form/formview.h"
 #include "ui/form/layout.h"
 #include "ui/win32/winapi.h"
 
 namespace quavora {
 
-// How a named thing of a window is held: a child control of a table, a menu item, the window
-// itself or the About popup.
-enum class Win32Part { Control, MenuItem, Window, Popup };
+// How a named thing of a window is held: a child control of a table, a menu of the menu bar, a
+// menu item, the window itself or the About popup.
+enum class Win32Part { Control, Menu, MenuItem, Window, Popup };
+
+// The message that tells a window of tasks posted to it, and its timer's identifier.
+inline constexpr UINT kPostedTasksMessage = WM_APP + 1;
+inline constexpr UINT_PTR kViewTimerId = 1;
 
 // Positions and font heights are laid out for 96 dots per inch and scaled by the window's
 // DPI, and by the window's own factor when the fit rule had to make it smaller.
@@ -67,6 +74,12 @@ class Win32FormView final : public FormView {
   bool OnCommand(WPARAM wParam, LPARAM lParam);
   // The help text's cream, the results memo's white; null brush when the view has none.
   HBRUSH OnColor(HDC dc, HWND control);
+  // The window's timer went off (WM_TIMER of kViewTimerId).
+  void OnTimer();
+  // Runs the tasks posted so far (kPostedTasksMessage).
+  void RunPosted();
+  // Test hook: from now on the timer ticks only when the test moves this clock.
+  DrivenTimer& DriveClock();
   // Paints the folder picture.
   bool OnDrawItem(const DRAWITEMSTRUCT& item);
   bool Busy() const { return busy_ > 0; }
@@ -94,6 +107,9 @@ class Win32FormView final : public FormView {
   MemoSelection Selection(std::string_view memo) const override;
   void SetFocus(std::string_view control) override;
   void SetBusy(bool busy) override;
+  void Post(std::function<void()> task) override;
+  void StartTimer(std::chrono::milliseconds interval, std::function<void()> tick) override;
+  void StopTimer() override;
 
  private:
   struct Entry {
@@ -144,6 +160,11 @@ class Win32FormView final : public FormView {
   Win32Scale scale_;
   int muted_ = 0;
   int busy_ = 0;
+  std::mutex postedMutex_;
+  std::deque<std::function<void()>> posted_;
+  std::function<void()> tick_;
+  bool drivenClock_ = false;
+  DrivenTimer drivenTimer_;
 };
 
 // The system's DPI, which wine takes from its prefix's LogPixels.

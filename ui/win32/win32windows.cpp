@@ -108,6 +108,15 @@ bool Common(HWND frame, Win32FormView& view, UINT message, WPARAM wParam, LPARAM
       SetCursor(LoadCursorW(nullptr, IDC_WAIT));
       result = TRUE;
       return true;
+    case WM_TIMER:
+      if (wParam != kViewTimerId) return false;
+      view.OnTimer();
+      result = 0;
+      return true;
+    case kPostedTasksMessage:
+      view.RunPosted();
+      result = 0;
+      return true;
     default:
       return false;
   }
@@ -313,6 +322,11 @@ LRESULT Win32Quavora::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                    [this](std::string_view control) { form_.UserChanged(control); });
     return 0;
   }
+  if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL && lParam == 0) {
+    // Esc, wherever the focus is in the window (RouteEscape).
+    form_.EscapeKey();
+    return 0;
+  }
   if (Common(hwnd_, view_, message, wParam, lParam, result)) return result;
   if (Refits(hwnd_, view_, message, wParam, lParam, [this](int dpi) { Fit(dpi); })) return 0;
   switch (message) {
@@ -336,17 +350,40 @@ LRESULT Win32Quavora::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 bool IsEscapeIn(HWND window, const MSG& msg) {
-  return msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && window != nullptr &&
-         (msg.hwnd == window || IsChild(window, msg.hwnd));
+  // With no control focused (the one that had the focus was disabled) the key comes to the
+  // active window as a system key.
+  return (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && msg.wParam == VK_ESCAPE &&
+         window != nullptr && (msg.hwnd == window || IsChild(window, msg.hwnd));
+}
+
+namespace {
+
+// A drop-down box whose list is open closes its list with Esc itself.
+bool OpenListTakes(const MSG& msg) {
+  for (HWND at = msg.hwnd; at != nullptr; at = GetParent(at)) {
+    wchar_t cls[32] = {};
+    GetClassNameW(at, cls, 32);
+    if (lstrcmpiW(cls, WC_COMBOBOXW) == 0) return SendMessageW(at, CB_GETDROPPEDSTATE, 0, 0) != 0;
+    if ((GetWindowLongPtrW(at, GWL_STYLE) & WS_CHILD) == 0) break;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool RouteEscape(HWND mainWindow, HWND filesWindow, const MSG& msg) {
+  for (HWND window : {filesWindow, mainWindow}) {
+    if (!IsEscapeIn(window, msg) || OpenListTakes(msg)) continue;
+    SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    return true;
+  }
+  return false;
 }
 
 int RunMessageLoop(HWND mainWindow, HWND filesWindow) {
   MSG msg{};
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (IsEscapeIn(filesWindow, msg)) {
-      SendMessageW(filesWindow, WM_COMMAND, IDCANCEL, 0);
-      continue;
-    }
+    if (RouteEscape(mainWindow, filesWindow, msg)) continue;
     if (IsWindow(mainWindow) && IsDialogMessageW(mainWindow, &msg)) continue;
     if (IsWindow(filesWindow) && IsDialogMessageW(filesWindow, &msg)) continue;
     TranslateMessage(&msg);

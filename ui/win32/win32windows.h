@@ -52,6 +52,8 @@ class Win32Quavora {
   Win32Quavora& operator=(const Win32Quavora&) = delete;
 
   void SetResultsSink(ResultsSink* sink) { form_.SetResultsSink(sink); }
+  // The results window of the program, whose buttons are off while a search runs.
+  void SetResultsWindow(FilesMP3Form& window) { form_.SetResultsWindow(&window); }
   void Show();
 
   HWND Window() const { return hwnd_; }
@@ -82,6 +84,10 @@ void FitToWorkArea(HWND window, Win32FormView& view, const WindowDef& def, bool 
 // Whether the message is Esc pressed anywhere in the window, its memo included: a multi-line
 // edit keeps every key to itself, so the loop hands Esc to the window first.
 bool IsEscapeIn(HWND window, const MSG& msg);
+// Hands Esc pressed in either window to that window's frame as its IDCANCEL, whatever has the
+// focus (a control just disabled, or none), but to a drop-down box whose list is open; true
+// when it did.
+bool RouteEscape(HWND mainWindow, HWND filesWindow, const MSG& msg);
 
 // Runs the messages of the program's windows until the main window has closed, with the
 // dialog keys (Tab, Enter, Esc) for each window.

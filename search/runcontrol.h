@@ -1,0 +1,68 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace quavora {
+
+// How far a run has come, as the window shows it.
+struct RunProgress {
+  enum class Stage { Starting, Listing, Reading };
+  Stage stage = Stage::Starting;
+  // The search reads each file (its tag, or its directory entry), so the files done are files
+  // read; a search by name alone decides without reading.
+  bool reads = false;
+  // While listing: the MP3 files found so far. While reading: the files the pass goes through.
+  std::int64_t files = 0;
+  std::int64_t folders = 0;  // the directories listed so far
+  std::int64_t done = 0;     // the files read, or decided without a read, so far
+};
+
+// What a run shares with the window that started it: the window's request to stop, and the
+// counts the run has reached. The run stores them as it goes and the window loads them when it
+// likes, both without a lock and without waiting for the other. Every count only grows within a
+// run, and a stage's counts are stored before the stage, so a window that loads the stage
+// first never sees a later stage with the counts of an earlier one.
+class RunControl {
+ public:
+  // Any thread; the run ends at its next step, and reads not yet started are not made.
+  void RequestStop() { stop_.store(true); }
+  bool StopRequested() const { return stop_.load(); }
+  // For the reads that give up their remaining requests once it is set.
+  const std::atomic<bool>& StopFlag() const { return stop_; }
+
+  RunProgress Progress() const {
+    RunProgress progress;
+    progress.stage = static_cast<RunProgress::Stage>(stage_.load());
+    progress.reads = reads_.load();
+    progress.files = files_.load();
+    progress.folders = folders_.load();
+    progress.done = done_.load();
+    return progress;
+  }
+
+  // The run's side. FileDone may come from the readers' threads.
+  void BeginListing(bool reads) {
+    reads_.store(reads);
+    stage_.store(static_cast<int>(RunProgress::Stage::Listing));
+  }
+  void FileListed() { files_.fetch_add(1); }
+  void FolderListed() { folders_.fetch_add(1); }
+  // `files` is at least the number listed, when a listing came before.
+  void BeginReading(std::int64_t files, bool reads) {
+    reads_.store(reads);
+    files_.store(files);
+    stage_.store(static_cast<int>(RunProgress::Stage::Reading));
+  }
+  void FileDone() { done_.fetch_add(1); }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<int> stage_{static_cast<int>(RunProgress::Stage::Starting)};
+  std::atomic<bool> reads_{false};
+  std::atomic<std::int64_t> files_{0};
+  std::atomic<std::int64_t> folders_{0};
+  std::atomic<std::int64_t> done_{0};
+};
+
+}  // namespace quavora
