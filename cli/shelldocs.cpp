@@ -87,7 +87,7 @@ std::string FishQuoted(std::string_view text) {
   return out + "'";
 }
 
-// An explanation in the brackets of a zsh specification, where brackets, colons and
+// An explanation in the brackets of a zsh _arguments item, where brackets, colons and
 // backslashes are escaped.
 std::string ZshExplanation(std::string_view text) {
   std::string out;
