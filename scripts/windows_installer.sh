@@ -58,13 +58,17 @@ search_in_window() {
   rm -f "$folder/Quavora.temp"
   local main tick found=false
   if "$@" && main=$(wait_window "Serach local computer for MP3 files"); then
-    # The window can be found before it takes the focus: Return (Search) until the results show.
+    # The window can be found before it takes the focus: Return (Search) until the search has
+    # listed, and no more after that, since Return on the focused Stop button ends a search that
+    # a busy machine has not finished yet.
     for tick in $(seq 120); do
       if xdotool search --name "MP3 album/track information" >/dev/null 2>&1; then
         [ -f "$folder/Quavora.temp" ] && found=true
         break
       fi
-      [ $((tick % 4)) = 1 ] && { xdotool windowfocus "$main" key Return 2>/dev/null || true; }
+      if [ $((tick % 6)) = 1 ] && [ ! -f "$folder/Quavora.temp" ]; then
+        xdotool windowfocus "$main" key Return 2>/dev/null || true
+      fi
       sleep 0.5
     done
   fi
