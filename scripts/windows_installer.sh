@@ -29,7 +29,9 @@ folder="$user/AppData/Local/Quavora"
 shortcut="$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Quavora.lnk"
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quavora'
 old_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quavora'
-# The window's default search directory, with one tagged file.
+# The window's default search directory, with one tagged file. wineboot links Music to the
+# home folder, whose whole tree the search would then walk: a folder of its own instead.
+rm -rf "$user/Music"
 tagged "$user/Music/Blue.mp3" 3000 TPE1 "The Band" TALB "Second" TIT2 "Blue" TRCK 2 TCON Jazz
 
 status=0
