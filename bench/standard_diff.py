@@ -19,7 +19,7 @@ Exit status 1 when a difference from mutagen is a fault.
 import argparse
 import sys
 
-from mutagen.id3 import ID3
+from mutagen.id3 import ID3, Frames
 
 FIELDS = ("artist", "album", "title", "track")
 FRAMES = {"artist": ("TPE1", "TOPE"), "album": ("TALB", "TOAL"), "title": ("TIT2", "TIT1"),
@@ -113,8 +113,9 @@ KNOWN_ID_START = b"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
 def tag_facts(path):
     """What the file's ID3v2 tag holds that the reading's other rules decide: a header that
     claims more bytes than the file has (in either reading of its size bytes, with a footer or
-    not), a frame whose size reaches beyond the tag (in either reading of version-4 sizes), a
-    version-4 frame with a grouping byte, and a header flag that the version does not define.
+    not), a frame whose size reaches beyond the tag (in the reading of version-4 sizes that the
+    size rule chooses), a version-4 frame with a grouping byte, and a header flag that the
+    version does not define.
     A difference in such a file is put down to the rule, whichever field it is in."""
     facts = set()
     with open(path, "rb") as f:
@@ -132,8 +133,9 @@ def tag_facts(path):
     end = synchsafe(size) + 10 + (10 if version == 4 and flags & 0x10 else 0)
     end = min(end, len(data))
     header = 6 if version == 2 else 10
+    walks = {}
     for plain in ((False, True) if version == 4 else (True,)):
-        position = 10
+        position, known, past = 10, 0, False
         while position + header <= end and data[position] != 0:
             h = data[position:position + header]
             if version == 2:
@@ -142,9 +144,23 @@ def tag_facts(path):
                 frame_size = int.from_bytes(h[4:8], "big") if plain else synchsafe(h[4:8])
                 if version == 4 and h[9] & 0x40:
                     facts.add("grouped")
+                known += h[:4].decode("latin-1") in Frames
             position += header + frame_size
             if position > end:
-                facts.add("past")
+                past = True
+                break
+        walks[plain] = (known, past)
+    # Version-4 sizes are read one way for the whole tag, as mutagen decides it: plainly when
+    # that walk meets more frames of a known ID, or as many while only the synchsafe walk
+    # reaches beyond the tag. Only the walk so chosen can have a frame refused for its size,
+    # so a tag that the size rule reads whole is still a fault when its values differ.
+    chosen = True
+    if version == 4:
+        (safe_known, safe_past), (plain_known, plain_past) = walks[False], walks[True]
+        chosen = plain_known > safe_known or (
+            plain_known == safe_known and safe_past and not plain_past)
+    if walks[chosen][1]:
+        facts.add("past")
     return facts
 
 
