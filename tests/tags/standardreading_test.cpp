@@ -117,7 +117,7 @@ TEST_F(StandardReadingTest, EachRuleGivesItsValueAndTheOwnReadingStaysAsItWas) {
       {"a grouping-identity byte",
        TagBuilder(4)
            .SyncsafeFrameSizes()
-           .Frame("TIT2", "\x07" + Latin1Data("Title"), 0, kV4Grouped)
+           .Frame("TIT2", std::string("\x07") + Latin1Data("Title"), 0, kV4Grouped)
            .Bytes(),
        &TagValues::title, "", "Title"},
       {"a compressed version-3 frame",
@@ -202,7 +202,7 @@ TEST_F(StandardReadingTest, ReadsTheFaultsOfCommonTaggers) {
            kAudio,
        "ABBA | Arrival | Dancing Queen | 2", "ABBA | Arrival | Dancing Queen | 2"},
       // Read plainly, the 200-byte COMM (00 00 01 48) would end at 348, on the "ABBA" inside
-      // TCOM's text: not a known ID, so the synchsafe walk, which meets four, wins.
+      // TCOM's text: not a known ID, so the synchsafe walk, which meets five, wins.
       {"synchsafe sizes where a plain walk lands on text",
        TagBuilder(4)
                .SyncsafeFrameSizes()
@@ -289,6 +289,34 @@ TEST_F(StandardReadingTest, ReadsTheFaultsOfCommonTaggers) {
     EXPECT_EQ(Line(SearchTags(path)), fault.classic);
     EXPECT_EQ(Line(SearchTags(path, TagReading::kStandard)), fault.standard);
   }
+}
+
+// Version-2 IDs stand in the 10-byte headers of both later versions, for every field the search
+// compares; a frame of an odd ID is passed over, and the frames after it are read.
+TEST_F(StandardReadingTest, ReadsVersion2IdsInLaterTagsAndPassesOverOddIds) {
+  const TagValues v3 = SearchTags(Write(TagBuilder(3)
+                                            .Frame(Bytes({"TYE\0", 4}), Latin1Data("1999"))
+                                            .Frame(Bytes({"TCO\0", 4}), Latin1Data("Jazz"))
+                                            .Bytes() +
+                                        kAudio),
+                                  TagReading::kStandard);
+  EXPECT_EQ(v3.year, "1999");
+  EXPECT_EQ(v3.genre, "Jazz");
+  const TagValues v4 = SearchTags(Write(TagBuilder(4)
+                                            .SyncsafeFrameSizes()
+                                            .Frame(Bytes({"TP1\0", 4}), Latin1Data("Artist"))
+                                            .Frame(Bytes({"TAL\0", 4}), Latin1Data("Album"))
+                                            .Bytes() +
+                                        kAudio),
+                                  TagReading::kStandard);
+  EXPECT_EQ(Line(v4), "Artist | Album |  | 0");
+  const TagValues odd = SearchTags(Write(TagBuilder(3)
+                                             .Frame("xyz1", Latin1Data("not a frame of ours"))
+                                             .Frame("TPE1", Latin1Data("After"))
+                                             .Bytes() +
+                                         kAudio),
+                                   TagReading::kStandard);
+  EXPECT_EQ(Line(odd), "After |  |  | 0");
 }
 
 // The cut to 500 bytes applies to the joined values, not to each frame.
