@@ -20,7 +20,7 @@ namespace quavora {
 
 namespace {
 
-constexpr int kFrameLooks[] = {50, 200, 500, 1000, 2000};
+constexpr int kFrameLooks[] = {50, 200, 500, 1000, 2000, 4000, 8000};
 
 }  // namespace
 
