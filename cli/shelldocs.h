@@ -12,7 +12,7 @@ namespace quavora::cli {
 std::string ManPage(std::string_view version);
 // Completion for bash: a function for `complete -F`, loaded by bash-completion by name.
 std::string BashCompletion();
-// Completion for zsh: an autoloaded function of _arguments specifications (#compdef).
+// Completion for zsh: an autoloaded function that hands each option to _arguments (#compdef).
 std::string ZshCompletion();
 // Completion for fish: one `complete` command per option.
 std::string FishCompletion();

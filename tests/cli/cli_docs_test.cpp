@@ -88,27 +88,27 @@ TEST(CliDocs, BashCompletesOptionsComparisonsAndDirectories) {
   EXPECT_EQ(complete("quavora-search -"), all);
 }
 
-TEST(CliDocs, ZshSpecificationsCarryEveryOption) {
+TEST(CliDocs, ZshCompletionCarriesEveryOption) {
   if (!Installed("zsh")) GTEST_SKIP() << "zsh is missing";
   EXPECT_EQ(RunTool("zsh", {"-n", "_quavora-search"}).exitCode, 0);
   // The function as zsh's completion system runs it, with _arguments showing what it is given.
-  const testing::ProgramRun specs = RunTool(
+  const testing::ProgramRun given = RunTool(
       "zsh", {"-f", "-c", "_arguments() { print -rl -- \"$@\" }; source ./_quavora-search"});
-  EXPECT_EQ(specs.err, "");
-  EXPECT_TRUE(HoldsLine(specs.out, "--name=[the file name without \".mp3\"]:TEXT: "));
-  EXPECT_TRUE(HoldsLine(specs.out,
+  EXPECT_EQ(given.err, "");
+  EXPECT_TRUE(HoldsLine(given.out, "--name=[the file name without \".mp3\"]:TEXT: "));
+  EXPECT_TRUE(HoldsLine(given.out,
                         "--size-mode=[how the size is compared]:M:(equal after bigger less before "
                         "smaller more between)"));
-  EXPECT_TRUE(HoldsLine(specs.out,
+  EXPECT_TRUE(HoldsLine(given.out,
                         "(-0 --print0)-0[with --paths, end each path with a NUL byte instead of a "
                         "line break (for xargs -0)]"));
-  EXPECT_TRUE(HoldsLine(specs.out,
+  EXPECT_TRUE(HoldsLine(given.out,
                         "--locale=[regional settings of the locale NAME (such as "
                         "de_DE)]:NAME:_locales"));
-  EXPECT_TRUE(HoldsLine(specs.out, ":directory:_files -/"));
+  EXPECT_TRUE(HoldsLine(given.out, ":directory:_files -/"));
   for (const OptionDef& def : OptionTable()) {
     const std::string name = "--" + std::string(def.longName);
-    EXPECT_NE(specs.out.find(name + (def.value == ValueKind::None ? "[" : "=[")), std::string::npos)
+    EXPECT_NE(given.out.find(name + (def.value == ValueKind::None ? "[" : "=[")), std::string::npos)
         << name;
   }
 }
