@@ -88,9 +88,9 @@ check_window() {
     echo "workarea $name: no $which window" >&2
     return 1
   fi
-  # The window fits itself again when the window manager has framed it, which a busy machine
-  # may do seconds after the window shows: its last look is 8 s after it showed.
-  sleep 8.5
+  # The window looks for its frame until 2 s after it showed, and fits once the frame has held
+  # still for a quarter of a second: the check reads it after that.
+  sleep 2.5
   for _ in $(seq 20); do
     sleep 0.5
     geometry="$(xwininfo -id "$id" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}') $(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')"

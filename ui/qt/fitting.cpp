@@ -20,7 +20,11 @@ namespace quavora {
 
 namespace {
 
-constexpr int kFrameLooks[] = {50, 200, 500, 1000, 2000, 4000, 8000};
+constexpr int kFrameLooks[] = {50, 200, 500, 1000, 2000};
+// A window manager that frames a window sets its frame more than once within a few
+// milliseconds, and a size asked for meanwhile may be lost to its own: the fit waits until the
+// frame has held still this long.
+constexpr int kFrameSettleMs = 250;
 
 }  // namespace
 
@@ -97,6 +101,9 @@ WindowFitter::WindowFitter(QWidget& window, Natural natural, std::function<int()
       rescale_(std::move(rescale)),
       resizeClient_(std::move(resizeClient)) {
   window.installEventFilter(this);
+  settle_.setSingleShot(true);
+  settle_.setInterval(kFrameSettleMs);
+  connect(&settle_, &QTimer::timeout, this, [this] { Fit(); });
 }
 
 void WindowFitter::Fit() {
@@ -161,7 +168,7 @@ void WindowFitter::FitIfFramedAnew() {
   const FrameMargins frame = FrameOf(window_);
   if (frame.left != fittedFrame_.left || frame.top != fittedFrame_.top ||
       frame.right != fittedFrame_.right || frame.bottom != fittedFrame_.bottom)
-    Fit();
+    settle_.start();
 }
 
 }  // namespace quavora

@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <QTimer>
 #include <functional>
 #include <optional>
 #include <span>
@@ -71,6 +72,7 @@ class WindowFitter final : public QObject {
   bool fitting_ = false;
   bool screenWatched_ = false;
   QMetaObject::Connection screenWatch_;
+  QTimer settle_;  // fits once the window manager's frame has held still
 };
 
 }  // namespace quavora
