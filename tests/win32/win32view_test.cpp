@@ -15,6 +15,8 @@
 #include "ui/form/driventimer.h"
 #include "ui/form/filesform.h"
 #include "ui/form/mainform.h"
+#include "ui/win32/win32fitting.h"
+#include "ui/win32/win32keyboard.h"
 #include "ui/win32/win32text.h"
 #include "ui/win32/win32windows.h"
 

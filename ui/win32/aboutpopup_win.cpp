@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "ui/win32/win32formview.h"
+#include "ui/win32/win32scale.h"
 
 namespace quavora {
 

@@ -11,7 +11,7 @@
 #include "ui/form/controls.h"
 #include "ui/form/driventimer.h"
 #include "ui/form/formview.h"
-#include "ui/form/layout.h"
+#include "ui/win32/win32scale.h"
 #include "ui/win32/winapi.h"
 
 namespace quavora {
@@ -23,17 +23,6 @@ enum class Win32Part { Control, Menu, MenuItem, Window, Popup };
 // The message that tells a window of tasks posted to it, and its timer's identifier.
 inline constexpr UINT kPostedTasksMessage = WM_APP + 1;
 inline constexpr UINT_PTR kViewTimerId = 1;
-
-// Positions and font heights are laid out for 96 dots per inch and scaled by the window's
-// DPI, and by the window's own factor when the fit rule had to make it smaller.
-struct Win32Scale {
-  int dpi = 96;
-  double factor = 1;
-  double Value() const { return dpi / 96.0 * factor; }
-  int operator()(int value) const { return ScaledLength(value, Value()); }
-  Place operator()(const Place& place) const { return ScaledPlace(place, Value()); }
-  bool operator==(const Win32Scale&) const = default;
-};
 
 // A window's controls as the rules see them: every control, menu item, the popup and the
 // window itself under its name. Whatever the rules set is set with the notifications muted,
@@ -112,6 +101,18 @@ class Win32FormView final : public FormView {
   void StopTimer() override;
 
  private:
+  // Sets while the view's own changes are made, so that their notifications are not reported.
+  class Muted {
+   public:
+    explicit Muted(int& count) : count_(count) { ++count_; }
+    ~Muted() { --count_; }
+    Muted(const Muted&) = delete;
+    Muted& operator=(const Muted&) = delete;
+
+   private:
+    int& count_;
+  };
+
   struct Entry {
     Win32Part part = Win32Part::Control;
     ControlKind kind = ControlKind::Label;
@@ -155,7 +156,6 @@ class Win32FormView final : public FormView {
   HWND popup_ = nullptr;
   ClickState clicks_;
   HBRUSH cream_ = nullptr;
-  HBRUSH popupBrush_ = nullptr;
   Changed changed_;
   Win32Scale scale_;
   int muted_ = 0;
@@ -166,13 +166,6 @@ class Win32FormView final : public FormView {
   bool drivenClock_ = false;
   DrivenTimer drivenTimer_;
 };
-
-// The system's DPI, which wine takes from its prefix's LogPixels.
-int SystemDpi();
-
-// The window's own DPI: GetDpiForWindow where Windows has it (10 and later), the system's
-// before.
-int WindowDpi(HWND window);
 
 // The text of a window, UTF-8.
 std::string WindowText(HWND window);

@@ -4,8 +4,9 @@
 
 #include "ui/form/filesform.h"
 #include "ui/form/mainform.h"
-#include "ui/form/placement.h"
 #include "ui/win32/aboutpopup_win.h"
+#include "ui/win32/win32fitting.h"
+#include "ui/win32/win32keyboard.h"
 #include "ui/win32/win32text.h"
 
 namespace quavora {
@@ -13,7 +14,6 @@ namespace quavora {
 namespace {
 
 constexpr wchar_t kMainClass[] = L"TfQuavora";
-constexpr int kForeignFrameSlack = 4;
 constexpr wchar_t kFilesClass[] = L"TfFilesMP3";
 
 // The system menu and a resizable border, a minimise button when the table gives one and
@@ -48,18 +48,6 @@ HWND CreateFrame(const wchar_t* cls, const WindowDef& def, const Win32Scale& sca
                          GetModuleHandleW(nullptr), self);
 }
 
-void SetClientSize(HWND window, int width, int height) {
-  RECT client{};
-  GetClientRect(window, &client);
-  RECT frame{};
-  GetWindowRect(window, &frame);
-  const int dw = width - (client.right - client.left);
-  const int dh = height - (client.bottom - client.top);
-  if (dw == 0 && dh == 0) return;
-  SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left + dw, frame.bottom - frame.top + dh,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 template <class Window>
 Window* Self(HWND hwnd, UINT message, LPARAM lParam) {
   if (message == WM_NCCREATE) {
@@ -68,6 +56,17 @@ Window* Self(HWND hwnd, UINT message, LPARAM lParam) {
     return self;
   }
   return reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
+// Hands a window's messages to its object; the system answers those that come before the
+// object has its window, and after it has let go of it.
+template <class Frame>
+LRESULT Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                 LRESULT (Frame::*handle)(UINT, WPARAM, LPARAM)) {
+  Frame* self = Self<Frame>(hwnd, message, lParam);
+  if (self == nullptr || self->Window() == nullptr)
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  return (self->*handle)(message, wParam, lParam);
 }
 
 // What both windows answer alike: the view's notifications, colours, picture and cursor, and
@@ -122,90 +121,12 @@ bool Common(HWND frame, Win32FormView& view, UINT message, WPARAM wParam, LPARAM
   }
 }
 
-// The window went to a monitor of another DPI: it takes the rectangle Windows suggests and
-// lays itself out again for the new DPI there.
-void FollowDpi(HWND window, WPARAM wParam, LPARAM lParam, const std::function<void(int)>& fit) {
-  const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
-  SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-  fit(HIWORD(wParam));
-}
-
-// Fits the window each time it is shown, for the DPI of a monitor it moved to, and when the
-// work area changes; true when the message is done with.
-bool Refits(HWND window, const Win32FormView& view, UINT message, WPARAM wParam, LPARAM lParam,
-            const std::function<void(int)>& fit) {
-  switch (message) {
-    case WM_SHOWWINDOW:
-      if (wParam) fit(view.Scale().dpi);
-      return false;
-    case WM_DPICHANGED:
-      FollowDpi(window, wParam, lParam, fit);
-      return true;
-    case WM_SETTINGCHANGE:
-      if (wParam == SPI_SETWORKAREA && IsWindowVisible(window)) fit(view.Scale().dpi);
-      return false;
-    default:
-      return false;
-  }
-}
-
 void ClickIfEnabled(Win32FormView& view, std::string_view button,
                     const std::function<void(std::string_view)>& changed) {
   if (IsWindowEnabled(view.Handle(button)) && IsWindowVisible(view.Handle(button))) changed(button);
 }
 
 }  // namespace
-
-FrameMargins NonClientFrame(HWND window, int dpi) {
-  using AdjustForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
-  static const auto adjustForDpi = reinterpret_cast<AdjustForDpi>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
-  const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
-  const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
-  const BOOL menu = GetMenu(window) != nullptr;
-  RECT r{0, 0, 0, 0};
-  if (adjustForDpi == nullptr || !adjustForDpi(&r, style, menu, exStyle, static_cast<UINT>(dpi)))
-    AdjustWindowRectEx(&r, style, menu, exStyle);
-  return {-r.left, -r.top, r.right, r.bottom};
-}
-
-void FitToWorkArea(HWND window, Win32FormView& view, const WindowDef& def, bool mayShrink, int dpi,
-                   const std::function<void()>& layOut) {
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof(monitor);
-  if (!GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) return;
-  const FrameMargins frame = NonClientFrame(window, dpi);
-  RECT outer{};
-  GetWindowRect(window, &outer);
-  const RECT& work = monitor.rcWork;
-  const Place available{work.left, work.top, work.right - work.left, work.bottom - work.top};
-  // A window manager that draws the frame itself (wine under X) may draw it a few pixels
-  // lower than the system's metrics say: the fit leaves that much room below the window.
-  FrameMargins room = frame;
-  room.bottom += MulDiv(kForeignFrameSlack, dpi, 96);
-  const FittedWindow fitted = FitWindow({outer.left, outer.top, def.clientWidth, def.clientHeight,
-                                         dpi / 96.0, room, available, mayShrink});
-  const Win32Scale scale{dpi, fitted.factor};
-  WindowPlacement placement = fitted.placement;
-  const bool rescaled = !(scale == view.Scale());
-  if (rescaled) {
-    view.Rescale(scale);
-  } else {
-    // The size the window has now stays where it fits; the user may have changed it.
-    RECT client{};
-    GetClientRect(window, &client);
-    placement = FitPlacement({outer.left, outer.top, client.right, client.bottom}, room, available,
-                             mayShrink);
-  }
-  SetWindowPos(window, nullptr, placement.left, placement.top,
-               placement.clientWidth + frame.left + frame.right,
-               placement.clientHeight + frame.top + frame.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
-  // A frame that is not yet the one of the new DPI, or a menu bar that took two lines, leaves
-  // the client area another size: it gets the fitted one.
-  SetClientSize(window, placement.clientWidth, placement.clientHeight);
-  if (rescaled) layOut();
-}
 
 Win32FilesMP3::Win32FilesMP3(DesktopServices& services) : form_(view_, services) {
   Register(kFilesClass, &Win32FilesMP3::Proc);
@@ -241,10 +162,7 @@ void Win32FilesMP3::LayOut() {
 }
 
 LRESULT CALLBACK Win32FilesMP3::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  Win32FilesMP3* self = Self<Win32FilesMP3>(hwnd, message, lParam);
-  if (self == nullptr || self->hwnd_ == nullptr)
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-  return self->Handle(message, wParam, lParam);
+  return Dispatch(hwnd, message, wParam, lParam, &Win32FilesMP3::Handle);
 }
 
 LRESULT Win32FilesMP3::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -308,10 +226,7 @@ void Win32Quavora::Show() {
 }
 
 LRESULT CALLBACK Win32Quavora::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  Win32Quavora* self = Self<Win32Quavora>(hwnd, message, lParam);
-  if (self == nullptr || self->hwnd_ == nullptr)
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-  return self->Handle(message, wParam, lParam);
+  return Dispatch(hwnd, message, wParam, lParam, &Win32Quavora::Handle);
 }
 
 LRESULT Win32Quavora::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -347,37 +262,6 @@ LRESULT Win32Quavora::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
   }
   return DefWindowProcW(hwnd_, message, wParam, lParam);
-}
-
-bool IsEscapeIn(HWND window, const MSG& msg) {
-  // With no control focused (the one that had the focus was disabled) the key comes to the
-  // active window as a system key.
-  return (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && msg.wParam == VK_ESCAPE &&
-         window != nullptr && (msg.hwnd == window || IsChild(window, msg.hwnd));
-}
-
-namespace {
-
-// A drop-down box whose list is open closes its list with Esc itself.
-bool OpenListTakes(const MSG& msg) {
-  for (HWND at = msg.hwnd; at != nullptr; at = GetParent(at)) {
-    wchar_t cls[32] = {};
-    GetClassNameW(at, cls, 32);
-    if (lstrcmpiW(cls, WC_COMBOBOXW) == 0) return SendMessageW(at, CB_GETDROPPEDSTATE, 0, 0) != 0;
-    if ((GetWindowLongPtrW(at, GWL_STYLE) & WS_CHILD) == 0) break;
-  }
-  return false;
-}
-
-}  // namespace
-
-bool RouteEscape(HWND mainWindow, HWND filesWindow, const MSG& msg) {
-  for (HWND window : {filesWindow, mainWindow}) {
-    if (!IsEscapeIn(window, msg) || OpenListTakes(msg)) continue;
-    SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
-    return true;
-  }
-  return false;
 }
 
 int RunMessageLoop(HWND mainWindow, HWND filesWindow) {

@@ -4,7 +4,6 @@
 
 #include "search/resultssink.h"
 #include "ui/form/filesmp3form.h"
-#include "ui/form/placement.h"
 #include "ui/form/quavoraform.h"
 #include "ui/win32/win32formview.h"
 #include "ui/win32/winapi.h"
@@ -70,24 +69,6 @@ class Win32Quavora {
   QuavoraForm form_;
   std::function<void()> closed_;
 };
-
-// What the system adds around a window's client area at the DPI: title bar, borders and its
-// menu bar (AdjustWindowRectExForDpi where Windows has it, AdjustWindowRectEx before).
-FrameMargins NonClientFrame(HWND window, int dpi);
-
-// Fits a window into its monitor's work area (rcWork) by the fit rule, at the DPI, from where
-// it stands: a new scale goes to the view, and `layOut` places the controls once the window
-// has its new size.
-void FitToWorkArea(HWND window, Win32FormView& view, const WindowDef& def, bool mayShrink, int dpi,
-                   const std::function<void()>& layOut);
-
-// Whether the message is Esc pressed anywhere in the window, its memo included: a multi-line
-// edit keeps every key to itself, so the loop hands Esc to the window first.
-bool IsEscapeIn(HWND window, const MSG& msg);
-// Hands Esc pressed in either window to that window's frame as its IDCANCEL, whatever has the
-// focus (a control just disabled, or none), but to a drop-down box whose list is open; true
-// when it did.
-bool RouteEscape(HWND mainWindow, HWND filesWindow, const MSG& msg);
 
 // Runs the messages of the program's windows until the main window has closed, with the
 // dialog keys (Tab, Enter, Esc) for each window.
