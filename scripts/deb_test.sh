@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the Debian package that scripts/package.sh made: its name, fields and Depends, its
-# file list against the build's install tree, lintian (no error; each warning named in the
-# README's "Installing" section), and, unpacked into a scratch folder, quavora-search from it.
+# file list against the build's install tree, lintian (no error; each warning named in
+# docs/install.md's section "The Debian package"), and, unpacked into a scratch folder,
+# quavora-search from it.
 # Usage: scripts/deb_test.sh [BUILD]   (BUILD: the Linux build it was made from,
 # build/package/linux by default)
 set -euo pipefail
@@ -55,13 +56,14 @@ for file in usr/bin/quavora usr/bin/quavora-search usr/lib/quavora/quavora-searc
   if readelf -S "$scratch/root/$file" | grep -q '\.symtab'; then fail "$file is not stripped"; fi
 done
 
-# lintian: no error, and each warning one that the README lists with its reason.
+# lintian: no error, and each warning one that docs/install.md names with its reason.
 report=$(lintian "$deb" 2>&1 | grep -v '^running with root privileges' || true)
 if [ -n "$report" ]; then sed 's/^/deb: lintian: /' <<<"$report"; else echo "deb: lintian: no tags"; fi
 if grep -q '^E: ' <<<"$report"; then fail "lintian reports errors"; fi
-readme=$(sed -n '/^## Installing/,/^## /p' README.md)
+notes=$(sed -n '/^## The Debian package/,/^## /p' docs/install.md)
+[ -n "$notes" ] || fail "docs/install.md has no section \"The Debian package\""
 while read -r tag; do
-  grep -qF "\`$tag\`" <<<"$readme" || fail "lintian's warning $tag is not named in the README"
+  grep -qF "\`$tag\`" <<<"$notes" || fail "lintian's warning $tag is not named in docs/install.md"
 done < <(sed -n 's/^W: [^ ]* \([^ ]*\).*/\1/p' <<<"$report" | sort -u)
 
 # Unpacked, quavora-search runs from the package's tree and finds its regional module there.
