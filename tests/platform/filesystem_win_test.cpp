@@ -19,8 +19,8 @@
 #include <windows.h>
 
 #include "base/longpath.h"
+#include "platform/filebytesource.h"
 #include "platform/utf16_win.h"
-#include "tags/bytesource.h"
 #endif
 
 namespace quavora {
