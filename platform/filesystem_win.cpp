@@ -10,21 +10,14 @@
 #include <string_view>
 #include <utility>
 
-#include "base/longpath.h"
 #include "base/paths.h"
 #include "platform/filesystem.h"
+#include "platform/handleinfo_win.h"
 #include "platform/utf16_win.h"
 
 namespace quavora {
 
 namespace {
-
-// A path for the Win32 calls: UTF-16, in the "\\?\" form when it is too long for the short one.
-std::optional<std::wstring> WidePath(std::string_view utf8) {
-  std::optional<std::wstring> wide = Utf8ToWide(utf8);
-  if (wide) *wide = WithLongPathPrefix(*wide);
-  return wide;
-}
 
 constexpr WORD kDosFirstYear = 1980;
 constexpr WORD kDosLastYear = 2107;
@@ -32,19 +25,6 @@ constexpr WORD kDosLastYear = 2107;
 FileTime ToFileTime(const FILETIME& time) {
   return static_cast<FileTime>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
                                time.dwLowDateTime);
-}
-
-// What the file that a path leads to says of itself, links followed.
-std::optional<BY_HANDLE_FILE_INFORMATION> FollowedInfo(const std::wstring& path) {
-  HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-  BY_HANDLE_FILE_INFORMATION info;
-  const bool known = GetFileInformationByHandle(file, &info) != 0;
-  CloseHandle(file);
-  if (!known) return std::nullopt;
-  return info;
 }
 
 // Whether the system takes the path for a device: before Windows 11, a file name such as
@@ -74,7 +54,7 @@ bool NamesADevice(const std::wstring& path) {
 bool LinkReachesAFile(const std::string& path) {
   const auto wide = WidePath(path);
   if (!wide) return false;
-  const auto info = FollowedInfo(*wide);
+  const auto info = HandleInformation(*wide, true);
   return info && !(info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -89,19 +69,12 @@ std::string OpenPath(const std::string& prefix) {
 // The stamp from an open handle of the directory; a link in its place is opened itself
 // unless `followLink`.
 std::optional<DirStamp> StampByHandle(const std::wstring& path, bool followLink) {
-  const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
-  HANDLE dir = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, flags, nullptr);
-  if (dir == INVALID_HANDLE_VALUE) return std::nullopt;
-  BY_HANDLE_FILE_INFORMATION info;
-  const bool known = GetFileInformationByHandle(dir, &info) != 0;
-  CloseHandle(dir);
-  if (!known || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
-  if (!followLink && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) return std::nullopt;
-  return DirStamp{info.dwVolumeSerialNumber,
-                  (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
-                  ToFileTime(info.ftLastWriteTime)};
+  const auto info = HandleInformation(path, followLink);
+  if (!info || !(info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
+  if (!followLink && (info->dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) return std::nullopt;
+  return DirStamp{info->dwVolumeSerialNumber,
+                  (static_cast<std::uint64_t>(info->nFileIndexHigh) << 32) | info->nFileIndexLow,
+                  ToFileTime(info->ftLastWriteTime)};
 }
 
 // The names in one directory. The mask is applied here, on the long name only: the system's
@@ -221,7 +194,7 @@ std::optional<DirEntry> LookupEntry(const std::string& path, std::string* proble
   entry.creation = ToFileTime(data.ftCreationTime);
   if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
     // A symbolic link to a file: report the file it points to, as opening it would.
-    const auto info = FollowedInfo(*wide);
+    const auto info = HandleInformation(*wide, true);
     if (!info) return fail(SystemErrorText(GetLastError()));
     if (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
       return fail(SystemErrorText(ERROR_DIRECTORY));
