@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "base/paths.h"
+#include "platform/directoryentries.h"
 #include "platform/filesystem.h"
 #include "platform/handleinfo_win.h"
 #include "platform/utf16_win.h"
@@ -58,6 +59,18 @@ bool LinkReachesAFile(const std::string& path) {
   return info && !(info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// What an entry is by the attributes that its directory gives with it. Symbolic links and
+// junctions to directories are not followed, so a loop cannot form; where a file link leads is
+// asked, at the cost of an open, only for a name of the mask.
+EntryKind KindOf(const WIN32_FIND_DATAW& data, const std::string& name, const std::string& prefix) {
+  const bool link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+    return link ? EntryKind::Other : EntryKind::Directory;
+  if (!link) return EntryKind::File;
+  return HasMp3Extension(name) && LinkReachesAFile(prefix + name) ? EntryKind::File
+                                                                  : EntryKind::Other;
+}
+
 // The path a directory prefix is opened by: without its final separator, except at a drive
 // root, where "C:" alone would name the drive's current directory.
 std::string OpenPath(const std::string& prefix) {
@@ -95,76 +108,49 @@ DWORD ReadNames(DirectoryRead& read, const std::function<bool()>& abandoned) {
     // An empty drive root has no "." entry and reports that nothing matched.
     return error == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : error;
   }
-  // Left out for their names: files and subdirectories with a line break, files whose path
-  // names a device.
-  std::vector<std::string> leftOutFiles;
-  std::vector<std::string> deviceNames;
-  std::vector<std::string> leftOutDirs;
   do {
     const std::wstring_view wide(data.cFileName);
     if (wide == L"." || wide == L"..") continue;
     // A name with an unpaired surrogate has no UTF-8 path that could open it later.
     auto name = WideToUtf8(wide);
-    if (!name) continue;
-    const bool isDirectory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    // Made through the "\\?\" form, a name can hold a line break, which no line of the list
-    // file can hold.
-    if (HoldsLineBreak(*name)) {
-      if (isDirectory && read.recursive &&
-          !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-        leftOutDirs.push_back(std::move(*name));
-      } else if (!isDirectory && HasMp3Extension(*name)) {
-        leftOutFiles.push_back(std::move(*name));
-      }
-      continue;
-    }
-    if (isDirectory) {
-      // Symbolic links and junctions are not followed, so a loop cannot form.
-      if (read.recursive && !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        read.subdirs.push_back(std::move(*name));
-    } else if (HasMp3Extension(*name) && (!(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
-                                          LinkReachesAFile(read.prefix + *name))) {
-      const auto full = WidePath(read.prefix + *name);
-      if (full && NamesADevice(*full)) {
-        deviceNames.push_back(std::move(*name));
-      } else {
-        read.files.push_back(std::move(*name));
-      }
+    if (!name || !KindMatters(*name, read.recursive)) continue;
+    // Made through the "\\?\" form, a name can hold a line break (left out), or be one that the
+    // short form of its path gives to a device.
+    const EntryPlace place = PlaceOf(*name, KindOf(data, *name, read.prefix), read.recursive);
+    const auto full = place == EntryPlace::File ? WidePath(read.prefix + *name) : std::nullopt;
+    if (full && NamesADevice(*full)) {
+      read.leftOut.push_back({std::move(*name), true, SkipReason::DeviceName});
+    } else {
+      AddEntry(read, std::move(*name), place);
     }
   } while (!(abandoned && abandoned()) && FindNextFileW(find, &data));
   FindClose(find);
   if (stamp) read.listed = ListedDirectory{path, read.prefix, read.top, *stamp};
   // Reported as the walk of one thread reported them: files with a line break, files named
-  // like a device, then subdirectories with a line break.
-  for (auto* names : {&leftOutFiles, &deviceNames, &leftOutDirs})
-    std::sort(names->begin(), names->end());
-  for (std::string& name : leftOutFiles)
-    read.leftOut.push_back({std::move(name), true, SkipReason::LineBreak});
-  for (std::string& name : deviceNames)
-    read.leftOut.push_back({std::move(name), true, SkipReason::DeviceName});
-  for (std::string& name : leftOutDirs)
-    read.leftOut.push_back({std::move(name), false, SkipReason::LineBreak});
+  // like a device, then subdirectories with a line break, each by name.
+  const auto group = [](const DirectoryRead::LeftOut& out) {
+    return out.reason == SkipReason::DeviceName ? 1 : out.isFile ? 0 : 2;
+  };
+  std::sort(read.leftOut.begin(), read.leftOut.end(),
+            [&group](const DirectoryRead::LeftOut& a, const DirectoryRead::LeftOut& b) {
+              return std::pair(group(a), std::string_view(a.name)) <
+                     std::pair(group(b), std::string_view(b.name));
+            });
   return ERROR_SUCCESS;
 }
 
 }  // namespace
 
-void ReadListedDirectory(DirectoryRead& read, const std::function<bool()>& abandoned) {
-  read.files.clear();
-  read.subdirs.clear();
-  read.leftOut.clear();
-  read.listed.reset();
+EntriesFailure NoDirectoryFailure() {
+  return EntriesFailure{SystemErrorText(ERROR_PATH_NOT_FOUND), false};
+}
+
+std::optional<EntriesFailure> ReadDirectoryEntries(DirectoryRead& read,
+                                                   const std::function<bool()>& abandoned) {
   read.parent.reset();  // opened by its path: FindFirstFileW takes no directory to start from
-  read.failure.clear();
-  read.pathTooLong = false;
-  // An empty text names no directory; its prefix "\" would list the root of the current drive.
-  const DWORD error = read.prefix.empty() ? ERROR_PATH_NOT_FOUND : ReadNames(read, abandoned);
-  if (error != ERROR_SUCCESS) {
-    read.failure = SystemErrorText(error);
-    read.pathTooLong = error == ERROR_FILENAME_EXCED_RANGE;
-  }
-  std::sort(read.files.begin(), read.files.end());
-  std::sort(read.subdirs.begin(), read.subdirs.end());
+  const DWORD error = ReadNames(read, abandoned);
+  if (error == ERROR_SUCCESS) return std::nullopt;
+  return EntriesFailure{SystemErrorText(error), error == ERROR_FILENAME_EXCED_RANGE};
 }
 
 std::optional<DirStamp> StampDirectory(const std::string& path, bool followLink) {
