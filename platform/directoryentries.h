@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/filesystem.h"
 #include "platform/listednames.h"
@@ -30,6 +31,6 @@ std::optional<EntriesFailure> ReadDirectoryEntries(DirectoryRead& read,
                                                    const std::function<bool()>& abandoned);
 
 // Puts an entry of the read's directory where PlaceOf says it goes.
-void AddEntry(DirectoryRead& read, std::string name, EntryPlace place);
+void AddEntry(DirectoryRead& read, std::string_view name, EntryPlace place);
 
 }  // namespace quavora

@@ -1,24 +1,24 @@
 #include <algorithm>
-#include <utility>
+#include <string>
 
 #include "platform/directoryentries.h"
 #include "platform/filesystem.h"
 
 namespace quavora {
 
-void AddEntry(DirectoryRead& read, std::string name, EntryPlace place) {
+void AddEntry(DirectoryRead& read, std::string_view name, EntryPlace place) {
   switch (place) {
     case EntryPlace::File:
-      read.files.push_back(std::move(name));
+      read.files.emplace_back(name);
       break;
     case EntryPlace::Subdirectory:
-      read.subdirs.push_back(std::move(name));
+      read.subdirs.emplace_back(name);
       break;
     case EntryPlace::LeftOutFile:
-      read.leftOut.push_back({std::move(name), true, SkipReason::LineBreak});
+      read.leftOut.push_back({std::string(name), true, SkipReason::LineBreak});
       break;
     case EntryPlace::LeftOutSubdirectory:
-      read.leftOut.push_back({std::move(name), false, SkipReason::LineBreak});
+      read.leftOut.push_back({std::string(name), false, SkipReason::LineBreak});
       break;
     case EntryPlace::None:
       break;

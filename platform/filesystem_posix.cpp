@@ -128,7 +128,8 @@ int ReadEntries(DirectoryRead& read, const std::function<bool()>& abandoned) {
     }
     const std::string_view name = entry->d_name;
     if (!KindMatters(name, read.recursive)) continue;
-    AddEntry(read, std::string(name), PlaceOf(name, KindOf(dirfd(dir), *entry), read.recursive));
+    const EntryPlace place = PlaceOf(name, KindOf(dirfd(dir), *entry), read.recursive);
+    if (place != EntryPlace::None) AddEntry(read, name, place);
   }
   if (!read.subdirs.empty() && err == 0) {
     const int kept = fcntl(dirfd(dir), F_DUPFD_CLOEXEC, 0);

@@ -121,7 +121,7 @@ DWORD ReadNames(DirectoryRead& read, const std::function<bool()>& abandoned) {
     if (full && NamesADevice(*full)) {
       read.leftOut.push_back({std::move(*name), true, SkipReason::DeviceName});
     } else {
-      AddEntry(read, std::move(*name), place);
+      AddEntry(read, *name, place);
     }
   } while (!(abandoned && abandoned()) && FindNextFileW(find, &data));
   FindClose(find);

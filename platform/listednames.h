@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "base/paths.h"
+
 namespace quavora {
 
 // The name rules of a listed directory: which entries a listing takes, and which it leaves out
@@ -23,11 +25,20 @@ enum class EntryPlace {
 
 // Whether the kind of an entry of this name matters at all, so that it is worth looking up:
 // never for "." and "..", else only for a "*.mp3" name or in a recursive listing.
-bool KindMatters(std::string_view name, bool recursive);
+inline bool KindMatters(std::string_view name, bool recursive) {
+  if (name == "." || name == "..") return false;
+  return recursive || HasMp3Extension(name);
+}
 
 // Where an entry of this name and kind goes. Only a "*.mp3" file is listed, and a subdirectory
 // only when the listing is `recursive`; either is left out when its name holds a line break,
-// which a line of the list file cannot hold.
-EntryPlace PlaceOf(std::string_view name, EntryKind kind, bool recursive);
+// which a line of the list file cannot hold. Inline, as a listing asks it for every entry.
+inline EntryPlace PlaceOf(std::string_view name, EntryKind kind, bool recursive) {
+  if (kind == EntryKind::File && HasMp3Extension(name))
+    return HoldsLineBreak(name) ? EntryPlace::LeftOutFile : EntryPlace::File;
+  if (kind == EntryKind::Directory && recursive && name != "." && name != "..")
+    return HoldsLineBreak(name) ? EntryPlace::LeftOutSubdirectory : EntryPlace::Subdirectory;
+  return EntryPlace::None;
+}
 
 }  // namespace quavora
