@@ -10,8 +10,9 @@
 #include <string>
 
 #include "bench/id3writer.h"
-#include "tags/bytesource.h"
+#include "platform/filebytesource.h"
 #include "tags/id3v2.h"
+#include "tags/memorybytesource.h"
 #include "tags/searchtags.h"
 
 namespace {
@@ -83,7 +84,7 @@ void BM_ReadTagFromMemory(benchmark::State& state) {
   quavora::TID3v2 tag;
   for (auto _ : state) {
     quavora::MemoryByteSource source(bytes);
-    benchmark::DoNotOptimize(tag.ReadTagFrom(source));
+    benchmark::DoNotOptimize(tag.ReadTag(source));
     benchmark::DoNotOptimize(tag.Artist.data());
   }
   state.SetLabel(kKindNames[kind]);
@@ -96,7 +97,8 @@ void BM_ReadTag(benchmark::State& state) {
   const std::string path = Samples().Path(kind);
   quavora::TID3v2 tag;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(tag.ReadTag(path));
+    quavora::FileByteSource file(path);
+    benchmark::DoNotOptimize(tag.ReadTag(file));
     benchmark::DoNotOptimize(tag.Artist.data());
   }
   state.SetLabel(kKindNames[kind]);
@@ -108,7 +110,8 @@ void BM_SearchTags(benchmark::State& state) {
   const int kind = static_cast<int>(state.range(0));
   const std::string path = Samples().Path(kind);
   for (auto _ : state) {
-    quavora::TagValues values = quavora::SearchTags(path);
+    quavora::FileByteSource file(path);
+    quavora::TagValues values = quavora::SearchTags(file);
     benchmark::DoNotOptimize(values.artist.data());
   }
   state.SetLabel(kKindNames[kind]);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bench/tsvfield.h"
+#include "platform/filebytesource.h"
 #include "tags/id3v2.h"
 
 int main() {
@@ -13,7 +14,8 @@ int main() {
   std::string path;
   quavora::TID3v2 tag;
   while (std::getline(std::cin, path)) {
-    tag.ReadTag(path, quavora::TagReading::kStandard);
+    quavora::FileByteSource file(path);
+    tag.ReadTag(file, quavora::TagReading::kStandard);
     std::cout << TsvField(path) << '\t' << TsvField(tag.Artist) << '\t' << TsvField(tag.Album)
               << '\t' << TsvField(tag.Title) << '\t' << TsvField(tag.TrackText) << '\n';
   }

@@ -25,6 +25,7 @@
 #include "cli/privatedir.h"
 #include "cli/regionalsource.h"
 #include "cli/terminaltext.h"
+#include "platform/filebytesource.h"
 #include "platform/filesystem.h"
 #include "platform/lineend.h"
 #include "platform/localdatetime.h"
@@ -201,8 +202,12 @@ bool PrintJson(const ResultsHandOver& handOver, bool creationDate, SkipReports& 
     JsonHit hit;
     // The full path, as the playlist writes it, whether the directory was given relative or not.
     hit.path = AbsolutePath(listed, workingDir, NativePathStyle());
-    hit.tags =
-        i < handOver.tags.size() ? handOver.tags[i] : SearchTags(listed, handOver.tagReading);
+    if (i < handOver.tags.size()) {
+      hit.tags = handOver.tags[i];
+    } else {
+      FileByteSource file(listed);
+      hit.tags = SearchTags(file, handOver.tagReading);
+    }
     std::string problem;
     if (const std::optional<DirEntry> entry = LookupEntry(listed, &problem)) {
       hit.size = entry->size;

@@ -12,12 +12,13 @@
 #include "base/intread.h"
 #include "fuzz/fuzzcheck.h"
 #include "fuzz/fuzztempdir.h"
+#include "platform/filebytesource.h"
 #include "search/criteria.h"
 #include "search/rangematch.h"
 #include "search/tagmatch.h"
 #include "search/textmatch.h"
-#include "tags/bytesource.h"
 #include "tags/id3v2.h"
+#include "tags/memorybytesource.h"
 #include "tags/searchtags.h"
 
 namespace {
@@ -127,7 +128,8 @@ void CheckTagSearch(const std::string& path, quavora::TagReading reading,
   const bool titleOr = (flags & 1) != 0;
   const bool ignoreCase = (flags & 2) != 0;
 
-  quavora::LazyTagValues tags(path, reading);
+  quavora::FileByteSource file(path);
+  quavora::LazyTagValues tags(file, reading);
   const bool hit = quavora::MatchTagCriteria(tags, criteria, titleOr, ignoreCase);
   QUAVORA_FUZZ_CHECK(hit == Decide(all, criteria, titleOr, ignoreCase));
 }
@@ -139,7 +141,7 @@ void CheckReading(std::string_view body, const std::string& path, quavora::TagRe
   const bool standard = reading == quavora::TagReading::kStandard;
   quavora::MemoryByteSource memory(body);
   quavora::TID3v2 fromMemory;
-  const bool readMemory = fromMemory.ReadTagFrom(memory, reading);
+  const bool readMemory = fromMemory.ReadTag(memory, reading);
   QUAVORA_FUZZ_CHECK(readMemory == (size >= 10));
   QUAVORA_FUZZ_CHECK(fromMemory.HasTag == (size >= 10 && body.substr(0, 3) == "ID3"));
   QUAVORA_FUZZ_CHECK(fromMemory.TagSize >= 0);
@@ -158,14 +160,16 @@ void CheckReading(std::string_view body, const std::string& path, quavora::TagRe
   }
 
   // Reading again into the same object clears what the first read left.
-  QUAVORA_FUZZ_CHECK(fromMemory.ReadTagFrom(memory, reading) == readMemory);
+  QUAVORA_FUZZ_CHECK(fromMemory.ReadTag(memory, reading) == readMemory);
   QUAVORA_FUZZ_CHECK(Fields(fromMemory) == memoryFields);
 
   quavora::TID3v2 fromFile;
-  QUAVORA_FUZZ_CHECK(fromFile.ReadTag(path, reading) == readMemory);
+  quavora::FileByteSource file(path);
+  QUAVORA_FUZZ_CHECK(fromFile.ReadTag(file, reading) == readMemory);
   QUAVORA_FUZZ_CHECK(Fields(fromFile) == memoryFields);
 
-  const quavora::TagValues values = quavora::SearchTags(path, reading);
+  quavora::FileByteSource again(path);
+  const quavora::TagValues values = quavora::SearchTags(again, reading);
   QUAVORA_FUZZ_CHECK(!values.track.empty());
   if (!fromMemory.HasTag && !id3v1) {
     QUAVORA_FUZZ_CHECK(values.artist.empty() && values.album.empty() && values.title.empty());

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "base/paths.h"
+#include "platform/directoryentries.h"
 #include "platform/filesystem.h"
 
 namespace quavora {
@@ -49,29 +50,27 @@ FileTime ToFileTime(std::int64_t seconds, std::int64_t nanoseconds) {
 
 std::string SystemText(int err) { return std::generic_category().message(err); }
 
-enum class Kind { Other, File, Directory };
-
 // Decides an entry by its d_type where the file system gives one, so most entries cost no
 // stat. A link counts as the file it points to; a link to a directory is not followed.
-Kind KindOf(int dirFd, const dirent& entry) {
+EntryKind KindOf(int dirFd, const dirent& entry) {
   struct stat st {};
   switch (entry.d_type) {
     case DT_REG:
-      return Kind::File;
+      return EntryKind::File;
     case DT_DIR:
-      return Kind::Directory;
+      return EntryKind::Directory;
     case DT_LNK:
-      if (fstatat(dirFd, entry.d_name, &st, 0) == 0 && S_ISREG(st.st_mode)) return Kind::File;
-      return Kind::Other;
+      if (fstatat(dirFd, entry.d_name, &st, 0) == 0 && S_ISREG(st.st_mode)) return EntryKind::File;
+      return EntryKind::Other;
     case DT_UNKNOWN:
-      if (fstatat(dirFd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return Kind::Other;
-      if (S_ISREG(st.st_mode)) return Kind::File;
-      if (S_ISDIR(st.st_mode)) return Kind::Directory;
+      if (fstatat(dirFd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::Other;
+      if (S_ISREG(st.st_mode)) return EntryKind::File;
+      if (S_ISDIR(st.st_mode)) return EntryKind::Directory;
       if (S_ISLNK(st.st_mode) && fstatat(dirFd, entry.d_name, &st, 0) == 0 && S_ISREG(st.st_mode))
-        return Kind::File;
-      return Kind::Other;
+        return EntryKind::File;
+      return EntryKind::Other;
     default:
-      return Kind::Other;
+      return EntryKind::Other;
   }
 }
 
@@ -128,51 +127,32 @@ int ReadEntries(DirectoryRead& read, const std::function<bool()>& abandoned) {
       break;
     }
     const std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    if (HoldsLineBreak(name)) {
-      const bool mp3 = HasMp3Extension(name);
-      if (!mp3 && !read.recursive) continue;
-      const Kind kind = KindOf(dirfd(dir), *entry);
-      if ((kind == Kind::File && mp3) || (kind == Kind::Directory && read.recursive))
-        read.leftOut.push_back({std::string(name), kind == Kind::File, SkipReason::LineBreak});
-      continue;
-    }
-    const bool mayBeFile = HasMp3Extension(name);
-    if (!mayBeFile && !read.recursive) continue;
-    const Kind kind = KindOf(dirfd(dir), *entry);
-    if (kind == Kind::File && mayBeFile) read.files.emplace_back(name);
-    if (kind == Kind::Directory && read.recursive) read.subdirs.emplace_back(name);
+    if (!KindMatters(name, read.recursive)) continue;
+    const EntryPlace place = PlaceOf(name, KindOf(dirfd(dir), *entry), read.recursive);
+    if (place != EntryPlace::None) AddEntry(read, name, place);
   }
   if (!read.subdirs.empty() && err == 0) {
     const int kept = fcntl(dirfd(dir), F_DUPFD_CLOEXEC, 0);
     if (kept >= 0) read.opened = std::make_shared<const OpenDirectory>(kept);
   }
   closedir(dir);
+  // Reported by name, files and subdirectories alike.
+  std::sort(read.leftOut.begin(), read.leftOut.end(),
+            [](const DirectoryRead::LeftOut& a, const DirectoryRead::LeftOut& b) {
+              return a.name < b.name;
+            });
   return err;
 }
 
 }  // namespace
 
-void ReadListedDirectory(DirectoryRead& read, const std::function<bool()>& abandoned) {
-  read.files.clear();
-  read.subdirs.clear();
-  read.leftOut.clear();
-  read.listed.reset();
-  read.opened.reset();
-  read.failure.clear();
-  read.pathTooLong = false;
-  // An empty text names no directory; its prefix "/" would list the whole file system.
-  const int err = read.prefix.empty() ? ENOENT : ReadEntries(read, abandoned);
-  if (err != 0) {
-    read.failure = SystemText(err);
-    read.pathTooLong = err == ENAMETOOLONG;
-  }
-  std::sort(read.files.begin(), read.files.end());
-  std::sort(read.subdirs.begin(), read.subdirs.end());
-  std::sort(read.leftOut.begin(), read.leftOut.end(),
-            [](const DirectoryRead::LeftOut& a, const DirectoryRead::LeftOut& b) {
-              return a.name < b.name;
-            });
+EntriesFailure NoDirectoryFailure() { return EntriesFailure{SystemText(ENOENT), false}; }
+
+std::optional<EntriesFailure> ReadDirectoryEntries(DirectoryRead& read,
+                                                   const std::function<bool()>& abandoned) {
+  const int err = ReadEntries(read, abandoned);
+  if (err == 0) return std::nullopt;
+  return EntriesFailure{SystemText(err), err == ENAMETOOLONG};
 }
 
 std::optional<DirStamp> StampDirectory(const std::string& path, bool followLink) {

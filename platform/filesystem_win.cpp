@@ -10,21 +10,15 @@
 #include <string_view>
 #include <utility>
 
-#include "base/longpath.h"
 #include "base/paths.h"
+#include "platform/directoryentries.h"
 #include "platform/filesystem.h"
+#include "platform/handleinfo_win.h"
 #include "platform/utf16_win.h"
 
 namespace quavora {
 
 namespace {
-
-// A path for the Win32 calls: UTF-16, in the "\\?\" form when it is too long for the short one.
-std::optional<std::wstring> WidePath(std::string_view utf8) {
-  std::optional<std::wstring> wide = Utf8ToWide(utf8);
-  if (wide) *wide = WithLongPathPrefix(*wide);
-  return wide;
-}
 
 constexpr WORD kDosFirstYear = 1980;
 constexpr WORD kDosLastYear = 2107;
@@ -32,19 +26,6 @@ constexpr WORD kDosLastYear = 2107;
 FileTime ToFileTime(const FILETIME& time) {
   return static_cast<FileTime>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
                                time.dwLowDateTime);
-}
-
-// What the file that a path leads to says of itself, links followed.
-std::optional<BY_HANDLE_FILE_INFORMATION> FollowedInfo(const std::wstring& path) {
-  HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-  BY_HANDLE_FILE_INFORMATION info;
-  const bool known = GetFileInformationByHandle(file, &info) != 0;
-  CloseHandle(file);
-  if (!known) return std::nullopt;
-  return info;
 }
 
 // Whether the system takes the path for a device: before Windows 11, a file name such as
@@ -74,8 +55,20 @@ bool NamesADevice(const std::wstring& path) {
 bool LinkReachesAFile(const std::string& path) {
   const auto wide = WidePath(path);
   if (!wide) return false;
-  const auto info = FollowedInfo(*wide);
+  const auto info = HandleInformation(*wide, true);
   return info && !(info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// What an entry is by the attributes that its directory gives with it. Symbolic links and
+// junctions to directories are not followed, so a loop cannot form; where a file link leads is
+// asked, at the cost of an open, only for a name of the mask.
+EntryKind KindOf(const WIN32_FIND_DATAW& data, const std::string& name, const std::string& prefix) {
+  const bool link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+    return link ? EntryKind::Other : EntryKind::Directory;
+  if (!link) return EntryKind::File;
+  return HasMp3Extension(name) && LinkReachesAFile(prefix + name) ? EntryKind::File
+                                                                  : EntryKind::Other;
 }
 
 // The path a directory prefix is opened by: without its final separator, except at a drive
@@ -89,19 +82,12 @@ std::string OpenPath(const std::string& prefix) {
 // The stamp from an open handle of the directory; a link in its place is opened itself
 // unless `followLink`.
 std::optional<DirStamp> StampByHandle(const std::wstring& path, bool followLink) {
-  const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
-  HANDLE dir = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, flags, nullptr);
-  if (dir == INVALID_HANDLE_VALUE) return std::nullopt;
-  BY_HANDLE_FILE_INFORMATION info;
-  const bool known = GetFileInformationByHandle(dir, &info) != 0;
-  CloseHandle(dir);
-  if (!known || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
-  if (!followLink && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) return std::nullopt;
-  return DirStamp{info.dwVolumeSerialNumber,
-                  (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
-                  ToFileTime(info.ftLastWriteTime)};
+  const auto info = HandleInformation(path, followLink);
+  if (!info || !(info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
+  if (!followLink && (info->dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) return std::nullopt;
+  return DirStamp{info->dwVolumeSerialNumber,
+                  (static_cast<std::uint64_t>(info->nFileIndexHigh) << 32) | info->nFileIndexLow,
+                  ToFileTime(info->ftLastWriteTime)};
 }
 
 // The names in one directory. The mask is applied here, on the long name only: the system's
@@ -122,76 +108,49 @@ DWORD ReadNames(DirectoryRead& read, const std::function<bool()>& abandoned) {
     // An empty drive root has no "." entry and reports that nothing matched.
     return error == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : error;
   }
-  // Left out for their names: files and subdirectories with a line break, files whose path
-  // names a device.
-  std::vector<std::string> leftOutFiles;
-  std::vector<std::string> deviceNames;
-  std::vector<std::string> leftOutDirs;
   do {
     const std::wstring_view wide(data.cFileName);
     if (wide == L"." || wide == L"..") continue;
     // A name with an unpaired surrogate has no UTF-8 path that could open it later.
     auto name = WideToUtf8(wide);
-    if (!name) continue;
-    const bool isDirectory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    // Made through the "\\?\" form, a name can hold a line break, which no line of the list
-    // file can hold.
-    if (HoldsLineBreak(*name)) {
-      if (isDirectory && read.recursive &&
-          !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-        leftOutDirs.push_back(std::move(*name));
-      } else if (!isDirectory && HasMp3Extension(*name)) {
-        leftOutFiles.push_back(std::move(*name));
-      }
-      continue;
-    }
-    if (isDirectory) {
-      // Symbolic links and junctions are not followed, so a loop cannot form.
-      if (read.recursive && !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        read.subdirs.push_back(std::move(*name));
-    } else if (HasMp3Extension(*name) && (!(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
-                                          LinkReachesAFile(read.prefix + *name))) {
-      const auto full = WidePath(read.prefix + *name);
-      if (full && NamesADevice(*full)) {
-        deviceNames.push_back(std::move(*name));
-      } else {
-        read.files.push_back(std::move(*name));
-      }
+    if (!name || !KindMatters(*name, read.recursive)) continue;
+    // Made through the "\\?\" form, a name can hold a line break (left out), or be one that the
+    // short form of its path gives to a device.
+    const EntryPlace place = PlaceOf(*name, KindOf(data, *name, read.prefix), read.recursive);
+    const auto full = place == EntryPlace::File ? WidePath(read.prefix + *name) : std::nullopt;
+    if (full && NamesADevice(*full)) {
+      read.leftOut.push_back({std::move(*name), true, SkipReason::DeviceName});
+    } else {
+      AddEntry(read, *name, place);
     }
   } while (!(abandoned && abandoned()) && FindNextFileW(find, &data));
   FindClose(find);
   if (stamp) read.listed = ListedDirectory{path, read.prefix, read.top, *stamp};
   // Reported as the walk of one thread reported them: files with a line break, files named
-  // like a device, then subdirectories with a line break.
-  for (auto* names : {&leftOutFiles, &deviceNames, &leftOutDirs})
-    std::sort(names->begin(), names->end());
-  for (std::string& name : leftOutFiles)
-    read.leftOut.push_back({std::move(name), true, SkipReason::LineBreak});
-  for (std::string& name : deviceNames)
-    read.leftOut.push_back({std::move(name), true, SkipReason::DeviceName});
-  for (std::string& name : leftOutDirs)
-    read.leftOut.push_back({std::move(name), false, SkipReason::LineBreak});
+  // like a device, then subdirectories with a line break, each by name.
+  const auto group = [](const DirectoryRead::LeftOut& out) {
+    return out.reason == SkipReason::DeviceName ? 1 : out.isFile ? 0 : 2;
+  };
+  std::sort(read.leftOut.begin(), read.leftOut.end(),
+            [&group](const DirectoryRead::LeftOut& a, const DirectoryRead::LeftOut& b) {
+              return std::pair(group(a), std::string_view(a.name)) <
+                     std::pair(group(b), std::string_view(b.name));
+            });
   return ERROR_SUCCESS;
 }
 
 }  // namespace
 
-void ReadListedDirectory(DirectoryRead& read, const std::function<bool()>& abandoned) {
-  read.files.clear();
-  read.subdirs.clear();
-  read.leftOut.clear();
-  read.listed.reset();
+EntriesFailure NoDirectoryFailure() {
+  return EntriesFailure{SystemErrorText(ERROR_PATH_NOT_FOUND), false};
+}
+
+std::optional<EntriesFailure> ReadDirectoryEntries(DirectoryRead& read,
+                                                   const std::function<bool()>& abandoned) {
   read.parent.reset();  // opened by its path: FindFirstFileW takes no directory to start from
-  read.failure.clear();
-  read.pathTooLong = false;
-  // An empty text names no directory; its prefix "\" would list the root of the current drive.
-  const DWORD error = read.prefix.empty() ? ERROR_PATH_NOT_FOUND : ReadNames(read, abandoned);
-  if (error != ERROR_SUCCESS) {
-    read.failure = SystemErrorText(error);
-    read.pathTooLong = error == ERROR_FILENAME_EXCED_RANGE;
-  }
-  std::sort(read.files.begin(), read.files.end());
-  std::sort(read.subdirs.begin(), read.subdirs.end());
+  const DWORD error = ReadNames(read, abandoned);
+  if (error == ERROR_SUCCESS) return std::nullopt;
+  return EntriesFailure{SystemErrorText(error), error == ERROR_FILENAME_EXCED_RANGE};
 }
 
 std::optional<DirStamp> StampDirectory(const std::string& path, bool followLink) {
@@ -221,7 +180,7 @@ std::optional<DirEntry> LookupEntry(const std::string& path, std::string* proble
   entry.creation = ToFileTime(data.ftCreationTime);
   if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
     // A symbolic link to a file: report the file it points to, as opening it would.
-    const auto info = FollowedInfo(*wide);
+    const auto info = HandleInformation(*wide, true);
     if (!info) return fail(SystemErrorText(GetLastError()));
     if (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
       return fail(SystemErrorText(ERROR_DIRECTORY));

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "base/longpath.h"
+
 namespace quavora {
 
 std::optional<std::wstring> Utf8ToWide(std::string_view text) {
@@ -25,6 +27,12 @@ std::optional<std::string> WideToUtf8(std::wstring_view text) {
   WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), size, utf8.data(), needed,
                       nullptr, nullptr);
   return utf8;
+}
+
+std::optional<std::wstring> WidePath(std::string_view utf8) {
+  std::optional<std::wstring> wide = Utf8ToWide(utf8);
+  if (wide) *wide = WithLongPathPrefix(*wide);
+  return wide;
 }
 
 std::string SystemErrorText(unsigned long code) {

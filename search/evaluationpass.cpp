@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/paths.h"
+#include "platform/filebytesource.h"
 #include "search/filematch.h"
 #include "search/tagmatch.h"
 
@@ -65,9 +66,9 @@ void EvaluationPass::Read(Pending& pending) const {
   pending.problem.clear();
   if (env_.StopRequested()) return;
   if (tagSearch_) {
-    pending.tags.emplace(pending.path, reading_, env_.StopFlag());
-    if (const int error = pending.tags->ReadError(); error != 0)
-      pending.problem = ReadErrorText(error);
+    FileByteSource file(pending.path, env_.StopFlag());
+    pending.tags.emplace(file, reading_);
+    if (const int error = file.Error(); error != 0) pending.problem = ReadErrorText(error);
   } else {
     pending.entry = LookupEntry(pending.path, &pending.problem);
   }

@@ -5,19 +5,18 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
-#include <random>
 #include <system_error>
 #include <utility>
 
 #include "base/nativepath.h"
 #include "platform/ownfile.h"
+#include "platform/uniquename.h"
 
 namespace quavora {
 
 namespace {
 
 constexpr std::size_t kListBufferBytes = 64 * 1024;
-constexpr int kUniqueNameAttempts = 100;
 constexpr std::size_t kInProgressBytes = 4096;
 
 // The temporary file being written, for a signal handler: its first byte is set last, so a
@@ -41,13 +40,6 @@ constexpr const char* kChangedText = "it is no longer the file that this program
 
 // On Windows the C library opens non-ASCII names only in UTF-16.
 std::filesystem::path NativePath(const std::string& path) { return PathFromUtf8(path); }
-
-std::string UniqueSuffix(std::random_device& random) {
-  static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-  std::string suffix = ".";
-  for (int i = 0; i < 8; ++i) suffix.push_back(kDigits[random() % (sizeof kDigits - 1)]);
-  return suffix;
-}
 
 // Opens what stands at the name and tells whether it is the expected file; the file stays
 // open only when it is.
@@ -150,17 +142,19 @@ ListFileIdentity AdoptListFile(const std::string& path) {
 }
 
 ListFileWriter::ListFileWriter(std::string path) : path_(std::move(path)) {
-  std::random_device random;
-  int err = EEXIST;
-  for (int attempt = 0; attempt < kUniqueNameAttempts && err == EEXIST; ++attempt) {
-    temporary_ = path_ + UniqueSuffix(random);
-    // Named before it exists, so a signal cannot come between its making and its naming.
-    SetInProgress(temporary_);
-    out_ = CreateExclusive(temporary_, err);
-    if (out_ != nullptr) {
-      std::setvbuf(out_, nullptr, _IOFBF, kListBufferBytes);
-      return;
-    }
+  const int err = CreateUnderUniqueName(
+      path_ + ".",
+      [this](const std::string& name) {
+        // Named before it exists, so a signal cannot come between its making and its naming.
+        SetInProgress(name);
+        int error = 0;
+        out_ = CreateExclusive(name, error);
+        return error;
+      },
+      temporary_);
+  if (out_ != nullptr) {
+    std::setvbuf(out_, nullptr, _IOFBF, kListBufferBytes);
+    return;
   }
   Fail(err);
   SetInProgress({});

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/linereader.h"
 #include "platform/ownfile.h"
 #include "search/listfileidentity.h"
 

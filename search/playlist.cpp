@@ -6,6 +6,7 @@
 
 #include "base/asciifold.h"
 #include "base/nativepath.h"
+#include "platform/filebytesource.h"
 
 namespace quavora {
 namespace {
@@ -143,7 +144,8 @@ std::vector<std::string> HitsPlaylist(const std::vector<std::string>& paths,
     if (tagsCarried) {
       entry.text = PlaylistText(tags[i].artist, tags[i].title, path, style);
     } else {
-      const TagValues read = SearchTags(path, reading);
+      FileByteSource file(path);
+      const TagValues read = SearchTags(file, reading);
       entry.text = PlaylistText(read.artist, read.title, path, style);
     }
     entry.path = AbsolutePath(path, workingDir, style);

@@ -10,6 +10,7 @@
 #include "base/orderedreadahead.h"
 #include "base/paths.h"
 #include "base/regional.h"
+#include "platform/filebytesource.h"
 #include "platform/filesystem.h"
 #include "search/listfile.h"
 #include "search/megabytes.h"
@@ -253,9 +254,9 @@ PassEnd BuildResultLines(const SearchOptions& options, const SearchEnvironment& 
       if (options.showFileInfo) {
         pending.entry = LookupEntry(pending.path, &pending.problem);
       } else {
-        LazyTagValues tags(pending.path, reading, env.StopFlag());
-        if (const int error = tags.ReadError(); error != 0) pending.problem = ReadErrorText(error);
-        pending.tags = tags.TakeAll();
+        FileByteSource file(pending.path, env.StopFlag());
+        pending.tags = SearchTags(file, reading);
+        if (const int error = file.Error(); error != 0) pending.problem = ReadErrorText(error);
       }
     });
   }

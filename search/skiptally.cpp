@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "tags/bytesource.h"
+#include "platform/filebytesource.h"
 
 namespace quavora {
 

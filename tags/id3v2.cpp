@@ -26,16 +26,10 @@ void TID3v2::Clear() {
   Utf8 = TextIsUtf8{};
 }
 
-// A file that cannot be opened reads no bytes, so ReadTagFrom reports it as unreadable.
-bool TID3v2::ReadTag(const std::string& path, TagReading reading) {
-  FileByteSource source(path);
-  return ReadTagFrom(source, reading);
-}
-
-bool TID3v2::ReadTagFrom(ByteSource& source, TagReading reading) {
+bool TID3v2::ReadTag(ByteSource& file, TagReading reading) {
   Clear();
   TagInfo info;
-  const TagRead read = ReadTagFrames(source, info, reading);
+  const TagRead read = ReadTagFrames(file, info, reading);
   if (read == TagRead::kUnreadable) return false;
   TakeFields(info, read, reading);
   return true;

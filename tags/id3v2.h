@@ -1,14 +1,13 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
-#include "tags/bytesource.h"
+#include "base/bytesource.h"
 
 namespace quavora {
 
@@ -119,12 +118,10 @@ class TID3v2 {
   TID3v2() { Clear(); }
 
   void Clear();
-  // False when the file cannot be opened or its first 10 bytes cannot be read; true otherwise,
-  // whether or not they begin a tag. The file is opened once. With the standard reading, a
+  // False when the first 10 bytes of the file cannot be read (a file that could not be opened
+  // gives none); true otherwise, whether or not they begin a tag. With the standard reading, a
   // file without an ID3v2 tag gives the fields of its ID3v1 tag, and HasTag stays false.
-  bool ReadTag(const std::string& path, TagReading reading = TagReading::kClassic);
-  // The same from any source of bytes.
-  bool ReadTagFrom(ByteSource& source, TagReading reading = TagReading::kClassic);
+  bool ReadTag(ByteSource& file, TagReading reading = TagReading::kClassic);
 
   bool HasTag = false;
   std::uint8_t TagVersion = 0;
@@ -154,11 +151,5 @@ class TID3v2 {
 // fields they need: the header and, when the frames were walked, the kept frames go into
 // `info`.
 TagRead ReadTagFrames(ByteSource& source, TagInfo& info, TagReading reading = TagReading::kClassic);
-// The same from the file named by `path`, opened once; `error`, when given, receives the
-// FileByteSource's error (0 while the file could be opened and read). A read abandoned on the
-// way (see FileByteSource) reads as a file without a tag.
-TagRead ReadTagFrames(const std::string& path, TagInfo& info,
-                      TagReading reading = TagReading::kClassic, int* error = nullptr,
-                      const std::atomic<bool>* abandon = nullptr);
 
 }  // namespace quavora

@@ -10,6 +10,7 @@
 
 #include "tags/frametext.h"
 #include "tags/genretable.h"
+#include "tags/memorybytesource.h"
 #include "tags/standardtext.h"
 
 namespace quavora {

@@ -184,13 +184,4 @@ TagRead ReadTagFrames(ByteSource& source, TagInfo& info, TagReading reading) {
   return TagRead::kWalked;
 }
 
-TagRead ReadTagFrames(const std::string& path, TagInfo& info, TagReading reading, int* error,
-                      const std::atomic<bool>* abandon) {
-  FileByteSource source(path, abandon);
-  const TagRead read =
-      source.IsOpen() ? ReadTagFrames(source, info, reading) : TagRead::kUnreadable;
-  if (error != nullptr) *error = source.Error();
-  return read;
-}
-
 }  // namespace quavora

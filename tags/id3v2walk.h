@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "tags/bytesource.h"
+#include "base/bytesource.h"
 #include "tags/id3v2.h"
 
 namespace quavora {

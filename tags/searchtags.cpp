@@ -56,9 +56,8 @@ std::string AsUtf8(std::string text, bool isUtf8) {
 
 }  // namespace
 
-TagValues SearchTags(const std::string& path, TagReading reading,
-                     const std::atomic<bool>* abandon) {
-  return LazyTagValues(path, reading, abandon).TakeAll();
+TagValues SearchTags(ByteSource& file, TagReading reading) {
+  return LazyTagValues(file, reading).TakeAll();
 }
 
 std::string FoldTagText(std::string_view text) {
@@ -77,10 +76,9 @@ std::string FoldTagText(std::string_view text) {
   return out;
 }
 
-LazyTagValues::LazyTagValues(const std::string& path, TagReading reading,
-                             const std::atomic<bool>* abandon) {
+LazyTagValues::LazyTagValues(ByteSource& file, TagReading reading) {
   // A file that cannot be read gives the values of a file without a tag.
-  const TagRead read = ReadTagFrames(path, info_, reading, &readError_, abandon);
+  const TagRead read = ReadTagFrames(file, info_, reading);
   walked_ = read == TagRead::kWalked || read == TagRead::kId3v1;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,9 +23,8 @@ struct TagValues {
 };
 
 // Reads the file's ID3v2 tag; a file that cannot be read gives the values of a file without one,
-// and so does a read abandoned on the way (see FileByteSource).
-TagValues SearchTags(const std::string& path, TagReading reading = TagReading::kClassic,
-                     const std::atomic<bool>* abandon = nullptr);
+// and so does a file whose source gives up reading on the way (after a search's stop).
+TagValues SearchTags(ByteSource& file, TagReading reading = TagReading::kClassic);
 
 // Latin-1 tag text to UTF-8: bytes 0-160 unchanged, the twenty letters of FoldLetters to their
 // UTF-8 form, every other byte from 161 to 255 to "?".
@@ -37,9 +35,9 @@ std::string FoldTagText(std::string_view text);
 // tag and the derivation of one value, not of six.
 class LazyTagValues {
  public:
-  // Reads the file's tag; a file that cannot be read gives the values of a file without one.
-  explicit LazyTagValues(const std::string& path, TagReading reading = TagReading::kClassic,
-                         const std::atomic<bool>* abandon = nullptr);
+  // Reads the file's tag, which needs the file no more afterwards; a file that cannot be read
+  // gives the values of a file without one.
+  explicit LazyTagValues(ByteSource& file, TagReading reading = TagReading::kClassic);
   // Values known already, as a test or a kept hit has them.
   explicit LazyTagValues(TagValues values);
 
@@ -53,10 +51,6 @@ class LazyTagValues {
 
   // All six values; the view is spent afterwards.
   TagValues TakeAll();
-
-  // Why the file could not be opened or read (FileByteSource's error), 0 when it could: such
-  // a file gives the values of a file without a tag.
-  int ReadError() const { return readError_; }
 
  private:
   std::string Folded(FrameSlot slot, FrameSlot fallback) const;
@@ -72,7 +66,6 @@ class LazyTagValues {
 
   TagInfo info_;
   bool walked_ = false;
-  int readError_ = 0;
   TagValues values_;
   bool artistDone_ = false, albumDone_ = false, titleDone_ = false;
   bool trackDone_ = false, genreDone_ = false, yearDone_ = false;

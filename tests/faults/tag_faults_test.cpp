@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/permissions_apply.h"
+#include "support/filetags.h"
 #include "support/tagbuilder.h"
 #include "support/tagfile.h"
 #include "tags/id3v2.h"
@@ -22,6 +23,8 @@ using testing::BigEndianBytes;
 using testing::EncodedData;
 using testing::kAudio;
 using testing::Latin1Data;
+using testing::ReadFileTag;
+using testing::SearchFileTags;
 using testing::TagBuilder;
 using testing::Utf16Data;
 
@@ -260,12 +263,12 @@ TEST_F(TagFaults, FilesThatAreNoTagFilesGiveFalseAndEmptyFields) {
   };
   for (const Row& row : rows) {
     // What an earlier read left must go too.
-    ASSERT_TRUE(tag.ReadTag(Write(header + kAudio))) << row.name;
-    EXPECT_FALSE(tag.ReadTag(row.path)) << row.name;
+    ASSERT_TRUE(ReadFileTag(tag, Write(header + kAudio))) << row.name;
+    EXPECT_FALSE(ReadFileTag(tag, row.path)) << row.name;
     EXPECT_FALSE(tag.HasTag) << row.name;
     EXPECT_EQ(tag.Title, "") << row.name;
     EXPECT_EQ(tag.TagSize, 0) << row.name;
-    const TagValues values = SearchTags(row.path);
+    const TagValues values = SearchFileTags(row.path);
     EXPECT_EQ(values.title, "") << row.name;
     EXPECT_EQ(values.track, "0") << row.name;
   }
@@ -280,9 +283,9 @@ TEST_F(TagFaults, ANamedPipeIsNoFileToWaitFor) {
   ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
 #endif
 
-  EXPECT_FALSE(tag.ReadTag(path));
+  EXPECT_FALSE(ReadFileTag(tag, path));
   EXPECT_FALSE(tag.HasTag);
-  EXPECT_EQ(SearchTags(path).track, "0");
+  EXPECT_EQ(SearchFileTags(path).track, "0");
 }
 
 TEST_F(TagFaults, AFileWithoutReadPermissionGivesFalse) {
@@ -292,10 +295,10 @@ TEST_F(TagFaults, AFileWithoutReadPermissionGivesFalse) {
   testing::PermissionsApply apply;
   if (!apply.active()) GTEST_SKIP() << "file permissions do not bind in this process";
 
-  EXPECT_FALSE(tag.ReadTag(path));
+  EXPECT_FALSE(ReadFileTag(tag, path));
   EXPECT_FALSE(tag.HasTag);
   EXPECT_EQ(tag.Title, "");
-  EXPECT_EQ(SearchTags(path).title, "");
+  EXPECT_EQ(SearchFileTags(path).title, "");
 }
 
 }  // namespace

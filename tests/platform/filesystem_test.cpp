@@ -35,13 +35,7 @@ constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
 
 // The file time of noon, local time, of the date.
 FileTime LocalNoon(int year, int month, int day) {
-  std::tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = 12;
-  local.tm_isdst = -1;
-  const std::time_t when = std::mktime(&local);
+  const std::time_t when = testing::LocalNoon(CivilDate{year, month, day});
   return (static_cast<std::int64_t>(when) + kSecondsFrom1601To1970) * 10000000;
 }
 
@@ -317,6 +311,7 @@ TEST(DirectoryExistsTest, OnlyForDirectories) {
   tmp.MakeDir("dir");
   EXPECT_TRUE(DirectoryExists(tmp.Str("dir")));
   EXPECT_TRUE(DirectoryExists(tmp.Str("dir") + "/"));
+  EXPECT_TRUE(DirectoryExists(DirectoryPrefix(tmp.Str("dir"), NativePathStyle())));
   EXPECT_FALSE(DirectoryExists(tmp.Str("file.mp3")));
   EXPECT_FALSE(DirectoryExists(tmp.Str("missing")));
 }

@@ -19,8 +19,8 @@
 #include <windows.h>
 
 #include "base/longpath.h"
+#include "platform/filebytesource.h"
 #include "platform/utf16_win.h"
-#include "tags/bytesource.h"
 #endif
 
 namespace quavora {
@@ -43,13 +43,7 @@ std::string Native(std::string text) {
 
 // Noon of the date in local time, as a file time.
 FileTime LocalNoon(const CivilDate& date) {
-  std::tm local{};
-  local.tm_year = date.year - 1900;
-  local.tm_mon = date.month - 1;
-  local.tm_mday = date.day;
-  local.tm_hour = 12;
-  local.tm_isdst = -1;
-  return static_cast<FileTime>(std::mktime(&local)) * kTicksPerSecond + kUnixEpochAsFileTime;
+  return static_cast<FileTime>(testing::LocalNoon(date)) * kTicksPerSecond + kUnixEpochAsFileTime;
 }
 
 #ifdef _WIN32
@@ -234,19 +228,6 @@ TEST(LookupTest, HiddenAndSystemFilesAreListedAndFound) {
 #ifdef _WIN32
   SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
 #endif
-}
-
-TEST(DirectoryTest, ExistsOnlyForDirectoriesAndRemovesOnlyFiles) {
-  TempDir dir;
-  dir.WriteBytes("file.mp3", "x");
-  dir.MakeDir("sub");
-  EXPECT_TRUE(DirectoryExists(dir.Str("sub")));
-  EXPECT_TRUE(DirectoryExists(DirectoryPrefix(dir.Str("sub"), NativePathStyle())));
-  EXPECT_FALSE(DirectoryExists(dir.Str("file.mp3")));
-  EXPECT_FALSE(DirectoryExists(dir.Str("missing")));
-  EXPECT_FALSE(RemoveFile(dir.Str("sub")));
-  EXPECT_TRUE(RemoveFile(dir.Str("file.mp3")));
-  EXPECT_FALSE(RemoveFile(dir.Str("file.mp3")));
 }
 
 TEST(PathTextTest, TextThatIsNotUtf8NamesNoFile) {

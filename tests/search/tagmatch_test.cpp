@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "support/filetags.h"
 #include "support/tagbuilder.h"
 #include "support/tempdir.h"
 
@@ -13,6 +14,7 @@ namespace quavora {
 namespace {
 
 using testing::Latin1Data;
+using testing::LazyFileTags;
 using testing::TagBuilder;
 using testing::TempDir;
 
@@ -209,7 +211,7 @@ class TaggedFiles : public ::testing::Test {
 TEST_F(TaggedFiles, GiveTheValuesTheDecisionsAreTestedWith) {
   for (std::size_t i = 0; i < std::size(kFiles); ++i) {
     SCOPED_TRACE(kFiles[i].name);
-    const TagValues read = LazyTagValues(paths_[i]).TakeAll();
+    const TagValues read = LazyFileTags(paths_[i]).TakeAll();
     const TagValues& expected = kFiles[i].values;
     EXPECT_EQ(read.artist, expected.artist);
     EXPECT_EQ(read.album, expected.album);
@@ -223,14 +225,14 @@ TEST_F(TaggedFiles, GiveTheValuesTheDecisionsAreTestedWith) {
 TEST_F(TaggedFiles, TheViewStillGivesEveryValueAfterTheDecision) {
   TagCriteria criteria;
   criteria.artist = Text(kTextEqual, "Queen");
-  LazyTagValues opera(paths_[0]);
+  LazyTagValues opera = LazyFileTags(paths_[0]);
   EXPECT_TRUE(MatchTagCriteria(opera, criteria, true, false));
   const TagValues values = opera.TakeAll();
   EXPECT_EQ(values.album, "A Night at the Opera");
   EXPECT_EQ(values.track, "9");
   EXPECT_EQ(values.genre, "Rock");
   EXPECT_EQ(values.year, "1975");
-  LazyTagValues noYear(paths_[2]);
+  LazyTagValues noYear = LazyFileTags(paths_[2]);
   EXPECT_FALSE(MatchTagCriteria(noYear, criteria, true, false));
   EXPECT_EQ(noYear.TakeAll().track, "2");
 }

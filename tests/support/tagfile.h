@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/filetags.h"
 #include "support/tempdir.h"
 #include "tags/id3v2.h"
 
@@ -19,7 +20,7 @@ class TagFileTest : public ::testing::Test {
   // Writes `bytes` to a new file and returns its path.
   std::string Write(const std::string& bytes);
   // Writes `bytes` to a new file and reads its tag into `tag`.
-  bool Read(const std::string& bytes) { return tag.ReadTag(Write(bytes)); }
+  bool Read(const std::string& bytes) { return ReadFileTag(tag, Write(bytes)); }
 
   TempDir dir;
   TID3v2 tag;

@@ -82,14 +82,18 @@ std::filesystem::path TempDir::WriteSized(std::string_view relative, std::uintma
   return file;
 }
 
-void SetModificationDate(const std::filesystem::path& file, const CivilDate& date) {
+std::time_t LocalNoon(const CivilDate& date) {
   std::tm local{};
   local.tm_year = date.year - 1900;
   local.tm_mon = date.month - 1;
   local.tm_mday = date.day;
   local.tm_hour = 12;
   local.tm_isdst = -1;
-  const std::time_t when = std::mktime(&local);
+  return std::mktime(&local);
+}
+
+void SetModificationDate(const std::filesystem::path& file, const CivilDate& date) {
+  const std::time_t when = LocalNoon(date);
 #ifdef _WIN32
   // The C library behind std::filesystem cannot date a directory on Windows; the system can.
   constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;

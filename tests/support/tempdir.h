@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -34,6 +35,9 @@ class TempDir {
  private:
   std::filesystem::path root_;
 };
+
+// Noon, local time, of `date`, in seconds since 1970-01-01 UTC.
+std::time_t LocalNoon(const CivilDate& date);
 
 // Sets the file's last-write time to noon, local time, of `date`.
 void SetModificationDate(const std::filesystem::path& file, const CivilDate& date);

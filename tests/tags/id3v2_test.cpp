@@ -7,8 +7,11 @@
 #include <string>
 
 #include "keptfixtures.h"
+#include "platform/filebytesource.h"
+#include "support/filetags.h"
 #include "support/tagbuilder.h"
 #include "tags/id3v2walk.h"
+#include "tags/memorybytesource.h"
 
 namespace quavora {
 namespace {
@@ -18,6 +21,7 @@ using testing::DescribedData;
 using testing::EncodedData;
 using testing::kAudio;
 using testing::Latin1Data;
+using testing::ReadFileTag;
 using testing::TagBuilder;
 using testing::Utf16Data;
 
@@ -316,8 +320,8 @@ TEST_F(ReadTagTest, TheMarkerIsCaseSensitive) {
 TEST_F(ReadTagTest, AFileShorterThan10BytesOrMissingGivesFalse) {
   EXPECT_FALSE(Read("ID3\x03\0\0\0"));
   EXPECT_FALSE(Read(""));
-  EXPECT_FALSE(tag.ReadTag(dir.Str("missing.mp3")));
-  EXPECT_FALSE(tag.ReadTag(dir.MakeDir("folder.mp3").string()));
+  EXPECT_FALSE(ReadFileTag(tag, dir.Str("missing.mp3")));
+  EXPECT_FALSE(ReadFileTag(tag, dir.MakeDir("folder.mp3").string()));
 }
 
 TEST_F(ReadTagTest, ReadingAgainClearsTheFieldsFirst) {
@@ -328,7 +332,7 @@ TEST_F(ReadTagTest, ReadingAgainClearsTheFieldsFirst) {
   EXPECT_EQ(tag.Title, "");
   EXPECT_EQ(tag.Track, 0);
   EXPECT_EQ(tag.Artist, "New");
-  EXPECT_FALSE(tag.ReadTag(dir.Str("missing.mp3")));
+  EXPECT_FALSE(ReadFileTag(tag, dir.Str("missing.mp3")));
   EXPECT_FALSE(tag.HasTag);
   EXPECT_EQ(tag.Artist, "");
 }
@@ -386,7 +390,7 @@ TEST_F(ReadTagTest, ReadingFromMemoryGivesTheFieldsOfTheFile) {
   ASSERT_TRUE(Read(file));
   TID3v2 fromMemory;
   MemoryByteSource source(file);
-  ASSERT_TRUE(fromMemory.ReadTagFrom(source));
+  ASSERT_TRUE(fromMemory.ReadTag(source));
   EXPECT_EQ(fromMemory.TagSize, tag.TagSize);
   EXPECT_EQ(fromMemory.Title, tag.Title);
   EXPECT_EQ(fromMemory.Artist, tag.Artist);
@@ -400,7 +404,7 @@ TEST_F(ReadTagTest, AFileOfMoreThan4GiBIsReadLikeAnyOther) {
   std::error_code ec;
   std::filesystem::resize_file(path, (std::uintmax_t{1} << 32) + 100, ec);
   if (ec) GTEST_SKIP() << "no room for a sparse file of 4 GiB: " << ec.message();
-  ASSERT_TRUE(tag.ReadTag(path.string()));
+  ASSERT_TRUE(ReadFileTag(tag, path.string()));
   EXPECT_EQ(tag.TagSize, 10 + 10 + 6 + 100);
   EXPECT_EQ(tag.Title, "Large");
 }
@@ -518,8 +522,9 @@ TEST(ReadTagFramesTest, TellsHowFarTheReadGot) {
     EXPECT_EQ(info.FrameTexts[kSlotTitle].empty(), read != TagRead::kWalked);
   }
   testing::TempDir dir;
+  FileByteSource missing(dir.Str("missing.mp3"));
   TagInfo info;
-  EXPECT_EQ(ReadTagFrames(dir.Str("missing.mp3"), info), TagRead::kUnreadable);
+  EXPECT_EQ(ReadTagFrames(missing, info), TagRead::kUnreadable);
 }
 
 }  // namespace

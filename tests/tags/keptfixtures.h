@@ -29,7 +29,7 @@ class KeptTagFileTest : public TagFileTest {
     }
     return path;
   }
-  bool Read(const std::string& bytes) { return tag.ReadTag(Write(bytes)); }
+  bool Read(const std::string& bytes) { return ReadFileTag(tag, Write(bytes)); }
 
  private:
   int kept_ = 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "support/filetags.h"
 #include "support/tagbuilder.h"
 #include "support/tempdir.h"
 
@@ -12,6 +13,7 @@ namespace quavora {
 namespace {
 
 using testing::Latin1Data;
+using testing::SearchFileTags;
 using testing::TagBuilder;
 using testing::TempDir;
 using testing::Utf16Data;
@@ -72,7 +74,7 @@ TEST_F(SearchTagsTest, AFileWithoutATagGivesEmptyValuesAndTrack0) {
        {Write("no tag here" + kAudio), Write(""),
         Write(TagBuilder(9).Frame("TIT2", Latin1Data("x")).Bytes()), dir_.Str("missing.mp3")}) {
     SCOPED_TRACE(path);
-    const TagValues values = SearchTags(path);
+    const TagValues values = SearchFileTags(path);
     EXPECT_EQ(values.artist, "");
     EXPECT_EQ(values.album, "");
     EXPECT_EQ(values.title, "");
@@ -83,16 +85,16 @@ TEST_F(SearchTagsTest, AFileWithoutATagGivesEmptyValuesAndTrack0) {
 }
 
 TEST_F(SearchTagsTest, FoldsLatin1TextAndKeepsTheYearAsRead) {
-  const TagValues values = SearchTags(Write(TagBuilder(3)
-                                                .Frame("TPE1", Latin1Data("M\xF6tley"))
-                                                .Frame("TALB", Latin1Data("Caf\xE9"))
-                                                .Frame("TIT2", Latin1Data("\xD8rsted"))
-                                                .Frame("TRCK", Latin1Data("3/12"))
-                                                .Frame("TCON", Latin1Data("Se\xF1or"))
-                                                .Frame("TYER", Latin1Data("19\xF6"
-                                                                          "99"))
-                                                .Bytes() +
-                                            kAudio));
+  const TagValues values = SearchFileTags(Write(TagBuilder(3)
+                                                    .Frame("TPE1", Latin1Data("M\xF6tley"))
+                                                    .Frame("TALB", Latin1Data("Caf\xE9"))
+                                                    .Frame("TIT2", Latin1Data("\xD8rsted"))
+                                                    .Frame("TRCK", Latin1Data("3/12"))
+                                                    .Frame("TCON", Latin1Data("Se\xF1or"))
+                                                    .Frame("TYER", Latin1Data("19\xF6"
+                                                                              "99"))
+                                                    .Bytes() +
+                                                kAudio));
   EXPECT_EQ(values.artist, "M\xC3\xB6tley");
   EXPECT_EQ(values.album, "Caf\xC3\xA9");
   EXPECT_EQ(values.title, "?rsted");
@@ -104,13 +106,13 @@ TEST_F(SearchTagsTest, FoldsLatin1TextAndKeepsTheYearAsRead) {
 }
 
 TEST_F(SearchTagsTest, PassesUtf8TextUnchanged) {
-  const TagValues values = SearchTags(Write(TagBuilder(3)
-                                                .Frame("TPE1", Utf16Data(u"M\u00F6tley"))
-                                                .Frame("TALB", Utf16Data(u"\u00D8rsted"))
-                                                .Frame("TIT2", Utf16Data(u"\u20AC uro"))
-                                                .Frame("TCON", Latin1Data("(127)"))
-                                                .Bytes() +
-                                            kAudio));
+  const TagValues values = SearchFileTags(Write(TagBuilder(3)
+                                                    .Frame("TPE1", Utf16Data(u"M\u00F6tley"))
+                                                    .Frame("TALB", Utf16Data(u"\u00D8rsted"))
+                                                    .Frame("TIT2", Utf16Data(u"\u20AC uro"))
+                                                    .Frame("TCON", Latin1Data("(127)"))
+                                                    .Bytes() +
+                                                kAudio));
   EXPECT_EQ(values.artist, "M\xC3\xB6tley");
   EXPECT_EQ(values.album, "\xC3\x98rsted");
   EXPECT_EQ(values.title, "\xE2\x82\xAC uro");
@@ -127,18 +129,18 @@ TEST_F(SearchTagsTest, GivesTheTrackNumberAsDecimalText) {
   for (const Row& row : {Row{"3/12", "3"}, Row{"-1", "65535"}, Row{"007", "7"}, Row{"none", "0"}}) {
     SCOPED_TRACE(row.text);
     const TagValues values =
-        SearchTags(Write(TagBuilder(4).Frame("TRCK", Latin1Data(row.text)).Bytes() + kAudio));
+        SearchFileTags(Write(TagBuilder(4).Frame("TRCK", Latin1Data(row.text)).Bytes() + kAudio));
     EXPECT_EQ(values.track, row.track);
   }
 }
 
 TEST_F(SearchTagsTest, GivesTheGenreNameOrTheFoldedText) {
-  EXPECT_EQ(SearchTags(Write(TagBuilder(3).Frame("TCON", Latin1Data("(17)")).Bytes())).genre,
+  EXPECT_EQ(SearchFileTags(Write(TagBuilder(3).Frame("TCON", Latin1Data("(17)")).Bytes())).genre,
             "Rock");
-  EXPECT_EQ(SearchTags(Write(TagBuilder(3)
-                                 .Frame("TCON", Latin1Data("R\xD6"
-                                                           "CK"))
-                                 .Bytes()))
+  EXPECT_EQ(SearchFileTags(Write(TagBuilder(3)
+                                     .Frame("TCON", Latin1Data("R\xD6"
+                                                               "CK"))
+                                     .Bytes()))
                 .genre,
             "R\xC3\x96"
             "CK");

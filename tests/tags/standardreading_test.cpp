@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "keptfixtures.h"
+#include "support/filetags.h"
 #include "support/tagbuilder.h"
 #include "tags/id3v2.h"
 #include "tags/searchtags.h"
@@ -20,6 +21,8 @@ using testing::Id3v1Fields;
 using testing::Id3v1Tag;
 using testing::kAudio;
 using testing::Latin1Data;
+using testing::ReadFileTag;
+using testing::SearchFileTags;
 using testing::SyncsafeBytes;
 using testing::TagBuilder;
 using testing::Unsynchronised;
@@ -168,8 +171,8 @@ TEST_F(StandardReadingTest, EachRuleGivesItsValueAndTheOwnReadingStaysAsItWas) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const std::string path = Write(row.file);
-    EXPECT_EQ(SearchTags(path).*row.value, row.classic);
-    EXPECT_EQ(SearchTags(path, TagReading::kStandard).*row.value, row.standard);
+    EXPECT_EQ(SearchFileTags(path).*row.value, row.classic);
+    EXPECT_EQ(SearchFileTags(path, TagReading::kStandard).*row.value, row.standard);
   }
 }
 
@@ -286,36 +289,36 @@ TEST_F(StandardReadingTest, ReadsTheFaultsOfCommonTaggers) {
   for (const Fault& fault : faults) {
     SCOPED_TRACE(fault.name);
     const std::string path = Write(fault.file);
-    EXPECT_EQ(Line(SearchTags(path)), fault.classic);
-    EXPECT_EQ(Line(SearchTags(path, TagReading::kStandard)), fault.standard);
+    EXPECT_EQ(Line(SearchFileTags(path)), fault.classic);
+    EXPECT_EQ(Line(SearchFileTags(path, TagReading::kStandard)), fault.standard);
   }
 }
 
 // Version-2 IDs stand in the 10-byte headers of both later versions, for every field the search
 // compares; a frame of an odd ID is passed over, and the frames after it are read.
 TEST_F(StandardReadingTest, ReadsVersion2IdsInLaterTagsAndPassesOverOddIds) {
-  const TagValues v3 = SearchTags(Write(TagBuilder(3)
-                                            .Frame(Bytes({"TYE\0", 4}), Latin1Data("1999"))
-                                            .Frame(Bytes({"TCO\0", 4}), Latin1Data("Jazz"))
-                                            .Bytes() +
-                                        kAudio),
-                                  TagReading::kStandard);
+  const TagValues v3 = SearchFileTags(Write(TagBuilder(3)
+                                                .Frame(Bytes({"TYE\0", 4}), Latin1Data("1999"))
+                                                .Frame(Bytes({"TCO\0", 4}), Latin1Data("Jazz"))
+                                                .Bytes() +
+                                            kAudio),
+                                      TagReading::kStandard);
   EXPECT_EQ(v3.year, "1999");
   EXPECT_EQ(v3.genre, "Jazz");
-  const TagValues v4 = SearchTags(Write(TagBuilder(4)
-                                            .SyncsafeFrameSizes()
-                                            .Frame(Bytes({"TP1\0", 4}), Latin1Data("Artist"))
-                                            .Frame(Bytes({"TAL\0", 4}), Latin1Data("Album"))
-                                            .Bytes() +
-                                        kAudio),
-                                  TagReading::kStandard);
+  const TagValues v4 = SearchFileTags(Write(TagBuilder(4)
+                                                .SyncsafeFrameSizes()
+                                                .Frame(Bytes({"TP1\0", 4}), Latin1Data("Artist"))
+                                                .Frame(Bytes({"TAL\0", 4}), Latin1Data("Album"))
+                                                .Bytes() +
+                                            kAudio),
+                                      TagReading::kStandard);
   EXPECT_EQ(Line(v4), "Artist | Album |  | 0");
-  const TagValues odd = SearchTags(Write(TagBuilder(3)
-                                             .Frame("xyz1", Latin1Data("not a frame of ours"))
-                                             .Frame("TPE1", Latin1Data("After"))
-                                             .Bytes() +
-                                         kAudio),
-                                   TagReading::kStandard);
+  const TagValues odd = SearchFileTags(Write(TagBuilder(3)
+                                                 .Frame("xyz1", Latin1Data("not a frame of ours"))
+                                                 .Frame("TPE1", Latin1Data("After"))
+                                                 .Bytes() +
+                                             kAudio),
+                                       TagReading::kStandard);
   EXPECT_EQ(Line(odd), "After |  |  | 0");
 }
 
@@ -330,7 +333,7 @@ TEST_F(StandardReadingTest, CutsTheJoinedTextAt500Bytes) {
                                      .Frame("TPE1", Latin1Data("x" + std::string(300, '\xE9')))
                                      .Bytes() +
                                  kAudio);
-  const TagValues values = SearchTags(path, TagReading::kStandard);
+  const TagValues values = SearchFileTags(path, TagReading::kStandard);
   EXPECT_EQ(values.album, a + " / " + b.substr(0, 197));
   // 602 bytes of UTF-16 give 300 bytes of text, all kept.
   EXPECT_EQ(values.title, std::string(300, 'w'));
@@ -355,7 +358,7 @@ TEST_F(StandardReadingTest, FillsTheSameFieldsOfTheReader) {
           .Bytes() +
       kAudio;
   const std::string path = Write(file);
-  ASSERT_TRUE(tag.ReadTag(path, TagReading::kStandard));
+  ASSERT_TRUE(ReadFileTag(tag, path, TagReading::kStandard));
   EXPECT_TRUE(tag.HasTag);
   EXPECT_EQ(tag.TagVersion, 4);
   EXPECT_EQ(tag.TagSize, static_cast<std::int32_t>(file.size() - kAudio.size()));
@@ -371,7 +374,7 @@ TEST_F(StandardReadingTest, FillsTheSameFieldsOfTheReader) {
   EXPECT_EQ(tag.Composer, "\xF0\x9D\x84\x9E clef");
   EXPECT_TRUE(tag.Utf8.Title && tag.Utf8.Comment && tag.Utf8.Genre && tag.Utf8.Composer);
 
-  ASSERT_TRUE(tag.ReadTag(path));
+  ASSERT_TRUE(ReadFileTag(tag, path));
   EXPECT_NE(tag.Title, "Title");
   EXPECT_EQ(tag.Comment, "");
   EXPECT_EQ(tag.Track, 0);
@@ -379,7 +382,7 @@ TEST_F(StandardReadingTest, FillsTheSameFieldsOfTheReader) {
 
 TEST_F(StandardReadingTest, AnId3v1TagFillsTheFieldsButIsNoId3v2Tag) {
   const std::string path = Write(kAudio + Id3v1Tag(kV11));
-  ASSERT_TRUE(tag.ReadTag(path, TagReading::kStandard));
+  ASSERT_TRUE(ReadFileTag(tag, path, TagReading::kStandard));
   EXPECT_FALSE(tag.HasTag);
   EXPECT_EQ(tag.TagVersion, 0);
   EXPECT_EQ(tag.TagSize, 0);
@@ -389,15 +392,16 @@ TEST_F(StandardReadingTest, AnId3v1TagFillsTheFieldsButIsNoId3v2Tag) {
   EXPECT_EQ(tag.Genre, "Rock");
   EXPECT_EQ(tag.Comment, "");
   // A file too short for an ID3v1 tag, and one whose last 128 bytes do not begin "TAG".
-  ASSERT_TRUE(tag.ReadTag(Write(Id3v1Tag(kV1).substr(1)), TagReading::kStandard));
+  ASSERT_TRUE(ReadFileTag(tag, Write(Id3v1Tag(kV1).substr(1)), TagReading::kStandard));
   EXPECT_EQ(tag.Title, "");
-  ASSERT_TRUE(tag.ReadTag(Write(Id3v1Tag(kV1) + "x"), TagReading::kStandard));
+  ASSERT_TRUE(ReadFileTag(tag, Write(Id3v1Tag(kV1) + "x"), TagReading::kStandard));
   EXPECT_EQ(tag.Title, "");
 }
 
 TEST_F(StandardReadingTest, TagSizesFollowTheStandards) {
   // Bit 7 of a header size byte is no part of the size; a version-3 footer flag means nothing.
-  ASSERT_TRUE(tag.ReadTag(Write(TagBuilder(3)
+  ASSERT_TRUE(ReadFileTag(tag,
+                          Write(TagBuilder(3)
                                     .Flags(0x10)
                                     .SizeBytes(Bytes({"\0\0\x81\x0B", 4}))
                                     .Frame("TIT2", Latin1Data("T"))
@@ -409,9 +413,9 @@ TEST_F(StandardReadingTest, TagSizesFollowTheStandards) {
   EXPECT_EQ(tag.Title, "T");
   // A tag longer than the file is as long as the file.
   const std::string cut = TagBuilder(4).SizeBytes(SyncsafeBytes(900)).Bytes() + "xyz";
-  ASSERT_TRUE(tag.ReadTag(Write(cut), TagReading::kStandard));
+  ASSERT_TRUE(ReadFileTag(tag, Write(cut), TagReading::kStandard));
   EXPECT_EQ(tag.TagSize, static_cast<std::int32_t>(cut.size()));
-  ASSERT_TRUE(tag.ReadTag(Write(cut)));
+  ASSERT_TRUE(ReadFileTag(tag, Write(cut)));
   EXPECT_EQ(tag.TagSize, 0);
 }
 
@@ -423,7 +427,7 @@ TEST_F(StandardReadingTest, AVersion2TagIsUnsynchronisedWhole) {
                                .Frame("TP1", Latin1Data("\xFF\xE9"))
                                .Bytes() +
                            kAudio;
-  ASSERT_TRUE(tag.ReadTag(Write(file), TagReading::kStandard));
+  ASSERT_TRUE(ReadFileTag(tag, Write(file), TagReading::kStandard));
   EXPECT_EQ(tag.Title, "\xC3\xBFt");
   EXPECT_EQ(tag.Artist, "\xC3\xBF\xC3\xA9");
 }
@@ -493,7 +497,7 @@ TEST_F(StandardReadingTest, SizesBeyondTheTagEndTheWalk) {
   };
   for (const Bounds& row : rows) {
     SCOPED_TRACE(row.name);
-    ASSERT_TRUE(tag.ReadTag(Write(row.file), TagReading::kStandard));
+    ASSERT_TRUE(ReadFileTag(tag, Write(row.file), TagReading::kStandard));
     EXPECT_EQ(tag.Title, row.title);
   }
 }

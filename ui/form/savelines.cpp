@@ -1,7 +1,7 @@
 #include "ui/form/savelines.h"
 
 #include "base/paths.h"
-#include "platform/ownfile.h"
+#include "platform/replacingwriter.h"
 
 namespace quavora {
 

@@ -1,0 +1,78 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/filebytesource.h"
+
+namespace quavora {
+
+namespace {
+
+// Only a regular file can hold a tag. It is opened without waiting: opening a named pipe
+// waits for a writer that may never come, so a pipe (or a device) is refused before that.
+// The check tells the file's length too, which the read asks for next.
+int OpenRegularFile(const std::string& path, std::int64_t& length, int& error,
+                    const std::atomic<bool>* abandon) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    error = errno;
+    return -1;
+  }
+  // A stop that came while the open waited on a slow medium spares the check's round trip;
+  // the source is then unopened without an error, as one abandoned before its opening.
+  if (abandon != nullptr && abandon->load()) {
+    ::close(fd);
+    return -1;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    error = errno;
+    ::close(fd);
+    return -1;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    error = S_ISDIR(info.st_mode) ? EISDIR : kNotARegularFile;
+    ::close(fd);
+    return -1;
+  }
+  length = static_cast<std::int64_t>(info.st_size);
+  // Only the tag is read, not the audio behind it: without the system's read-ahead a cold
+  // disk fetches the pages asked for and not the next tens of kilobytes of each file.
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
+  return fd;
+}
+
+}  // namespace
+
+// The opening tells the length too; set in the body, since a member initialiser would
+// reset the length after the opening.
+FileByteSource::FileByteSource(const std::string& path, const std::atomic<bool>* abandon)
+    : abandon_(abandon) {
+  if (!Abandoned()) fd_ = OpenRegularFile(path, length_, error_, abandon_);
+}
+
+FileByteSource::~FileByteSource() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool FileByteSource::IsOpen() const { return fd_ >= 0; }
+
+std::int64_t FileByteSource::Length() { return fd_ < 0 ? -1 : length_; }
+
+std::int64_t FileByteSource::ReadAt(std::int64_t offset, char* buffer, std::int64_t count) {
+  if (fd_ < 0 || offset < 0 || count <= 0 || Abandoned()) return 0;
+  std::int64_t done = 0;
+  while (done < count) {
+    const ssize_t got = ::pread(fd_, buffer + done, static_cast<std::size_t>(count - done),
+                                static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && error_ == 0) error_ = errno;
+    if (got <= 0) break;
+    done += got;
+  }
+  return done;
+}
+
+}  // namespace quavora

@@ -1,0 +1,70 @@
+#include <io.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+
+#include "base/longpath.h"
+#include "base/nativepath.h"
+#include "platform/filebytesource.h"
+
+namespace quavora {
+
+namespace {
+std::FILE* AsFile(void* file) { return static_cast<std::FILE*>(file); }
+}  // namespace
+
+FileByteSource::FileByteSource(const std::string& path, const std::atomic<bool>* abandon)
+    : abandon_(abandon) {
+  if (Abandoned()) return;
+  // The path is UTF-8; the C library of Windows opens non-ASCII names only in UTF-16.
+  try {
+    const std::wstring native = WithLongPathPrefix(PathFromUtf8(path).native());
+    errno = 0;
+    std::FILE* file = _wfopen(native.c_str(), L"rb");
+    if (file == nullptr) {
+      error_ = errno != 0 ? errno : EIO;
+      return;
+    }
+    // A name the system keeps for a device (CON.mp3) opens the console or a port, whose read
+    // would wait: only a file on a disk is read.
+    if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)))) != FILE_TYPE_DISK) {
+      std::fclose(file);
+      error_ = kNotARegularFile;
+      return;
+    }
+    // The reader keeps its own window of the file, so the stream needs no buffer of its own.
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    file_ = file;
+  } catch (...) {
+    file_ = nullptr;  // not valid UTF-8: no file has this name
+    error_ = ENOENT;
+  }
+}
+
+FileByteSource::~FileByteSource() {
+  if (file_ != nullptr) std::fclose(AsFile(file_));
+}
+
+bool FileByteSource::IsOpen() const { return file_ != nullptr; }
+
+std::int64_t FileByteSource::Length() {
+  if (file_ == nullptr || _fseeki64(AsFile(file_), 0, SEEK_END) != 0) return -1;
+  const std::int64_t length = _ftelli64(AsFile(file_));
+  return length < 0 ? -1 : length;
+}
+
+std::int64_t FileByteSource::ReadAt(std::int64_t offset, char* buffer, std::int64_t count) {
+  if (file_ == nullptr || offset < 0 || count <= 0 || Abandoned()) return 0;
+  errno = 0;
+  if (_fseeki64(AsFile(file_), offset, SEEK_SET) != 0) {
+    if (error_ == 0) error_ = errno != 0 ? errno : EIO;
+    return 0;
+  }
+  const std::size_t got = std::fread(buffer, 1, static_cast<std::size_t>(count), AsFile(file_));
+  if (std::ferror(AsFile(file_)) && error_ == 0) error_ = errno != 0 ? errno : EIO;
+  return static_cast<std::int64_t>(got);
+}
+
+}  // namespace quavora
