@@ -10,14 +10,11 @@
 
 namespace {
 
-const std::string kGenerator = std::string(quavora::cli::kProgramName) + "-docs";
-
 bool Write(const std::filesystem::path& file, const std::string& text) {
   std::ofstream out(file, std::ios::binary);
   out << text;
   out.close();
-  if (!out)
-    std::fprintf(stderr, "%s: cannot write %s\n", kGenerator.c_str(), file.string().c_str());
+  if (!out) std::fprintf(stderr, "quavora-search-docs: cannot write %s\n", file.string().c_str());
   return static_cast<bool>(out);
 }
 
@@ -25,14 +22,17 @@ bool Write(const std::filesystem::path& file, const std::string& text) {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: %s DIRECTORY\n", kGenerator.c_str());
+    std::fputs("usage: quavora-search-docs DIRECTORY\n", stderr);
     return 2;
   }
   const std::filesystem::path dir = argv[1];
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  for (const quavora::cli::DocFile& file : quavora::cli::DocFiles(QUAVORA_VERSION)) {
-    if (!Write(dir / file.name, file.text)) return 1;
-  }
-  return 0;
+  using namespace quavora::cli;
+  const std::string name(kProgramName);
+  const bool written = Write(dir / (name + ".1"), ManPage(QUAVORA_VERSION)) &&
+                       Write(dir / (name + ".bash"), BashCompletion()) &&
+                       Write(dir / ("_" + name), ZshCompletion()) &&
+                       Write(dir / (name + ".fish"), FishCompletion());
+  return written ? 0 : 1;
 }

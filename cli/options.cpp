@@ -55,16 +55,11 @@ std::string HelpLines(const OptionDef& def) {
   return out;
 }
 
-const OptionDef* LongOption(std::string_view name) {
+// The option that `named` picks; null if there is none.
+template <class Named>
+const OptionDef* FindOption(Named named) {
   for (const OptionDef& def : OptionTable()) {
-    if (def.longName == name) return &def;
-  }
-  return nullptr;
-}
-
-const OptionDef* ShortOption(char name) {
-  for (const OptionDef& def : OptionTable()) {
-    if (def.HasShortName() && def.shortName == name) return &def;
+    if (named(def)) return &def;
   }
   return nullptr;
 }
@@ -117,12 +112,14 @@ class ArgumentReading {
     }
     if (arg.starts_with("--")) {
       const std::size_t equals = arg.find('=');
-      const OptionDef* def = LongOption(std::string_view(arg).substr(2, equals - 2));
+      const std::string_view name = std::string_view(arg).substr(2, equals - 2);
+      const OptionDef* def = FindOption([&](const OptionDef& o) { return o.longName == name; });
       if (def == nullptr) return "unknown option '" + arg + "'";
       if (equals == std::string::npos) return Apply(*def, std::nullopt);
       return Apply(*def, arg.substr(equals + 1));
     }
-    const OptionDef* def = ShortOption(arg[1]);
+    const OptionDef* def =
+        FindOption([&](const OptionDef& o) { return o.HasShortName() && o.shortName == arg[1]; });
     if (def == nullptr) return "unknown option '" + arg + "'";
     // A short option's value may follow its letter; after a flag, what follows its letter is
     // read as an argument of its own ("-0h" as "-0 -h").

@@ -215,12 +215,4 @@ std::string FishCompletion() {
   return script;
 }
 
-std::vector<DocFile> DocFiles(std::string_view version) {
-  const std::string name(kProgramName);
-  return {{name + ".1", ManPage(version)},
-          {name + ".bash", BashCompletion()},
-          {"_" + name, ZshCompletion()},
-          {name + ".fish", FishCompletion()}};
-}
-
 }  // namespace quavora::cli

@@ -2,7 +2,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace quavora::cli {
 
@@ -17,13 +16,5 @@ std::string BashCompletion();
 std::string ZshCompletion();
 // Completion for fish: one `complete` command per option.
 std::string FishCompletion();
-
-// A file the build writes, under the name the program's packages install it by.
-struct DocFile {
-  std::string name;
-  std::string text;
-};
-// The manual page and the three completions.
-std::vector<DocFile> DocFiles(std::string_view version);
 
 }  // namespace quavora::cli
