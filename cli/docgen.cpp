@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "cli/options.h"
 #include "cli/shelldocs.h"
 
 namespace {
@@ -28,9 +29,10 @@ int main(int argc, char** argv) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   using namespace quavora::cli;
-  const bool written = Write(dir / "quavora-search.1", ManPage(QUAVORA_VERSION)) &&
-                       Write(dir / "quavora-search.bash", BashCompletion()) &&
-                       Write(dir / "_quavora-search", ZshCompletion()) &&
-                       Write(dir / "quavora-search.fish", FishCompletion());
+  const std::string name(kProgramName);
+  const bool written = Write(dir / (name + ".1"), ManPage(QUAVORA_VERSION)) &&
+                       Write(dir / (name + ".bash"), BashCompletion()) &&
+                       Write(dir / ("_" + name), ZshCompletion()) &&
+                       Write(dir / (name + ".fish"), FishCompletion());
   return written ? 0 : 1;
 }

@@ -29,9 +29,9 @@
 #include "platform/filesystem.h"
 #include "platform/lineend.h"
 #include "platform/localdatetime.h"
+#include "search/keepingsink.h"
 #include "search/outcome.h"
 #include "search/playlist.h"
-#include "search/resultssink.h"
 #include "search/searchrun.h"
 #include "search/searchstate.h"
 
@@ -57,19 +57,6 @@ enum ExitCode : int {
 
 constexpr std::size_t kOutputBufferBytes = 1 << 16;
 constexpr const char* kMusicDirName = "Music";
-
-// Keeps the hand-over; the lines are printed only once the run has ended with hits.
-class CollectingSink : public ResultsSink {
- public:
-  explicit CollectingSink(bool takesTags) : takesTags_(takesTags) {}
-  void ShowResultLines(ResultsHandOver handOver) override { handOver_ = std::move(handOver); }
-  bool TakesTagValues() const override { return takesTags_; }
-  const std::optional<ResultsHandOver>& handOver() const { return handOver_; }
-
- private:
-  bool takesTags_;
-  std::optional<ResultsHandOver> handOver_;
-};
 
 bool IsTerminal(std::FILE* stream) {
 #ifdef _WIN32
@@ -286,7 +273,8 @@ int Search(Command& command) {
                                  const std::string& text) { reports.File(path, reason, text); };
 
   auto state = std::make_unique<SearchState>();
-  CollectingSink sink(command.printPlaylist || command.printJson);
+  // The lines are printed only once the run has ended with hits.
+  KeepingSink sink(command.printPlaylist || command.printJson);
   const SearchOutcome outcome = SearchRun(command.request, env, *state, sink);
   if (outcome.kind == OutcomeKind::DirectoryRefused) {
     PrintNamed(outcome.text);
@@ -296,11 +284,12 @@ int Search(Command& command) {
     PrintError(outcome.text);
     return ExitCodeOf(outcome.kind);
   }
-  if (!sink.handOver()) {
+  const std::optional<ResultsHandOver> kept = sink.Take();
+  if (!kept) {
     PrintError("The search ended with hits but gave no result lines.");
     return kExitUnusable;
   }
-  const ResultsHandOver& handOver = *sink.handOver();
+  const ResultsHandOver& handOver = *kept;
   bool printed = false;
   if (command.printPlaylist) {
     printed = PrintPlaylist(handOver);

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "search/searchrun.h"
+#include "search/searchrequest.h"
 
 namespace quavora::cli {
 

@@ -32,14 +32,20 @@ struct OptionDef {
   std::string_view valueName;  // as the help shows the value: "TEXT", "M", ...
   CriteriaGroup group = CriteriaGroup::None;
   std::string_view section;  // the heading the help lists it under
-  std::string_view help;
+  std::string help;
   // Stores the value (a flag is given none) and returns what is wrong with it, empty if fine;
   // it is given the option's long name for its messages.
   std::function<std::string(Command&, std::string_view, const std::string&)> apply;
+
+  bool HasShortName() const { return shortName != '\0'; }
+  std::string ShortFlag() const { return std::string("-") + shortName; }
+  std::string LongFlag() const { return "--" + std::string(longName); }
 };
 
 // Every option, in the order of the help.
 const std::vector<OptionDef>& OptionTable();
+// The headings of the table, in order.
+std::vector<std::string_view> Sections();
 
 // The words a comparison is most easily given by ("contains", "between", ...), for
 // completion; the numbers and the window's texts are accepted as well.
@@ -52,13 +58,8 @@ inline constexpr std::string_view kDescription =
     "Finds the MP3 files in DIRECTORY (default: the home directory's Music, else the home "
     "directory) that meet either file criteria or tag criteria, and prints one line per hit as "
     "the results window shows it. Without criteria every MP3 file is a hit.";
-inline constexpr std::string_view kCriteriaNotes =
-    "A criterion is on when any of its options is given. The second value is read for "
-    "between. Criteria of the two groups cannot be mixed, nor the file date with the days.\n"
-    "Text comparisons M: equal (0), contains (1, the default), contains-word (2), starts (3), "
-    "starts-word (4), ends (5), ends-word (6), or the window's texts (\"contains the word\").\n"
-    "Range comparisons M: equal (0), after / bigger / less (1, the default), before / smaller / "
-    "more (2), between (3), or the window's texts (\"bigger than\", \"more than\").";
+// The notes on the criteria: how they are given and the words of each comparison.
+std::string CriteriaNotes();
 inline constexpr std::string_view kExitStatus =
     "0 hits, 1 no hits, 2 invalid criteria or usage, 3 too many files or hits, 4 the directory "
     "or the list file cannot be used.";

@@ -3,36 +3,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "cli/joined.h"
 #include "cli/optiontable.h"
 
 namespace quavora::cli {
 namespace {
 
-std::string LongName(const OptionDef& def) { return "--" + std::string(def.longName); }
-
-std::string ShortName(const OptionDef& def) { return std::string("-") + def.shortName; }
-
-bool HasShortName(const OptionDef& def) { return def.shortName != '\0'; }
-
 // The words a value is completed from, blank-separated; empty when it is free.
-std::string Choices(ValueKind kind) {
-  std::string words;
-  for (std::string_view word : ModeWords(kind)) {
-    if (!words.empty()) words += ' ';
-    words += word;
-  }
-  return words;
-}
-
-// The headings of the table, in order.
-std::vector<std::string_view> Sections() {
-  std::vector<std::string_view> sections;
-  for (const OptionDef& def : OptionTable()) {
-    if (std::find(sections.begin(), sections.end(), def.section) == sections.end())
-      sections.push_back(def.section);
-  }
-  return sections;
-}
+std::string Choices(ValueKind kind) { return Joined(ModeWords(kind), " "); }
 
 // Text for roff: backslashes and hyphens escaped, no line that a control character begins.
 std::string Roff(std::string_view text) {
@@ -98,32 +76,41 @@ std::string ZshExplanation(std::string_view text) {
   return out;
 }
 
-std::string Joined(const std::vector<std::string>& words, std::string_view separator) {
-  std::string out;
-  for (const std::string& word : words) {
-    if (!out.empty()) out += separator;
-    out += word;
-  }
-  return out;
-}
-
-std::vector<std::string> NamesWhere(bool (*keep)(const OptionDef&)) {
+// Every option as the shells name it.
+std::vector<std::string> EveryName() {
   std::vector<std::string> names;
   for (const OptionDef& def : OptionTable()) {
-    if (!keep(def)) continue;
-    if (HasShortName(def)) names.push_back(ShortName(def));
-    names.push_back(LongName(def));
+    if (def.HasShortName()) names.push_back(def.ShortFlag());
+    names.push_back(def.LongFlag());
   }
   return names;
+}
+
+// The name of the program as the man page writes it, and in capitals for its title.
+std::string RoffName() { return Roff(kProgramName); }
+
+std::string RoffTitle() {
+  std::string name(kProgramName);
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return Roff(name);
+}
+
+// The name of bash's completion function, which holds no hyphen.
+std::string BashFunction() {
+  std::string name = "_" + std::string(kProgramName);
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
 }
 
 }  // namespace
 
 std::string ManPage(std::string_view version) {
-  std::string page =
-      ".TH QUAVORA\\-SEARCH 1 \"\" \"quavora\\-search " + Roff(version) + "\" \"User Commands\"\n";
-  page += ".SH NAME\nquavora\\-search \\- " + Roff(kSummary) + "\n";
-  page += ".SH SYNOPSIS\n.B quavora\\-search\n[\\fIOPTIONS\\fR] [\\fIDIRECTORY\\fR]\n";
+  std::string page = ".TH " + RoffTitle() + " 1 \"\" \"" + RoffName() + " " + Roff(version) +
+                     "\" \"User Commands\"\n";
+  page += ".SH NAME\n" + RoffName() + " \\- " + Roff(kSummary) + "\n";
+  page += ".SH SYNOPSIS\n.B " + RoffName() + "\n[\\fIOPTIONS\\fR] [\\fIDIRECTORY\\fR]\n";
   page += ".SH DESCRIPTION\n" + RoffParagraphs(kDescription);
   page += ".SH OPTIONS\n";
   for (std::string_view section : Sections()) {
@@ -131,28 +118,29 @@ std::string ManPage(std::string_view version) {
     for (const OptionDef& def : OptionTable()) {
       if (def.section != section) continue;
       page += ".TP\n";
-      if (HasShortName(def)) page += "\\fB" + Roff(ShortName(def)) + "\\fR, ";
-      page += "\\fB" + Roff(LongName(def)) + "\\fR";
+      if (def.HasShortName()) page += "\\fB" + Roff(def.ShortFlag()) + "\\fR, ";
+      page += "\\fB" + Roff(def.LongFlag()) + "\\fR";
       if (def.value != ValueKind::None) page += " \\fI" + Roff(def.valueName) + "\\fR";
       page += "\n" + Roff(def.help) + "\n";
     }
   }
-  page += ".SH CRITERIA\n" + RoffParagraphs(kCriteriaNotes);
+  page += ".SH CRITERIA\n" + RoffParagraphs(CriteriaNotes());
   page += ".SH \"EXIT STATUS\"\n" + RoffParagraphs(kExitStatus);
   return page;
 }
 
 std::string BashCompletion() {
-  std::string script =
-      "# bash completion for quavora-search, made from its option table\n"
-      "_quavora_search() {\n"
-      "  local cur=${COMP_WORDS[COMP_CWORD]} prev=\n"
-      "  ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}\n"
-      "  case $prev in\n";
+  const std::string name(kProgramName);
+  std::string script = "# bash completion for " + name + ", made from its option table\n" +
+                       BashFunction() +
+                       "() {\n"
+                       "  local cur=${COMP_WORDS[COMP_CWORD]} prev=\n"
+                       "  ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}\n"
+                       "  case $prev in\n";
   for (const ValueKind kind : {ValueKind::TextMode, ValueKind::RangeMode}) {
     std::vector<std::string> names;
     for (const OptionDef& def : OptionTable()) {
-      if (def.value == kind) names.push_back(LongName(def));
+      if (def.value == kind) names.push_back(def.LongFlag());
     }
     script += "    " + Joined(names, "|") + ")\n      mapfile -t COMPREPLY < <(compgen -W " +
               SingleQuoted(Choices(kind)) + " -- \"$cur\")\n      return ;;\n";
@@ -160,10 +148,10 @@ std::string BashCompletion() {
   std::vector<std::string> locale;
   std::vector<std::string> free;
   for (const OptionDef& def : OptionTable()) {
-    if (def.value == ValueKind::Locale) locale.push_back(LongName(def));
+    if (def.value == ValueKind::Locale) locale.push_back(def.LongFlag());
     if (def.value != ValueKind::None && def.value != ValueKind::Locale &&
         def.value != ValueKind::TextMode && def.value != ValueKind::RangeMode) {
-      free.push_back(LongName(def));
+      free.push_back(def.LongFlag());
     }
   }
   script += "    " + Joined(locale, "|") +
@@ -171,17 +159,18 @@ std::string BashCompletion() {
             "\"$cur\")\n      return ;;\n";
   script += "    " + Joined(free, "|") + ")\n      COMPREPLY=()\n      return ;;\n";
   script += "  esac\n  if [[ $cur == -* ]]; then\n    mapfile -t COMPREPLY < <(compgen -W " +
-            SingleQuoted(Joined(NamesWhere([](const OptionDef&) { return true; }), " ")) +
+            SingleQuoted(Joined(EveryName(), " ")) +
             " -- \"$cur\")\n  else\n    compopt -o filenames 2>/dev/null\n"
             "    mapfile -t COMPREPLY < <(compgen -d -- \"$cur\")\n  fi\n}\n"
-            "complete -F _quavora_search quavora-search\n";
+            "complete -F " +
+            BashFunction() + " " + name + "\n";
   return script;
 }
 
 std::string ZshCompletion() {
-  std::string script =
-      "#compdef quavora-search\n# zsh completion for quavora-search, made from its option "
-      "table\n_arguments -s -S";
+  const std::string name(kProgramName);
+  std::string script = "#compdef " + name + "\n# zsh completion for " + name +
+                       ", made from its option table\n_arguments -s -S";
   for (const OptionDef& def : OptionTable()) {
     script += " \\\n  ";
     const std::string explanation = "[" + ZshExplanation(def.help) + "]";
@@ -193,12 +182,12 @@ std::string ZshCompletion() {
       if (def.value == ValueKind::Locale) action = "_locales";
       value = ":" + std::string(def.valueName) + ":" + action;
     }
-    if (HasShortName(def)) {
-      script += SingleQuoted("(" + ShortName(def) + " " + LongName(def) + ")") + "{" +
-                ShortName(def) + "," + LongName(def) + "}" + SingleQuoted(explanation + value);
+    if (def.HasShortName()) {
+      script += SingleQuoted("(" + def.ShortFlag() + " " + def.LongFlag() + ")") + "{" +
+                def.ShortFlag() + "," + def.LongFlag() + "}" + SingleQuoted(explanation + value);
     } else {
-      const std::string name = LongName(def) + (def.value != ValueKind::None ? "=" : "");
-      script += SingleQuoted(name + explanation + value);
+      const std::string option = def.LongFlag() + (def.value != ValueKind::None ? "=" : "");
+      script += SingleQuoted(option + explanation + value);
     }
   }
   script += " \\\n  " + SingleQuoted(":directory:_files -/") + "\n";
@@ -206,12 +195,13 @@ std::string ZshCompletion() {
 }
 
 std::string FishCompletion() {
-  std::string script =
-      "# fish completion for quavora-search, made from its option table\n"
-      "complete -c quavora-search -f -a '(__fish_complete_directories (commandline -ct))'\n";
+  const std::string complete = "complete -c " + std::string(kProgramName);
+  std::string script = "# fish completion for " + std::string(kProgramName) +
+                       ", made from its option table\n" + complete +
+                       " -f -a '(__fish_complete_directories (commandline -ct))'\n";
   for (const OptionDef& def : OptionTable()) {
-    script += "complete -c quavora-search";
-    if (HasShortName(def)) script += " -s " + std::string(1, def.shortName);
+    script += complete;
+    if (def.HasShortName()) script += " -s " + std::string(1, def.shortName);
     script += " -l " + std::string(def.longName);
     if (def.value == ValueKind::TextMode || def.value == ValueKind::RangeMode) {
       script += " -x -a " + FishQuoted(Choices(def.value));

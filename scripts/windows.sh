@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
 
-WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64 googletest libcli11-dev wine wine64 xvfb xdotool
+WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64 googletest wine wine64 xvfb xdotool
   imagemagick g++ libx11-dev)
 ensure_packages "${WINDOWS_PACKAGES[@]}" "${DESKTOP_PACKAGES[@]}" "${SETUP_PACKAGES[@]}"
 

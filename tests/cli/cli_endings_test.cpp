@@ -16,11 +16,10 @@
 #include <thread>
 #include <vector>
 
+#include "programrun.h"
 #include "rawterminal.h"
 #include "support/tagbuilder.h"
 #include "support/tempdir.h"
-
-extern char** environ;
 
 namespace quavora {
 namespace {
@@ -42,20 +41,7 @@ class CliEndings : public ::testing::Test {
     std::vector<std::string> args{QUAVORA_SEARCH_BINARY};
     args.insert(args.end(), extra.begin(), extra.end());
     args.push_back(tree_.Str("music"));
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      dup2(out, STDOUT_FILENO);
-      dup2(err >= 0 ? err : open("/dev/null", O_WRONLY), STDERR_FILENO);
-      execve(argv[0], argv.data(), envp.data());
-      _exit(127);
-    }
-    return pid;
+    return testing::StartProgram(args, env, out, err);
   }
 
   static int Wait(pid_t pid) {

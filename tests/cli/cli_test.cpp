@@ -1,7 +1,4 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,10 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "programrun.h"
 #include "support/tagbuilder.h"
 #include "support/tempdir.h"
-
-extern char** environ;
 
 namespace quavora {
 namespace {
@@ -23,11 +19,7 @@ namespace {
 using testing::Id3v23;
 using testing::TempDir;
 
-struct Result {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using Result = testing::ProgramRun;
 
 constexpr const char* kNoHits = "No MP3 files found whith selected search criteria!\n";
 
@@ -45,45 +37,12 @@ class CliTest : public ::testing::Test {
   }
 
   Result Run(const std::vector<std::string>& args) {
-    const std::filesystem::path outFile = tree_.path() / "stdout.txt";
-    const std::filesystem::path errFile = tree_.path() / "stderr.txt";
-    std::vector<std::string> envText;
-    std::map<std::string, std::string> merged;
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string entry = *e;
-      const std::size_t eq = entry.find('=');
-      if (eq != std::string::npos) merged[entry.substr(0, eq)] = entry.substr(eq + 1);
-    }
-    for (const auto& [key, value] : env_) merged[key] = value;
-    for (const auto& [key, value] : merged) envText.push_back(key + "=" + value);
-
-    std::vector<char*> argv{const_cast<char*>(QUAVORA_SEARCH_BINARY)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& e : envText) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (out < 0 || err < 0) _exit(127);
-      if (!workDir_.empty() && chdir(workDir_.c_str()) != 0) _exit(127);
-      dup2(out, STDOUT_FILENO);
-      dup2(err, STDERR_FILENO);
-      execve(argv[0], argv.data(), envp.data());
-      _exit(127);
-    }
-    Result result;
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-      result.exitCode = WEXITSTATUS(status);
-    }
-    result.out = tree_.ReadBytes("stdout.txt");
-    result.err = tree_.ReadBytes("stderr.txt");
+    std::vector<std::string> argv{QUAVORA_SEARCH_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const Result run =
+        testing::RunProgram(argv, testing::EnvironmentWith(env_), tree_.path(), workDir_);
     EXPECT_TRUE(std::filesystem::is_empty(tmp_)) << "the list file's directory was left behind";
-    return result;
+    return run;
   }
 
   std::string Music() const { return (home_ / "Music").string(); }

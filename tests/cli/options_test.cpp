@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/optiontable.h"
+
 namespace quavora::cli {
 namespace {
 
@@ -172,6 +174,50 @@ TEST(ParseArguments, ProblemsAreUsageErrors) {
     EXPECT_EQ(c.kind, CommandKind::UsageError);
     EXPECT_NE(c.problem.find(row.problem), std::string::npos) << c.problem;
   }
+}
+
+// The texts made from the option table, the comparison words and the engine's limits, word for
+// word as the program has always given them.
+TEST(ParseArguments, TextsMadeFromTheTableAndTheLimits) {
+  EXPECT_EQ(ParseArguments({"--artist-mode", "x"}).problem,
+            "unknown comparison 'x' for --artist-mode (use equal, contains, contains-word, starts, "
+            "starts-word, ends, ends-word or 0 to 6)");
+  EXPECT_EQ(ParseArguments({"--size-mode", "huge"}).problem,
+            "unknown comparison 'huge' for --size-mode (use equal, after, bigger, less, before, "
+            "smaller, more, between or 0 to 3)");
+  EXPECT_EQ(ParseArguments({"--year", "1970", "--days", "3"}).problem,
+            "criteria of both groups given; use either file criteria (--name, --date, --days, "
+            "--size) or tag criteria (--artist, --album, --title, --genre, --year)");
+  EXPECT_EQ(ParseArguments({"--max-hits", "x"}).problem,
+            "--max-hits needs a number of files from 0 (no limit) to 2147483646, not 'x'");
+  EXPECT_EQ(CriteriaNotes(),
+            "A criterion is on when any of its options is given. The second value is read for "
+            "between. Criteria of the two groups cannot be mixed, nor the file date with the "
+            "days.\nText comparisons M: equal (0), contains (1, the default), contains-word (2), "
+            "starts (3), starts-word (4), ends (5), ends-word (6), or the window's texts "
+            "(\"contains the word\").\nRange comparisons M: equal (0), after / bigger / less (1, "
+            "the default), before / smaller / more (2), between (3), or the window's texts "
+            "(\"bigger than\", \"more than\").");
+  std::vector<std::string> limits;
+  for (const OptionDef& def : OptionTable()) {
+    if (def.longName.starts_with("max-")) limits.push_back(def.help);
+  }
+  EXPECT_EQ(limits, (std::vector<std::string>{
+                        "refuse a DIRECTORY of more than N MP3 files (default 7500, 0: no limit)",
+                        "refuse a search of more than N hits (default 2500, 0: no limit)"}));
+}
+
+TEST(ParseArguments, ShortFlagsTogether) {
+  const Command both = ParseArguments({"-0h"});
+  EXPECT_EQ(both.kind, CommandKind::Help);
+  // What follows a flag's letter is read as an argument of its own, "--name" here.
+  const Command name = ParseArguments({"-0-name"});
+  EXPECT_EQ(name.kind, CommandKind::UsageError);
+  EXPECT_EQ(name.problem, "--name needs a value");
+  const Command given = ParseArguments({"--paths", "-0-name", "x"});
+  ASSERT_EQ(given.kind, CommandKind::Search) << given.problem;
+  EXPECT_TRUE(given.endWithNul);
+  EXPECT_EQ(given.request.file.name.text, "x");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The options that the command line gained with CLI11 (-h, -V, -0, --json), and the reading
-// rules that CLI11 alone would get wrong: a flag given a value, an empty value after "=", and
-// which of several problems is named.
+// The short names and the later outputs (-h, -V, -0, --json), and the reading rules that a
+// general argument library would get wrong: a flag given a value, an empty value after "=",
+// and which of several problems is named.
 #include <gtest/gtest.h>
 
 #include <string>

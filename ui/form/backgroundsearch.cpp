@@ -26,7 +26,7 @@ BackgroundSearch::~BackgroundSearch() {
 
 void BackgroundSearch::Run(const SearchRequest& request, std::function<void()> ended) {
   end_.outcome = SearchRun(request, env_, end_.state, lines_);
-  if (end_.outcome.kind == OutcomeKind::Hits) end_.handOver = std::move(lines_.kept);
+  if (end_.outcome.kind == OutcomeKind::Hits) end_.handOver = lines_.Take();
   if (ended) ended();
 }
 

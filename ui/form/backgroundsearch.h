@@ -4,6 +4,7 @@
 #include <optional>
 #include <thread>
 
+#include "search/keepingsink.h"
 #include "search/outcome.h"
 #include "search/resultssink.h"
 #include "search/runcontrol.h"
@@ -46,24 +47,12 @@ class BackgroundSearch {
   End Finish();
 
  private:
-  // Keeps the hand-over for the window's thread.
-  class KeptLines final : public ResultsSink {
-   public:
-    explicit KeptLines(bool takesTagValues) : takesTagValues_(takesTagValues) {}
-    void ShowResultLines(ResultsHandOver handOver) override { kept = std::move(handOver); }
-    bool TakesTagValues() const override { return takesTagValues_; }
-    std::optional<ResultsHandOver> kept;
-
-   private:
-    bool takesTagValues_;
-  };
-
   void Run(const SearchRequest& request, std::function<void()> ended);
 
   RunControl control_;
   SearchEnvironment env_;
   End end_;
-  KeptLines lines_;
+  KeepingSink lines_;  // keeps the hand-over for the window's thread
   std::thread thread_;
 };
 
