@@ -63,13 +63,6 @@ std::string RemoveFirstMp3(std::string_view name) {
   return result;
 }
 
-bool InScope(std::string_view line, std::string_view dirPrefix, bool includeSubdirs,
-             PathStyle style) {
-  const std::string_view lineDir = LineDirectory(line, style);
-  if (includeSubdirs) return lineDir.starts_with(dirPrefix);
-  return lineDir == dirPrefix;
-}
-
 std::string WithoutTrailingSeparator(std::string_view dir, PathStyle style) {
   const char sep = PrefixSeparator(style);
   if (style == PathStyle::Posix && dir == "/") return std::string(dir);

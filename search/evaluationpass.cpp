@@ -40,15 +40,15 @@ void NumberHit(SearchState& state, std::int32_t n, std::int32_t allowedHits, Sea
 
 }  // namespace
 
-EvaluationPass::EvaluationPass(const SearchRequest& request, const ValidCriteria& criteria,
-                               const SearchEnvironment& env, SearchState& state, ReaderPool& pool,
-                               SkipTally& tally)
+EvaluationPass::EvaluationPass(const SearchRequest& request, const SearchScope& scope,
+                               const ValidCriteria& criteria, const SearchEnvironment& env,
+                               SearchState& state, ReaderPool& pool, SkipTally& tally)
     : options_(request.options),
       criteria_(criteria),
       env_(env),
       state_(state),
       tally_(tally),
-      dirPrefix_(DirectoryPrefix(request.directory, env.pathStyle)),
+      scope_(scope),
       tagSearch_(criteria.group == SearchGroup::Tags),
       needsEntry_(!tagSearch_ && NeedsFileFacts(criteria.file)),
       reading_(TagReadingOf(request.options)),
@@ -77,7 +77,7 @@ void EvaluationPass::Read(Pending& pending) const {
 void EvaluationPass::Add(std::string_view line) {
   ++n_;
   if (env_.StopRequested()) return;
-  if (!InScope(line, dirPrefix_, options_.includeSubdirs, env_.pathStyle)) return;
+  if (!scope_.HoldsFile(line)) return;
   if (!tagSearch_ && !MatchFileName(criteria_.file.fileName, FileNamePart(line, env_.pathStyle),
                                     options_.ignoreCase)) {
     if (env_.control != nullptr) env_.control->FileDone();

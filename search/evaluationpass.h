@@ -10,6 +10,7 @@
 #include "platform/filesystem.h"
 #include "search/criteria.h"
 #include "search/searchrequest.h"
+#include "search/searchscope.h"
 #include "search/searchstate.h"
 #include "search/skiptally.h"
 #include "tags/searchtags.h"
@@ -34,9 +35,9 @@ struct ValidCriteria {
 class EvaluationPass {
  public:
   // What is still pending when the pass goes is dropped.
-  EvaluationPass(const SearchRequest& request, const ValidCriteria& criteria,
-                 const SearchEnvironment& env, SearchState& state, ReaderPool& pool,
-                 SkipTally& tally);
+  EvaluationPass(const SearchRequest& request, const SearchScope& scope,
+                 const ValidCriteria& criteria, const SearchEnvironment& env, SearchState& state,
+                 ReaderPool& pool, SkipTally& tally);
   EvaluationPass(const EvaluationPass&) = delete;
   EvaluationPass& operator=(const EvaluationPass&) = delete;
 
@@ -65,7 +66,7 @@ class EvaluationPass {
   const SearchEnvironment& env_;
   SearchState& state_;
   SkipTally& tally_;
-  std::string dirPrefix_;
+  const SearchScope& scope_;
   bool tagSearch_;
   bool needsEntry_;
   TagReading reading_;

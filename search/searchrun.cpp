@@ -17,6 +17,7 @@
 #include "search/playlist.h"
 #include "search/readahead.h"
 #include "search/resultlines.h"
+#include "search/searchscope.h"
 #include "search/skiptally.h"
 
 namespace quavora {
@@ -88,12 +89,6 @@ SearchOutcome AbandonListFile(SearchState& state, std::string text) {
   return ListFileFailure(std::move(text));
 }
 
-// Whether a directory the listing read lies in the scope of a search: the search directory
-// itself, or one below it when subdirectories are included.
-bool StampInScope(const ListedDirectory& dir, std::string_view dirPrefix, bool includeSubdirs) {
-  return includeSubdirs ? dir.prefix.starts_with(dirPrefix) : dir.prefix == dirPrefix;
-}
-
 // A listed directory on its way to the stale-tree check: whether it has changed is told by
 // a reader.
 struct StampCheck {
@@ -104,9 +99,8 @@ struct StampCheck {
 // A directory in scope that has gone, been replaced or had an entry added, removed or renamed
 // since the listing; one status call per directory, made by the readers ahead of the check,
 // and no file read. The first change in listing order ends the check.
-bool TreeChangedSinceListing(const FileListCache& cache, std::string_view dirPrefix,
-                             bool includeSubdirs, const SearchEnvironment& env,
-                             ReaderPool& readers) {
+bool TreeChangedSinceListing(const FileListCache& cache, const SearchScope& scope,
+                             const SearchEnvironment& env, ReaderPool& readers) {
   OrderedReadAhead<StampCheck> ahead(readers, [&env](StampCheck& check) {
     check.changed = false;
     if (env.StopRequested()) return;
@@ -114,7 +108,7 @@ bool TreeChangedSinceListing(const FileListCache& cache, std::string_view dirPre
     check.changed = !now || *now != check.dir->stamp;
   });
   for (const ListedDirectory& dir : cache.listedDirs) {
-    if (!StampInScope(dir, dirPrefix, includeSubdirs)) continue;
+    if (!scope.HoldsDirectory(dir.prefix)) continue;
     if (ahead.Full()) {
       const StampCheck* checked = ahead.Take();
       if (checked == nullptr) return false;
@@ -132,11 +126,10 @@ bool TreeChangedSinceListing(const FileListCache& cache, std::string_view dirPre
 // directory's own files out of a recursive one. A listing whose tree has changed since is
 // made again.
 bool NeedsListing(const FileListCache& cache, const SearchRequest& request,
-                  const SearchEnvironment& env, ReaderPool& readers) {
-  const bool includeSubdirs = request.options.includeSubdirs;
-  if (cache.needsRescan || (includeSubdirs && !cache.listedWithSubdirs)) return true;
-  return TreeChangedSinceListing(cache, DirectoryPrefix(request.directory, env.pathStyle),
-                                 includeSubdirs, env, readers);
+                  const SearchScope& scope, const SearchEnvironment& env, ReaderPool& readers) {
+  if (cache.needsRescan || (request.options.includeSubdirs && !cache.listedWithSubdirs))
+    return true;
+  return TreeChangedSinceListing(cache, scope, env, readers);
 }
 
 // Writing the list file changes the time of the directory that holds it, which may lie in the
@@ -217,19 +210,13 @@ class ListingToFile : public ListingVisitor {
 
 // A search that reads the list file tells again of what the listing could not read or left
 // out within its scope, as a new listing would.
-void TellSkippedAgain(const FileListCache& cache, const SearchRequest& request, PathStyle style,
-                      SkipTally& tally) {
-  const std::string dirPrefix = DirectoryPrefix(request.directory, style);
-  const bool includeSubdirs = request.options.includeSubdirs;
+void TellSkippedAgain(const FileListCache& cache, const SearchScope& scope, SkipTally& tally) {
   for (const SkippedEntry& entry : cache.skipped) {
     if (entry.isFile) {
-      if (InScope(entry.path, dirPrefix, includeSubdirs, style))
-        tally.FileLeftOut(entry.path, entry.reason);
-      continue;
-    }
-    const std::string prefix = DirectoryPrefix(entry.path, style);
-    if (includeSubdirs ? prefix.starts_with(dirPrefix) : prefix == dirPrefix)
+      if (scope.HoldsFile(entry.path)) tally.FileLeftOut(entry.path, entry.reason);
+    } else if (scope.HoldsDirectory(entry.path)) {
       tally.Directory(entry.path, entry.reason, entry.text);
+    }
   }
 }
 
@@ -274,11 +261,10 @@ std::optional<SearchOutcome> ListAndWrite(const SearchRequest& request,
 
 // The lines of the list file that the pass will go through, for the window's progress: a
 // quick read of a local file. A failure is left to the pass, which reports it.
-std::int64_t LinesInScope(const SearchRequest& request, const SearchEnvironment& env,
-                          const ListFileIdentity& identity) {
+std::int64_t LinesInScope(const SearchRequest& request, const SearchScope& scope,
+                          const SearchEnvironment& env, const ListFileIdentity& identity) {
   ListFileHandle handle;
   if (!OpenListFile(handle, env.listFilePath, identity)) return 0;
-  const std::string dirPrefix = DirectoryPrefix(request.directory, env.pathStyle);
   const std::int32_t allowedFiles = AllowedCount(request.limits.maxFiles);
   std::int32_t n = 0;
   std::int64_t inScope = 0;
@@ -288,7 +274,7 @@ std::int64_t LinesInScope(const SearchRequest& request, const SearchEnvironment&
     if (handle.atEnd || (!line.empty() && n == allowedFiles)) break;
     if (line.empty()) continue;
     ++n;
-    if (InScope(line, dirPrefix, request.options.includeSubdirs, env.pathStyle)) ++inScope;
+    if (scope.HoldsFile(line)) ++inScope;
   }
   return inScope;
 }
@@ -296,10 +282,12 @@ std::int64_t LinesInScope(const SearchRequest& request, const SearchEnvironment&
 // The evaluation pass over the opened list file: one forward read, every non-empty line given
 // to the pass in order.
 std::optional<SearchOutcome> EvaluateAndNumber(const SearchRequest& request,
+                                               const SearchScope& scope,
                                                const SearchEnvironment& env, SearchState& state,
                                                ListFileHandle& handle, EvaluationPass& pass) {
   if (env.control != nullptr) {
-    env.control->BeginReading(LinesInScope(request, env, state.cache.listFile), pass.Reads());
+    env.control->BeginReading(LinesInScope(request, scope, env, state.cache.listFile),
+                              pass.Reads());
   }
   env.HoldAt(RunStage::FirstPass);
   // Non-empty lines are numbered from 1, as the result lines count them. A file edited
@@ -363,6 +351,7 @@ SearchOutcome SearchRun(const SearchRequest& request, const SearchEnvironment& e
     return *refused;
   }
   ResetRunResults(state);
+  const SearchScope scope(request.directory, request.options.includeSubdirs, env.pathStyle);
   // The readers start with the first read-ahead that needs them and are joined before the run
   // returns; nothing of them is seen outside it. The stale-tree check goes first, on the
   // readers that the evaluation pass takes over after it.
@@ -372,13 +361,13 @@ SearchOutcome SearchRun(const SearchRequest& request, const SearchEnvironment& e
   // a stale listing like a changed tree: the directory is listed again. The file that is read
   // is the one opened here, so nothing can take its place between the check and the read.
   ListFileHandle handle;
-  const bool listed = NeedsListing(state.cache, request, env, pool) ||
+  const bool listed = NeedsListing(state.cache, request, scope, env, pool) ||
                       !OpenListFile(handle, env.listFilePath, state.cache.listFile);
   SkipTally tally(env);
   std::optional<SearchOutcome> end;
   if (env.StopRequested()) end = StoppedOutcome();
   if (!end) {
-    EvaluationPass pass(request, criteria, env, state, pool, tally);
+    EvaluationPass pass(request, scope, criteria, env, state, pool, tally);
     if (listed) {
       // The files are decided as the listing finds them, in the order the list file gets
       // them; a listing that fails numbers no hit.
@@ -391,8 +380,8 @@ SearchOutcome SearchRun(const SearchRequest& request, const SearchEnvironment& e
         pass.Finish();
       }
     } else {
-      TellSkippedAgain(state.cache, request, env.pathStyle, tally);
-      end = EvaluateAndNumber(request, env, state, handle, pass);
+      TellSkippedAgain(state.cache, scope, tally);
+      end = EvaluateAndNumber(request, scope, env, state, handle, pass);
     }
   }
   if (!end && env.StopRequested()) end = StoppedOutcome();
