@@ -186,18 +186,6 @@ bool SortsLines(const SearchOptions& options) {
   return !(options.showFileInfo && options.showFullPath);
 }
 
-// Reads on to list-file line `target`, counting the non-empty lines as the evaluation pass
-// numbered them; false when the file ends, or fails, first.
-bool ReadToLine(ListFileHandle& handle, std::int32_t target, std::int32_t& linesRead,
-                std::string& path) {
-  while (linesRead < target) {
-    ReadNextListLine(handle, path);
-    if (handle.atEnd) break;
-    if (!path.empty()) ++linesRead;
-  }
-  return linesRead == target && !handle.atEnd;
-}
-
 // A hit on its way to its result line: what the line needs of its file (its directory entry,
 // or its tag when the evaluation pass kept none) is read ahead by the pool while the lines
 // before it are built.
@@ -259,8 +247,7 @@ PassEnd BuildResultLines(const SearchOptions& options, const SearchEnvironment& 
       }
     });
   }
-  std::int32_t linesRead = 0;
-  std::string path;
+  ListLines lines(handle);
   PendingResult unread;  // the hit being built when nothing is read for the lines
   PassEnd end;
   std::optional<std::string>& failure = end.failure;
@@ -271,14 +258,13 @@ PassEnd BuildResultLines(const SearchOptions& options, const SearchEnvironment& 
       break;
     }
     while (put < hitCount && (put < k || (ahead && !ahead->Full()))) {
-      if (!ReadToLine(handle, state.resultToFile[static_cast<std::size_t>(put + 1)], linesRead,
-                      path)) {
+      if (!lines.SkipTo(state.resultToFile[static_cast<std::size_t>(put + 1)])) {
         failure = handle.error.empty() ? "The list file \"" + env.listFilePath +
                                              "\" no longer holds the files of this search."
                                        : handle.error;
         break;
       }
-      (ahead ? ahead->Put() : unread).path.swap(path);
+      (ahead ? ahead->Put() : unread).path.swap(lines.line());
       ++put;
     }
     if (failure) break;

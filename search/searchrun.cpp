@@ -265,16 +265,10 @@ std::int64_t LinesInScope(const SearchRequest& request, const SearchScope& scope
                           const SearchEnvironment& env, const ListFileIdentity& identity) {
   ListFileHandle handle;
   if (!OpenListFile(handle, env.listFilePath, identity)) return 0;
-  const std::int32_t allowedFiles = AllowedCount(request.limits.maxFiles);
-  std::int32_t n = 0;
+  ListLines lines(handle, AllowedCount(request.limits.maxFiles));
   std::int64_t inScope = 0;
-  std::string line;
-  for (;;) {
-    ReadNextListLine(handle, line);
-    if (handle.atEnd || (!line.empty() && n == allowedFiles)) break;
-    if (line.empty()) continue;
-    ++n;
-    if (scope.HoldsFile(line)) ++inScope;
+  while (lines.Next()) {
+    if (scope.HoldsFile(lines.line())) ++inScope;
   }
   return inScope;
 }
@@ -290,19 +284,10 @@ std::optional<SearchOutcome> EvaluateAndNumber(const SearchRequest& request,
                               pass.Reads());
   }
   env.HoldAt(RunStage::FirstPass);
-  // Non-empty lines are numbered from 1, as the result lines count them. A file edited
-  // from outside may hold empty lines or more lines than a listing ever writes: the former
-  // are passed over, and nothing after the last line the file limit allows is searched.
-  const std::int32_t allowedFiles = AllowedCount(request.limits.maxFiles);
-  std::int32_t n = 0;
-  std::string line;
-  for (;;) {
+  ListLines lines(handle, AllowedCount(request.limits.maxFiles));
+  while (lines.Next()) {
     if (env.StopRequested()) return StoppedOutcome();
-    ReadNextListLine(handle, line);
-    if (handle.atEnd || (!line.empty() && n == allowedFiles)) break;
-    if (line.empty()) continue;
-    ++n;
-    pass.Add(line);
+    pass.Add(lines.line());
   }
   std::string readFailure = handle.error;
   CloseListFile(handle);
