@@ -18,6 +18,7 @@
 
 #include "base/paths.h"
 #include "platform/filesystem.h"
+#include "platform/listing.h"
 
 namespace quavora {
 
@@ -88,7 +89,7 @@ std::string OpenPath(const std::string& prefix, bool isSubdir) {
 
 // Reads the directory's entries; an errno code on failure, 0 on success. The search directory
 // itself may be a link; a subdirectory is opened only when it is none.
-int ReadEntries(DirectoryRead& read, const std::function<bool()>& abandoned) {
+int ReadEntries(DirectoryRead& read, GiveUp abandoned) {
   const bool isSubdir = !read.top;
   const std::string path = OpenPath(read.prefix, isSubdir);
   // Opened from its parent it would be found, but none of its files could be opened by
@@ -101,7 +102,7 @@ int ReadEntries(DirectoryRead& read, const std::function<bool()>& abandoned) {
   read.parent.reset();
   if (fd < 0) return errno;
   // A stop that came while the open waited on a slow medium spares its remaining requests.
-  if (abandoned && abandoned()) {
+  if (abandoned.Now()) {
     close(fd);
     return 0;
   }
@@ -120,7 +121,7 @@ int ReadEntries(DirectoryRead& read, const std::function<bool()>& abandoned) {
   }
   int err = 0;
   for (;;) {
-    if (abandoned && abandoned()) break;
+    if (abandoned.Now()) break;
     errno = 0;
     const dirent* entry = readdir(dir);
     if (entry == nullptr) {
@@ -153,7 +154,7 @@ int ReadEntries(DirectoryRead& read, const std::function<bool()>& abandoned) {
 
 }  // namespace
 
-void ReadListedDirectory(DirectoryRead& read, const std::function<bool()>& abandoned) {
+void ReadListedDirectory(DirectoryRead& read, GiveUp abandoned) {
   read.files.clear();
   read.subdirs.clear();
   read.leftOut.clear();

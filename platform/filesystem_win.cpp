@@ -13,6 +13,7 @@
 #include "base/longpath.h"
 #include "base/paths.h"
 #include "platform/filesystem.h"
+#include "platform/listing.h"
 #include "platform/utf16_win.h"
 
 namespace quavora {
@@ -106,7 +107,7 @@ std::optional<DirStamp> StampByHandle(const std::wstring& path, bool followLink)
 
 // The names in one directory. The mask is applied here, on the long name only: the system's
 // own "*.mp3" would also match 8.3 short names such as "SONG~1.MP3" of "song.mp3x".
-DWORD ReadNames(DirectoryRead& read, const std::function<bool()>& abandoned) {
+DWORD ReadNames(DirectoryRead& read, GiveUp abandoned) {
   // Taken before the entries are read, so a change made while reading shows at the next check.
   const std::string path = OpenPath(read.prefix);
   const auto widePath = WidePath(path);
@@ -158,7 +159,7 @@ DWORD ReadNames(DirectoryRead& read, const std::function<bool()>& abandoned) {
         read.files.push_back(std::move(*name));
       }
     }
-  } while (!(abandoned && abandoned()) && FindNextFileW(find, &data));
+  } while (!abandoned.Now() && FindNextFileW(find, &data));
   FindClose(find);
   if (stamp) read.listed = ListedDirectory{path, read.prefix, read.top, *stamp};
   // Reported as the walk of one thread reported them: files with a line break, files named
@@ -176,7 +177,7 @@ DWORD ReadNames(DirectoryRead& read, const std::function<bool()>& abandoned) {
 
 }  // namespace
 
-void ReadListedDirectory(DirectoryRead& read, const std::function<bool()>& abandoned) {
+void ReadListedDirectory(DirectoryRead& read, GiveUp abandoned) {
   read.files.clear();
   read.subdirs.clear();
   read.leftOut.clear();

@@ -244,14 +244,4 @@ std::string ListFileWriter::Commit(ListFileIdentity& written) {
 
 const char* ListFileInProgress() { return gInProgress; }
 
-std::string WriteListFile(const std::string& path, const std::vector<std::string>& lines,
-                          ListFileIdentity* written) {
-  ListFileWriter writer(path);
-  for (const std::string& line : lines) writer.Add(line);
-  ListFileIdentity identity;
-  std::string failure = writer.Commit(identity);
-  if (written != nullptr) *written = identity;
-  return failure;
-}
-
 }  // namespace quavora

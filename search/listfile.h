@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/ownfile.h"
 #include "search/listfileidentity.h"
@@ -106,10 +105,5 @@ class ListFileWriter {
 // The temporary file that a writer is filling now, or an empty text: kept in a fixed buffer
 // so that a signal handler can remove it.
 const char* ListFileInProgress();
-
-// Writes the lines as the new list file through a ListFileWriter. Returns the system's
-// description of a failure, empty on success.
-std::string WriteListFile(const std::string& path, const std::vector<std::string>& lines,
-                          ListFileIdentity* written = nullptr);
 
 }  // namespace quavora

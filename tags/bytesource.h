@@ -1,9 +1,10 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "base/giveup.h"
 
 namespace quavora {
 
@@ -31,7 +32,7 @@ inline constexpr int kNotARegularFile = -1;
 class FileByteSource final : public ByteSource {
  public:
   // `path` is a UTF-8 byte string.
-  explicit FileByteSource(const std::string& path, const std::atomic<bool>* abandon = nullptr);
+  explicit FileByteSource(const std::string& path, GiveUp abandon = {});
   ~FileByteSource() override;
   FileByteSource(const FileByteSource&) = delete;
   FileByteSource& operator=(const FileByteSource&) = delete;
@@ -44,9 +45,9 @@ class FileByteSource final : public ByteSource {
   std::int64_t ReadAt(std::int64_t offset, char* buffer, std::int64_t count) override;
 
  private:
-  bool Abandoned() const { return abandon_ != nullptr && abandon_->load(); }
+  bool Abandoned() const { return abandon_.Now(); }
 
-  const std::atomic<bool>* abandon_;
+  GiveUp abandon_;
   int error_ = 0;
 #ifdef _WIN32
   void* file_ = nullptr;  // std::FILE*

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -159,6 +158,6 @@ TagRead ReadTagFrames(ByteSource& source, TagInfo& info, TagReading reading = Ta
 // way (see FileByteSource) reads as a file without a tag.
 TagRead ReadTagFrames(const std::string& path, TagInfo& info,
                       TagReading reading = TagReading::kClassic, int* error = nullptr,
-                      const std::atomic<bool>* abandon = nullptr);
+                      GiveUp abandon = {});
 
 }  // namespace quavora

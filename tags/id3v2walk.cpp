@@ -185,7 +185,7 @@ TagRead ReadTagFrames(ByteSource& source, TagInfo& info, TagReading reading) {
 }
 
 TagRead ReadTagFrames(const std::string& path, TagInfo& info, TagReading reading, int* error,
-                      const std::atomic<bool>* abandon) {
+                      GiveUp abandon) {
   FileByteSource source(path, abandon);
   const TagRead read =
       source.IsOpen() ? ReadTagFrames(source, info, reading) : TagRead::kUnreadable;

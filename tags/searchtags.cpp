@@ -56,8 +56,7 @@ std::string AsUtf8(std::string text, bool isUtf8) {
 
 }  // namespace
 
-TagValues SearchTags(const std::string& path, TagReading reading,
-                     const std::atomic<bool>* abandon) {
+TagValues SearchTags(const std::string& path, TagReading reading, GiveUp abandon) {
   return LazyTagValues(path, reading, abandon).TakeAll();
 }
 
@@ -77,8 +76,7 @@ std::string FoldTagText(std::string_view text) {
   return out;
 }
 
-LazyTagValues::LazyTagValues(const std::string& path, TagReading reading,
-                             const std::atomic<bool>* abandon) {
+LazyTagValues::LazyTagValues(const std::string& path, TagReading reading, GiveUp abandon) {
   // A file that cannot be read gives the values of a file without a tag.
   const TagRead read = ReadTagFrames(path, info_, reading, &readError_, abandon);
   walked_ = read == TagRead::kWalked || read == TagRead::kId3v1;

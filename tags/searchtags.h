@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,7 +25,7 @@ struct TagValues {
 // Reads the file's ID3v2 tag; a file that cannot be read gives the values of a file without one,
 // and so does a read abandoned on the way (see FileByteSource).
 TagValues SearchTags(const std::string& path, TagReading reading = TagReading::kClassic,
-                     const std::atomic<bool>* abandon = nullptr);
+                     GiveUp abandon = {});
 
 // Latin-1 tag text to UTF-8: bytes 0-160 unchanged, the twenty letters of FoldLetters to their
 // UTF-8 form, every other byte from 161 to 255 to "?".
@@ -39,7 +38,7 @@ class LazyTagValues {
  public:
   // Reads the file's tag; a file that cannot be read gives the values of a file without one.
   explicit LazyTagValues(const std::string& path, TagReading reading = TagReading::kClassic,
-                         const std::atomic<bool>* abandon = nullptr);
+                         GiveUp abandon = {});
   // Values known already, as a test or a kept hit has them.
   explicit LazyTagValues(TagValues values);
 

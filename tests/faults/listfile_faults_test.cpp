@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "platform/filesystem.h"
+#include "platform/listing.h"
 #include "platform/permissions_apply.h"
 #include "search/listfile.h"
 #include "search/searchrun.h"
+#include "support/listfile.h"
 #include "support/readers.h"
 #include "support/recordingsink.h"
 #include "support/tempdir.h"
@@ -29,6 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::RecordingSink;
 using testing::TempDir;
+using testing::WriteListFile;
 
 std::vector<std::string> EntriesOf(const fs::path& dir) {
   std::vector<std::string> names;

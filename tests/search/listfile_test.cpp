@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "platform/permissions_apply.h"
+#include "support/listfile.h"
 #include "support/tempdir.h"
 
 namespace quavora {
 namespace {
 
 using testing::TempDir;
+using testing::WriteListFile;
 
 std::vector<std::string> ReadLines(const std::string& path) {
   ListFileHandle handle;
