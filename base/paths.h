@@ -37,6 +37,10 @@ bool HoldsLineBreak(std::string_view name);
 // The name with the first ".mp3", looked for regardless of case, removed.
 std::string RemoveFirstMp3(std::string_view name);
 
+// The path made absolute from the working directory when it is relative, in the system's own
+// form (Windows separators are "\"). Its bytes are kept as they are otherwise.
+std::string AbsolutePath(std::string_view path, std::string_view workingDir, PathStyle style);
+
 // A chosen directory without one trailing prefix separator ("C:\" gives "C:"); the Posix
 // root "/" stays "/".
 std::string WithoutTrailingSeparator(std::string_view dir, PathStyle style);
