@@ -26,7 +26,7 @@ class ByteSource {
 // pipe, a device): it is not opened, so that a read cannot wait for a writer or a keyboard.
 inline constexpr int kNotARegularFile = -1;
 
-// A file opened for reading only; it stays open until the source goes. Once `abandon` is set
+// A file opened for reading only; it stays open until the source goes. Once `abandon` says so
 // (a search stopped meanwhile), it reads nothing more, so a read on a slow medium ends without
 // its remaining round trips; that is no error.
 class FileByteSource final : public ByteSource {
