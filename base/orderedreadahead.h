@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/giveup.h"
 #include "base/readerpool.h"
 
 namespace quavora {
@@ -25,25 +26,38 @@ namespace quavora {
 // Jobs go to the readers in the order they are to be taken as it stands when they go, at most
 // the pool's window of them ahead of the consumer; jobs past the window wait unread in their
 // slots. They go in batches, as waking a reader costs about as much as a read from the cache.
+// Without a pool every job is read on the consumer's thread as it is taken.
 //
 // The read-ahead is the pool's run from its making to its end, however the consumer leaves, and
-// its end waits for the reads that have started: the slots outlive every read. A pool serves
-// one read-ahead at a time.
+// its end waits for the reads that have started: the slots outlive every read. The pool serves
+// no other read-ahead meanwhile, and ends the program if it is asked to.
+//
+// The run's stop flag, set from any thread, ends the reading: no read starts once it is set,
+// the reads in flight give up their remaining requests (each read is handed the GiveUp of the
+// flag), and Take gives no slot from then on. The flag only ever goes from clear to set, and
+// Take looks at it after the read of the slot it is about to give has ended, so a read that
+// gave up, or that never ran, is never handed out.
 template <class Slot>
 class OrderedReadAhead {
  public:
-  using Read = std::function<void(Slot&)>;
+  using Read = std::function<void(Slot&, GiveUp)>;
 
-  OrderedReadAhead(ReaderPool& pool, Read read) : pool_(pool), read_(std::move(read)) {
-    pool_.Begin([this](ReaderPool::Job& job) { read_(static_cast<Node&>(job).slot); });
+  // `pool` null: read on the taking thread. `stop` null: nothing stops the reading.
+  OrderedReadAhead(ReaderPool* pool, const std::atomic<bool>* stop, Read read)
+      : pool_(pool), stop_(stop), read_(std::move(read)) {
+    if (pool_ != nullptr) {
+      pool_->Begin([this](ReaderPool::Job& job) { ReadSlot(static_cast<Node&>(job).slot); });
+    }
   }
-  ~OrderedReadAhead() { pool_.Stop(); }
+  ~OrderedReadAhead() {
+    if (pool_ != nullptr) pool_->End();
+  }
   OrderedReadAhead(const OrderedReadAhead&) = delete;
   OrderedReadAhead& operator=(const OrderedReadAhead&) = delete;
 
   // A window of jobs is queued: a consumer that keeps its memory flat takes one before it puts
   // the next.
-  bool Full() const { return queued_ >= pool_.window(); }
+  bool Full() const { return queued_ >= Window(); }
   bool Empty() const { return order_.first == nullptr; }
 
   // The slot of a new job after every job queued, to be written before the next call.
@@ -52,15 +66,10 @@ class OrderedReadAhead {
   Slot& PutNext() { return Queue(true).slot; }
 
   // The slot of the next job in order, once its read has run (here, if no reader has started
-  // it); it stays the caller's until the next Take. None when no job is queued, or after a
-  // stop.
+  // it); it stays the caller's until the next Take. None when no job is queued, and none from
+  // the stop on: a consumer waiting in Take gets none as soon as the read it waits for has
+  // given up.
   Slot* Take();
-
-  // Drops the jobs that have not started and returns once the reads running on the readers
-  // have ended; from then on Take gives no slot. Any thread may stop the read-ahead while it
-  // lives: a consumer waiting in Take then gets none as soon as the read it waits for has ended.
-  void Stop() { pool_.Stop(); }
-  bool Stopped() const { return pool_.Stopped(); }
 
  private:
   // Readers are woken for several jobs at once rather than for each.
@@ -98,10 +107,16 @@ class OrderedReadAhead {
     }
   };
 
+  std::size_t Window() const { return pool_ != nullptr ? pool_->window() : 1; }
+  bool Stopped() const { return stop_.Now(); }
+  void ReadSlot(Slot& slot) {
+    if (!Stopped()) read_(slot, stop_);
+  }
   Node& Queue(bool next);
   void Release();
 
-  ReaderPool& pool_;
+  ReaderPool* pool_;
+  GiveUp stop_;
   Read read_;
   // The slots, made a window at a time (a consumer that keeps its memory flat needs one
   // window and the slot in its hand), so that none moves while readers work on it.
@@ -122,7 +137,7 @@ typename OrderedReadAhead<Slot>::Node& OrderedReadAhead<Slot>::Queue(bool next) 
   if (unreleased_ >= kReleaseBatch) Release();
   Node* node;
   if (free_.empty()) {
-    const std::size_t chunk = pool_.window() + 1;
+    const std::size_t chunk = Window() + 1;
     if (chunks_.empty() || chunkUsed_ == chunk) {
       // Default-initialized: a slot's members start as they declare, the rest of its room
       // is not cleared for nothing.
@@ -146,14 +161,14 @@ typename OrderedReadAhead<Slot>::Node& OrderedReadAhead<Slot>::Queue(bool next) 
 // is released: each job is read when it is taken.
 template <class Slot>
 void OrderedReadAhead<Slot>::Release() {
-  if (pool_.readers() == 1) return;
-  while (waiting_.first != nullptr && released_ < pool_.window()) {
+  if (pool_ == nullptr || pool_->readers() == 1) return;
+  while (waiting_.first != nullptr && released_ < pool_->window()) {
     Node& node = waiting_.PopFront(&Node::nextWaiting);
-    node.ticket = pool_.Stage(node);
+    node.ticket = pool_->Stage(node);
     --unreleased_;
     ++released_;
   }
-  pool_.Publish();
+  pool_->Publish();
 }
 
 template <class Slot>
@@ -174,12 +189,11 @@ Slot* OrderedReadAhead<Slot>::Take() {
     waiting_.PopFront(&Node::nextWaiting);
     --unreleased_;
     Release();
-    if (Stopped()) return nullptr;
-    read_(node.slot);
+    ReadSlot(node.slot);
   } else {
     // Counted in the window until its read has run, since it may still be unclaimed.
     Release();
-    const bool ran = pool_.Await(node, node.ticket);
+    const bool ran = pool_->Await(node, node.ticket);
     --released_;
     if (!ran) return nullptr;
   }

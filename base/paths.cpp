@@ -1,5 +1,6 @@
 #include "base/paths.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "base/asciifold.h"
@@ -13,6 +14,40 @@ std::size_t LastSeparator(std::string_view line, PathStyle style) {
     if (IsPathSeparator(line[i - 1], style)) return i - 1;
   }
   return std::string_view::npos;
+}
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+std::string_view WithoutLeadingDot(std::string_view path, char separator) {
+  while (path.size() >= 2 && path[0] == '.' && path[1] == separator) path.remove_prefix(2);
+  return path;
+}
+
+std::string WindowsForm(std::string_view path) {
+  std::string out(path);
+  std::replace(out.begin(), out.end(), '/', '\\');
+  return out;
+}
+
+bool HasDrive(std::string_view path) {
+  return path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':';
+}
+
+std::string WindowsAbsolute(std::string_view given, std::string_view workingDir) {
+  const std::string path = WindowsForm(given);
+  const std::string dir = WindowsForm(workingDir);
+  if (path.starts_with("\\\\") || (HasDrive(path) && path.size() >= 3 && path[2] == '\\'))
+    return path;
+  if (dir.empty()) return path;
+  if (path.starts_with('\\')) return HasDrive(dir) ? dir.substr(0, 2) + path : path;
+  if (HasDrive(path)) {
+    // "C:name" is relative to the working directory of its drive, known only for the
+    // working directory's own drive.
+    if (!HasDrive(dir) || AsciiLower(path[0]) != AsciiLower(dir[0])) return path;
+    return DirectoryPrefix(dir, PathStyle::Windows) +
+           std::string(WithoutLeadingDot(std::string_view(path).substr(2), '\\'));
+  }
+  return DirectoryPrefix(dir, PathStyle::Windows) + std::string(WithoutLeadingDot(path, '\\'));
 }
 
 }  // namespace
@@ -63,11 +98,10 @@ std::string RemoveFirstMp3(std::string_view name) {
   return result;
 }
 
-bool InScope(std::string_view line, std::string_view dirPrefix, bool includeSubdirs,
-             PathStyle style) {
-  const std::string_view lineDir = LineDirectory(line, style);
-  if (includeSubdirs) return lineDir.starts_with(dirPrefix);
-  return lineDir == dirPrefix;
+std::string AbsolutePath(std::string_view path, std::string_view workingDir, PathStyle style) {
+  if (style == PathStyle::Windows) return WindowsAbsolute(path, workingDir);
+  if (path.starts_with('/') || workingDir.empty()) return std::string(path);
+  return DirectoryPrefix(workingDir, style) + std::string(WithoutLeadingDot(path, '/'));
 }
 
 std::string WithoutTrailingSeparator(std::string_view dir, PathStyle style) {

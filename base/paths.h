@@ -36,9 +36,10 @@ bool HasMp3Extension(std::string_view name);
 bool HoldsLineBreak(std::string_view name);
 // The name with the first ".mp3", looked for regardless of case, removed.
 std::string RemoveFirstMp3(std::string_view name);
-// Whether a list line lies in the directory of `dirPrefix` (or below it, with subdirectories).
-bool InScope(std::string_view line, std::string_view dirPrefix, bool includeSubdirs,
-             PathStyle style);
+
+// The path made absolute from the working directory when it is relative, in the system's own
+// form (Windows separators are "\"). Its bytes are kept as they are otherwise.
+std::string AbsolutePath(std::string_view path, std::string_view workingDir, PathStyle style);
 
 // A chosen directory without one trailing prefix separator ("C:\" gives "C:"); the Posix
 // root "/" stays "/".

@@ -1,6 +1,7 @@
 #include "base/readerpool.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "base/atomicwait.h"
@@ -41,7 +42,9 @@ namespace quavora {
 //  - A closing pool sets closing_, then bumps wakeUps_; a reader checks closing_ after it has
 //    loaded wakeUps_.
 // Every reader of a run is out of running_, with the stop bit set, before Begin resets counters_
-// for the next run, so no claim of one run lands in the next.
+// for the next run, so no claim of one run lands in the next. A run is one read-ahead's, from
+// its Begin to its End, and Begin refuses a second while one lives (live_), so that only one
+// consumer ever stages jobs into the ring.
 //
 // Readers are started by the consumer's thread only (at the first run, and when a slow medium
 // calls for more), so threads_ needs no lock; a reader started during a run joins it as a
@@ -87,11 +90,17 @@ ReaderPool::~ReaderPool() {
 }
 
 void ReaderPool::Begin(Runner run) {
+  if (live_.exchange(true)) std::abort();
   Stop();
   run_ = std::move(run);
   staged_ = 0;
   counters_ = 0;
   if (readers_ > 1 && threads_.empty()) StartReaders(readers_);
+}
+
+void ReaderPool::End() {
+  Stop();
+  live_ = false;
 }
 
 void ReaderPool::StartReaders(int count) {
@@ -152,8 +161,6 @@ void ReaderPool::Stop() {
     WaitWhileEqual(running_, running);
   }
 }
-
-bool ReaderPool::Stopped() const { return StoppedIn(counters_.load()); }
 
 bool ReaderPool::HasWork() const { return Claimable(counters_.load()); }
 

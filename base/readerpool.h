@@ -16,7 +16,8 @@ class OrderedReadAhead;
 
 // A few threads that read ahead of one consumer. The consumer works through an
 // OrderedReadAhead (base/orderedreadahead.h), which gives the pool its jobs and takes their
-// results back in its own order; a pool serves one read-ahead at a time, and its threads, started
+// results back in its own order. A pool serves one read-ahead at a time: one that begins while
+// another lives ends the program, since both would share one ring of jobs. Its threads, started
 // with the first read-ahead that needs them, serve every later one until the pool goes.
 //
 // Waking a thread costs about as much as reading a cached file, so the pool wakes no more
@@ -63,8 +64,10 @@ class ReaderPool {
   };
   using Runner = std::function<void(Job&)>;
 
-  // Starts a run (fewer than 2^31 jobs), ending the one before.
+  // Starts the run of a read-ahead (fewer than 2^31 jobs); none may be live.
   void Begin(Runner run);
+  // Ends the run: Stop, and the pool is free for the next read-ahead.
+  void End();
   // Numbers the job in the run and returns its ticket; it may start once published. At most
   // `window` jobs are staged and not yet taken by the consumer.
   std::uint32_t Stage(Job& job);
@@ -73,9 +76,8 @@ class ReaderPool {
   // Returns true once the job of the ticket has run, here if no reader has started it; false
   // when a stop dropped it first.
   bool Await(Job& job, std::uint32_t ticket);
-  // No job of the run starts from now on; returns once those running have ended. Any thread.
+  // No job of the run starts from now on; returns once those running have ended.
   void Stop();
-  bool Stopped() const;
 
   bool HasWork() const;
   bool TryClaim(Job*& job, std::uint32_t& ticket);
@@ -107,6 +109,8 @@ class ReaderPool {
   std::atomic<std::uint32_t> wakeUps_{0};
   std::atomic<int> sleeping_{0};
   std::atomic<bool> closing_{false};
+  // Between a read-ahead's Begin and its End.
+  std::atomic<bool> live_{false};
   // The threads started, which only the consumer starts.
   std::atomic<int> started_{0};
   // A running mean of the time the readers' jobs take, in nanoseconds, kept only while the

@@ -117,8 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!current.empty()) lines.push_back(current);
 
   const std::string written = quavora::fuzzing::FuzzTempDir() + "/Quavora.temp";
+  quavora::ListFileWriter writer(written);
+  for (const std::string& line : lines) writer.Add(line);
   quavora::ListFileIdentity identity;
-  QUAVORA_FUZZ_CHECK(quavora::WriteListFile(written, lines, &identity).empty());
+  QUAVORA_FUZZ_CHECK(writer.Commit(identity).empty());
   QUAVORA_FUZZ_CHECK(ReadAll(written, lines.size() + 1, identity) == lines);
   return 0;
 }

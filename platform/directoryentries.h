@@ -1,16 +1,15 @@
 #pragma once
 
-// The two halves of ReadListedDirectory (platform/filesystem.h): platform/directoryread.cpp
+// The two halves of ReadListedDirectory (platform/listing.h): platform/directoryread.cpp
 // holds the half every system shares, and each system's file-system source the reading of the
 // entries.
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/filesystem.h"
 #include "platform/listednames.h"
+#include "platform/listing.h"
 
 namespace quavora {
 
@@ -27,8 +26,7 @@ EntriesFailure NoDirectoryFailure();
 // The system's half: reads the entries of the directory of `read.prefix` (not empty) into the
 // record, which is clear, with its left-out names in the order the walk reports them. It gives
 // up where it is once `abandoned` says so. None when the directory could be read.
-std::optional<EntriesFailure> ReadDirectoryEntries(DirectoryRead& read,
-                                                   const std::function<bool()>& abandoned);
+std::optional<EntriesFailure> ReadDirectoryEntries(DirectoryRead& read, GiveUp abandoned);
 
 // Puts an entry of the read's directory where PlaceOf says it goes.
 void AddEntry(DirectoryRead& read, std::string_view name, EntryPlace place);

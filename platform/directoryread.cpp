@@ -2,7 +2,7 @@
 #include <string>
 
 #include "platform/directoryentries.h"
-#include "platform/filesystem.h"
+#include "platform/listing.h"
 
 namespace quavora {
 
@@ -25,7 +25,7 @@ void AddEntry(DirectoryRead& read, std::string_view name, EntryPlace place) {
   }
 }
 
-void ReadListedDirectory(DirectoryRead& read, const std::function<bool()>& abandoned) {
+void ReadListedDirectory(DirectoryRead& read, GiveUp abandoned) {
   read.files.clear();
   read.subdirs.clear();
   read.leftOut.clear();

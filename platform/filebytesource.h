@@ -1,10 +1,10 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 
 #include "base/bytesource.h"
+#include "base/giveup.h"
 
 namespace quavora {
 
@@ -12,13 +12,13 @@ namespace quavora {
 // pipe, a device): it is not opened, so that a read cannot wait for a writer or a keyboard.
 inline constexpr int kNotARegularFile = -1;
 
-// A file opened for reading only; it stays open until the source goes. Once `abandon` is set
+// A file opened for reading only; it stays open until the source goes. Once `abandon` says so
 // (a search stopped meanwhile), it reads nothing more, so a read on a slow medium ends without
 // its remaining round trips; that is no error.
 class FileByteSource final : public ByteSource {
  public:
   // `path` is a UTF-8 byte string.
-  explicit FileByteSource(const std::string& path, const std::atomic<bool>* abandon = nullptr);
+  explicit FileByteSource(const std::string& path, GiveUp abandon = {});
   ~FileByteSource() override;
   FileByteSource(const FileByteSource&) = delete;
   FileByteSource& operator=(const FileByteSource&) = delete;
@@ -31,9 +31,9 @@ class FileByteSource final : public ByteSource {
   std::int64_t ReadAt(std::int64_t offset, char* buffer, std::int64_t count) override;
 
  private:
-  bool Abandoned() const { return abandon_ != nullptr && abandon_->load(); }
+  bool Abandoned() const { return abandon_.Now(); }
 
-  const std::atomic<bool>* abandon_;
+  GiveUp abandon_;
   int error_ = 0;
 #ifdef _WIN32
   void* file_ = nullptr;  // std::FILE*

@@ -13,8 +13,7 @@ namespace {
 // Only a regular file can hold a tag. It is opened without waiting: opening a named pipe
 // waits for a writer that may never come, so a pipe (or a device) is refused before that.
 // The check tells the file's length too, which the read asks for next.
-int OpenRegularFile(const std::string& path, std::int64_t& length, int& error,
-                    const std::atomic<bool>* abandon) {
+int OpenRegularFile(const std::string& path, std::int64_t& length, int& error, GiveUp abandon) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     error = errno;
@@ -22,7 +21,7 @@ int OpenRegularFile(const std::string& path, std::int64_t& length, int& error,
   }
   // A stop that came while the open waited on a slow medium spares the check's round trip;
   // the source is then unopened without an error, as one abandoned before its opening.
-  if (abandon != nullptr && abandon->load()) {
+  if (abandon.Now()) {
     ::close(fd);
     return -1;
   }
@@ -48,8 +47,7 @@ int OpenRegularFile(const std::string& path, std::int64_t& length, int& error,
 
 // The opening tells the length too; set in the body, since a member initialiser would
 // reset the length after the opening.
-FileByteSource::FileByteSource(const std::string& path, const std::atomic<bool>* abandon)
-    : abandon_(abandon) {
+FileByteSource::FileByteSource(const std::string& path, GiveUp abandon) : abandon_(abandon) {
   if (!Abandoned()) fd_ = OpenRegularFile(path, length_, error_, abandon_);
 }
 

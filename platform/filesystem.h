@@ -1,19 +1,13 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "base/calendar.h"
 
 namespace quavora {
-
-class ReaderPool;
 
 // A file time in 100-nanosecond units since 1601-01-01 UTC, as Windows counts them.
 using FileTime = std::int64_t;
@@ -33,114 +27,6 @@ struct DirStamp {
   FileTime modified = 0;
   bool operator==(const DirStamp&) const = default;
 };
-
-// A directory that a listing read, with its stamp as the listing found it.
-struct ListedDirectory {
-  std::string path;         // as opened: the search directory's text, or a subdirectory's path
-  std::string prefix;       // the directory prefix that the listed paths of its files begin with
-  bool followLink = false;  // only the search directory itself may be a link
-  DirStamp stamp;
-};
-
-struct Listing {
-  std::vector<std::string> paths;  // full paths, at most the `keepAtMost` first ones
-  std::size_t count = 0;           // every matching file found, also past `keepAtMost`
-  std::string error;               // the system's description when the directory can't be read
-  std::vector<ListedDirectory> directories;  // every directory read, stamped from its handle
-};
-
-// Why a directory below the search directory, or a file, is not in a listing or not read.
-enum class SkipReason {
-  Unreadable,   // it could not be read; the system's words come with it
-  PathTooLong,  // its path is longer than the system allows, so no file in it can be opened
-  LineBreak,    // its name holds a line break, which a line of the list file cannot hold
-  DeviceName,   // Windows: its name is one the system keeps for a device (CON.mp3), so its
-                // path opens the device and not the file
-};
-
-// Receives the files of a listing as they are found, in listing order, on the thread that
-// walks.
-class ListingVisitor {
- public:
-  virtual ~ListingVisitor() = default;
-  // One listed file's full path; false ends the walk there.
-  virtual bool File(const std::string& path) = 0;
-  // A directory below the search directory that could not be read or was left out;
-  // `systemText` holds the system's words for an unreadable one.
-  virtual void Skipped(const std::string& dir, SkipReason reason, const std::string& systemText) {
-    static_cast<void>(dir);
-    static_cast<void>(reason);
-    static_cast<void>(systemText);
-  }
-  // A file of the mask that the listing left out, because of its name (a line break, a
-  // device's name); `path` is its full path.
-  virtual void FileLeftOut(const std::string& path, SkipReason reason) {
-    static_cast<void>(path);
-    static_cast<void>(reason);
-  }
-  // A directory the listing read, stamped from its open handle.
-  virtual void Directory(const ListedDirectory& dir) { static_cast<void>(dir); }
-  // Whether the walk is to end now: asked after each directory, and by the readers before
-  // each read, so it must be safe from any thread.
-  virtual bool Stopped() const { return false; }
-};
-
-// One directory of a listing, read on its own so that several can be read at once: what the
-// walk asks for, and what the read found. A read touches nothing but its record.
-// An open directory that its subdirectories are opened from, so that opening one costs the
-// medium a look-up of its name alone and not of every directory above it (on a share, one
-// round trip each). Shared by the reads of those subdirectories and closed after the last.
-struct OpenDirectory;
-
-struct DirectoryRead {
-  std::string prefix;  // the directory prefix that the paths of its files begin with
-  // A subdirectory's own name, opened from `parent` when it is given (else by the prefix);
-  // `opened` is the directory itself, for its subdirectories, while it has any.
-  std::string name;
-  std::shared_ptr<const OpenDirectory> parent;
-  std::shared_ptr<const OpenDirectory> opened;
-  bool top = false;                  // the search directory itself, which alone may be a link
-  bool recursive = false;            // its subdirectories are wanted
-  std::vector<std::string> files;    // the names of its "*.mp3" files, sorted by their bytes
-  std::vector<std::string> subdirs;  // the names of its subdirectories when recursive, sorted
-  // Files of the mask and subdirectories that the listing leaves out for their names, in the
-  // order the walk reports them.
-  struct LeftOut {
-    std::string name;
-    bool isFile = false;
-    SkipReason reason = SkipReason::LineBreak;
-  };
-  std::vector<LeftOut> leftOut;
-  std::optional<ListedDirectory> listed;  // the directory as opened, with its stamp
-  std::string failure;  // the system's words when it could not be read, empty when it could
-  bool pathTooLong = false;
-};
-
-// Reads the directory of `read.prefix` into the rest of the record, which it clears first.
-// Names holding a line break (or, on Windows, naming a device) are left out; a link counts as the
-// file it points to and a link to a directory is not followed, except at the search directory
-// itself. Once `abandoned` says so, the read stops where it is (its record is then of no use), so
-// that on a slow medium it ends without its remaining round trips.
-void ReadListedDirectory(DirectoryRead& read, const std::function<bool()>& abandoned = {});
-
-// Every "*.mp3" file (case-insensitive) in `dir`, and below it when `recursive`, handed to
-// `visitor` in listing order: depth first, each directory's files by name, then its
-// subdirectories by name. Each path is the directory prefix of `dir` followed by the path
-// below it. Names holding a line break (or, on Windows, naming a device) are left out and
-// reported to the visitor, as unreadable subdirectories are; directory links are not followed,
-// and a directory reached
-// twice (a bind mount inside its own tree) is listed once. Returns the system's description
-// when the search directory itself cannot be read, empty otherwise.
-//
-// With `readers`, the directories that the walk will come to next are read by the pool while
-// it hands over the ones before; the visitor hears the same calls in the same order as
-// without. The walk ends, and drops the reads not yet started, as soon as the visitor refuses
-// a file or says it is stopped.
-std::string VisitMp3Files(const std::string& dir, bool recursive, ListingVisitor& visitor,
-                          ReaderPool* readers = nullptr);
-
-// The same listing collected: the first `keepAtMost` paths and the count of all of them.
-Listing ListMp3Files(const std::string& dir, bool recursive, std::size_t keepAtMost);
 
 // The stamp of a directory by one status call, links not followed unless `followLink`; none
 // when it is gone or is no directory.

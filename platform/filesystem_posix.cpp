@@ -19,6 +19,7 @@
 #include "base/paths.h"
 #include "platform/directoryentries.h"
 #include "platform/filesystem.h"
+#include "platform/listing.h"
 
 namespace quavora {
 
@@ -87,7 +88,7 @@ std::string OpenPath(const std::string& prefix, bool isSubdir) {
 
 // Reads the directory's entries; an errno code on failure, 0 on success. The search directory
 // itself may be a link; a subdirectory is opened only when it is none.
-int ReadEntries(DirectoryRead& read, const std::function<bool()>& abandoned) {
+int ReadEntries(DirectoryRead& read, GiveUp abandoned) {
   const bool isSubdir = !read.top;
   const std::string path = OpenPath(read.prefix, isSubdir);
   // Opened from its parent it would be found, but none of its files could be opened by
@@ -100,7 +101,7 @@ int ReadEntries(DirectoryRead& read, const std::function<bool()>& abandoned) {
   read.parent.reset();
   if (fd < 0) return errno;
   // A stop that came while the open waited on a slow medium spares its remaining requests.
-  if (abandoned && abandoned()) {
+  if (abandoned.Now()) {
     close(fd);
     return 0;
   }
@@ -119,7 +120,7 @@ int ReadEntries(DirectoryRead& read, const std::function<bool()>& abandoned) {
   }
   int err = 0;
   for (;;) {
-    if (abandoned && abandoned()) break;
+    if (abandoned.Now()) break;
     errno = 0;
     const dirent* entry = readdir(dir);
     if (entry == nullptr) {
@@ -149,7 +150,7 @@ int ReadEntries(DirectoryRead& read, const std::function<bool()>& abandoned) {
 EntriesFailure NoDirectoryFailure() { return EntriesFailure{SystemText(ENOENT), false}; }
 
 std::optional<EntriesFailure> ReadDirectoryEntries(DirectoryRead& read,
-                                                   const std::function<bool()>& abandoned) {
+                                                   GiveUp abandoned) {
   const int err = ReadEntries(read, abandoned);
   if (err == 0) return std::nullopt;
   return EntriesFailure{SystemText(err), err == ENAMETOOLONG};

@@ -92,7 +92,7 @@ std::optional<DirStamp> StampByHandle(const std::wstring& path, bool followLink)
 
 // The names in one directory. The mask is applied here, on the long name only: the system's
 // own "*.mp3" would also match 8.3 short names such as "SONG~1.MP3" of "song.mp3x".
-DWORD ReadNames(DirectoryRead& read, const std::function<bool()>& abandoned) {
+DWORD ReadNames(DirectoryRead& read, GiveUp abandoned) {
   // Taken before the entries are read, so a change made while reading shows at the next check.
   const std::string path = OpenPath(read.prefix);
   const auto widePath = WidePath(path);
@@ -123,7 +123,7 @@ DWORD ReadNames(DirectoryRead& read, const std::function<bool()>& abandoned) {
     } else {
       AddEntry(read, *name, place);
     }
-  } while (!(abandoned && abandoned()) && FindNextFileW(find, &data));
+  } while (!abandoned.Now() && FindNextFileW(find, &data));
   FindClose(find);
   if (stamp) read.listed = ListedDirectory{path, read.prefix, read.top, *stamp};
   // Reported as the walk of one thread reported them: files with a line break, files named
@@ -146,7 +146,7 @@ EntriesFailure NoDirectoryFailure() {
 }
 
 std::optional<EntriesFailure> ReadDirectoryEntries(DirectoryRead& read,
-                                                   const std::function<bool()>& abandoned) {
+                                                   GiveUp abandoned) {
   read.parent.reset();  // opened by its path: FindFirstFileW takes no directory to start from
   const DWORD error = ReadNames(read, abandoned);
   if (error == ERROR_SUCCESS) return std::nullopt;

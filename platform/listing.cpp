@@ -1,31 +1,15 @@
+#include "platform/listing.h"
+
 #include <cstdint>
 #include <set>
 #include <utility>
 
 #include "base/orderedreadahead.h"
 #include "base/paths.h"
-#include "base/readerpool.h"
-#include "platform/filesystem.h"
 
 namespace quavora {
 
 namespace {
-
-class CollectingVisitor : public ListingVisitor {
- public:
-  CollectingVisitor(Listing& listing, std::size_t keepAtMost)
-      : listing_(listing), keepAtMost_(keepAtMost) {}
-  bool File(const std::string& path) override {
-    if (listing_.paths.size() < keepAtMost_) listing_.paths.push_back(path);
-    ++listing_.count;
-    return true;
-  }
-  void Directory(const ListedDirectory& dir) override { listing_.directories.push_back(dir); }
-
- private:
-  Listing& listing_;
-  std::size_t keepAtMost_;
-};
 
 // The directories a walk has listed, by identity: one reached again through a bind mount
 // inside its own tree is listed once. The walk decides this in listing order, so the one kept
@@ -44,14 +28,9 @@ class Visited {
 }  // namespace
 
 std::string VisitMp3Files(const std::string& dir, bool recursive, ListingVisitor& visitor,
-                          ReaderPool* readers) {
-  ReaderPool sequential(1, 1);
-  // A read asked for after a stop is not made: the walk ends at its next directory.
+                          ReaderPool* readers, const std::atomic<bool>* stop) {
   OrderedReadAhead<DirectoryRead> ahead(
-      readers != nullptr ? *readers : sequential, [&visitor](DirectoryRead& read) {
-        const auto stopped = [&visitor] { return visitor.Stopped(); };
-        if (!stopped()) ReadListedDirectory(read, stopped);
-      });
+      readers, stop, [](DirectoryRead& read, GiveUp giveUp) { ReadListedDirectory(read, giveUp); });
   const char separator = PrefixSeparator(NativePathStyle());
   DirectoryRead& first = ahead.Put();
   first.prefix = dir.empty() ? std::string() : DirectoryPrefix(dir, NativePathStyle());
@@ -63,7 +42,6 @@ std::string VisitMp3Files(const std::string& dir, bool recursive, ListingVisitor
   while (DirectoryRead* read = ahead.Take()) {
     // Held while its subdirectories are put in line, then by their reads alone.
     const std::shared_ptr<const OpenDirectory> opened = std::move(read->opened);
-    if (visitor.Stopped()) return {};
     if (read->top && !read->failure.empty())
       return "Cannot read the directory \"" + dir + "\": " + read->failure;
     if (visited.Again(*read)) continue;
@@ -93,18 +71,6 @@ std::string VisitMp3Files(const std::string& dir, bool recursive, ListingVisitor
     }
   }
   return {};
-}
-
-Listing ListMp3Files(const std::string& dir, bool recursive, std::size_t keepAtMost) {
-  Listing listing;
-  CollectingVisitor visitor(listing, keepAtMost);
-  listing.error = VisitMp3Files(dir, recursive, visitor);
-  if (!listing.error.empty()) {
-    listing.paths.clear();
-    listing.count = 0;
-    listing.directories.clear();
-  }
-  return listing;
 }
 
 }  // namespace quavora

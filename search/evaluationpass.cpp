@@ -41,32 +41,34 @@ void NumberHit(SearchState& state, std::int32_t n, std::int32_t allowedHits, Sea
 
 }  // namespace
 
-EvaluationPass::EvaluationPass(const SearchRequest& request, const ValidCriteria& criteria,
-                               const SearchEnvironment& env, SearchState& state, ReaderPool& pool,
-                               SkipTally& tally)
+EvaluationPass::EvaluationPass(const SearchRequest& request, const SearchScope& scope,
+                               const ValidCriteria& criteria, const SearchEnvironment& env,
+                               SearchState& state, ReaderPool* pool, SkipTally& tally)
     : options_(request.options),
       criteria_(criteria),
       env_(env),
       state_(state),
       tally_(tally),
-      dirPrefix_(DirectoryPrefix(request.directory, env.pathStyle)),
+      scope_(scope),
       tagSearch_(criteria.group == SearchGroup::Tags),
       needsEntry_(!tagSearch_ && NeedsFileFacts(criteria.file)),
       reading_(TagReadingOf(request.options)),
       allowedHits_(AllowedCount(request.limits.maxHits)) {
-  if (tagSearch_ || needsEntry_) ahead_.emplace(pool, [this](Pending& pending) { Read(pending); });
+  if (tagSearch_ || needsEntry_) {
+    ahead_.emplace(pool, env.StopFlag(),
+                   [this](Pending& pending, GiveUp giveUp) { Read(pending, giveUp); });
+  }
 }
 
 // A file that has gone since the listing, or cannot be read or queried, reads as a file
 // without a tag, or has no entry and is no hit. Runs on a reader: the problem is told when
 // the line is decided.
-void EvaluationPass::Read(Pending& pending) const {
+void EvaluationPass::Read(Pending& pending, GiveUp giveUp) const {
   pending.tags.reset();
   pending.entry.reset();
   pending.problem.clear();
-  if (env_.StopRequested()) return;
   if (tagSearch_) {
-    FileByteSource file(pending.path, env_.StopFlag());
+    FileByteSource file(pending.path, giveUp);
     pending.tags.emplace(file, reading_);
     if (const int error = file.Error(); error != 0) pending.problem = ReadErrorText(error);
   } else {
@@ -75,40 +77,38 @@ void EvaluationPass::Read(Pending& pending) const {
   if (env_.control != nullptr) env_.control->FileDone();
 }
 
-void EvaluationPass::Add(std::string_view line) {
+bool EvaluationPass::Add(std::string_view line) {
   ++n_;
-  if (env_.StopRequested()) return;
-  if (!InScope(line, dirPrefix_, options_.includeSubdirs, env_.pathStyle)) return;
+  if (!scope_.HoldsFile(line)) return true;
   if (!tagSearch_ && !MatchFileName(criteria_.file.fileName, FileNamePart(line, env_.pathStyle),
                                     options_.ignoreCase)) {
     if (env_.control != nullptr) env_.control->FileDone();
-    return;
+    return true;
   }
   if (!ahead_) {
     // The name decides alone.
     NumberHit(state_, n_, allowedHits_, criteria_.group, TagValues{});
     if (env_.control != nullptr) env_.control->FileDone();
-    return;
+    return true;
   }
   if (ahead_->Full()) {
-    if (Pending* oldest = ahead_->Take()) Decide(*oldest);
+    // A full read-ahead gives no slot only once it is stopped.
+    Pending* oldest = ahead_->Take();
+    if (oldest == nullptr) return false;
+    Decide(*oldest);
   }
   Pending& pending = ahead_->Put();
   pending.n = n_;
   pending.path.assign(line);
+  return true;
 }
 
 void EvaluationPass::Finish() {
   if (!ahead_) return;
-  while (Pending* pending = ahead_->Take()) {
-    if (env_.StopRequested()) return;
-    Decide(*pending);
-  }
+  while (Pending* pending = ahead_->Take()) Decide(*pending);
 }
 
 void EvaluationPass::Decide(Pending& pending) {
-  // A read that a stop left unmade decides nothing.
-  if (env_.StopRequested()) return;
   if (!pending.problem.empty()) tally_.CannotRead(pending.path, pending.problem);
   if (tagSearch_) {
     if (!pending.tags) return;

@@ -10,6 +10,7 @@
 #include "platform/filesystem.h"
 #include "search/criteria.h"
 #include "search/searchrequest.h"
+#include "search/searchscope.h"
 #include "search/searchstate.h"
 #include "search/skiptally.h"
 #include "tags/searchtags.h"
@@ -29,20 +30,22 @@ struct ValidCriteria {
 // directory entry that the decision of a line needs is read ahead by the pool while the lines
 // before it are decided. Hits are numbered into the state; a file that cannot be opened or
 // looked up goes to the tally when its line is decided. Each file in scope counts as done in
-// the run's progress once it is read, or decided without a read. After a stop nothing more is
-// read or decided.
+// the run's progress once it is read, or decided without a read. The reads stop with the run:
+// after a stop nothing more is read, and nothing that needs a read is decided.
 class EvaluationPass {
  public:
-  // What is still pending when the pass goes is dropped.
-  EvaluationPass(const SearchRequest& request, const ValidCriteria& criteria,
-                 const SearchEnvironment& env, SearchState& state, ReaderPool& pool,
-                 SkipTally& tally);
+  // What is still pending when the pass goes is dropped. Without `pool` the files are read on
+  // the thread that decides them.
+  EvaluationPass(const SearchRequest& request, const SearchScope& scope,
+                 const ValidCriteria& criteria, const SearchEnvironment& env, SearchState& state,
+                 ReaderPool* pool, SkipTally& tally);
   EvaluationPass(const EvaluationPass&) = delete;
   EvaluationPass& operator=(const EvaluationPass&) = delete;
 
-  // The next non-empty list line, numbered from 1 in the order given.
-  void Add(std::string_view line);
-  // Decides every line still pending, or stops at the window's request.
+  // The next non-empty list line, numbered from 1 in the order given; false once the pass
+  // takes no more, its reads having been stopped.
+  bool Add(std::string_view line);
+  // Decides every line still pending, or as many as a stop leaves.
   void Finish();
   // Whether a decision needs its file read (its tag, or its directory entry).
   bool Reads() const { return ahead_.has_value(); }
@@ -57,7 +60,7 @@ class EvaluationPass {
     std::string problem;                // why the read failed, in the system's words
   };
 
-  void Read(Pending& pending) const;
+  void Read(Pending& pending, GiveUp giveUp) const;
   void Decide(Pending& pending);
 
   const SearchOptions& options_;
@@ -65,7 +68,7 @@ class EvaluationPass {
   const SearchEnvironment& env_;
   SearchState& state_;
   SkipTally& tally_;
-  std::string dirPrefix_;
+  const SearchScope& scope_;
   bool tagSearch_;
   bool needsEntry_;
   TagReading reading_;

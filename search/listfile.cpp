@@ -104,6 +104,24 @@ void ReadNextListLine(ListFileHandle& handle, std::string& line) {
   if (!line.empty() && line.back() == '\r') line.pop_back();
 }
 
+bool ListLines::Next() {
+  for (;;) {
+    ReadNextListLine(handle_, line_);
+    if (handle_.atEnd) return false;
+    if (line_.empty()) continue;
+    if (number_ == allowed_) return false;
+    ++number_;
+    return true;
+  }
+}
+
+bool ListLines::SkipTo(std::int32_t number) {
+  while (number_ < number) {
+    if (!Next()) return false;
+  }
+  return number_ == number;
+}
+
 void CloseListFile(ListFileHandle& handle) {
   if (handle.file != nullptr) {
     std::fclose(handle.file);
@@ -219,15 +237,5 @@ std::string ListFileWriter::Commit(ListFileIdentity& written) {
 }
 
 const char* ListFileInProgress() { return gInProgress; }
-
-std::string WriteListFile(const std::string& path, const std::vector<std::string>& lines,
-                          ListFileIdentity* written) {
-  ListFileWriter writer(path);
-  for (const std::string& line : lines) writer.Add(line);
-  ListFileIdentity identity;
-  std::string failure = writer.Commit(identity);
-  if (written != nullptr) *written = identity;
-  return failure;
-}
 
 }  // namespace quavora

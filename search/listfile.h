@@ -1,14 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/linereader.h"
 #include "platform/ownfile.h"
 #include "search/listfileidentity.h"
+#include "search/searchlimits.h"
 
 namespace quavora {
 
@@ -35,6 +36,33 @@ bool OpenListFile(ListFileHandle& handle, const std::string& path,
 // `line` with the next line without its line end. A read failure sets `error` and the end mark.
 void ReadNextListLine(ListFileHandle& handle, std::string& line);
 void CloseListFile(ListFileHandle& handle);
+
+// The non-empty lines of an opened list file, read forward and numbered from 1, as both passes
+// and the result lines number them. A file edited from outside may hold empty lines, which are
+// passed over, or more lines than a listing ever writes, of which none after the `allowed`-th
+// is given.
+class ListLines {
+ public:
+  explicit ListLines(ListFileHandle& handle, std::int32_t allowed = kLargestCount)
+      : handle_(handle), allowed_(allowed) {}
+
+  // The next line; false at the end of the file, after a failure (the handle's error), or
+  // past the allowed lines.
+  bool Next();
+  // Reads on to line `number`; false when the file ends, or fails, before it.
+  bool SkipTo(std::int32_t number);
+
+  // The line read last, without its line end; the caller may take its bytes, as the next read
+  // replaces them.
+  std::string& line() { return line_; }
+  std::int32_t number() const { return number_; }
+
+ private:
+  ListFileHandle& handle_;
+  std::int32_t allowed_;
+  std::int32_t number_ = 0;
+  std::string line_;
+};
 
 // What stands at the list file's name, told without following links and without waiting:
 // Own is the file the identity describes; Other anything else there, a link, a pipe, another
@@ -78,10 +106,5 @@ class ListFileWriter {
 // The temporary file that a writer is filling now, or an empty text: kept in a fixed buffer
 // so that a signal handler can remove it.
 const char* ListFileInProgress();
-
-// Writes the lines as the new list file through a ListFileWriter. Returns the system's
-// description of a failure, empty on success.
-std::string WriteListFile(const std::string& path, const std::vector<std::string>& lines,
-                          ListFileIdentity* written = nullptr);
 
 }  // namespace quavora

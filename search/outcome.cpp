@@ -4,22 +4,14 @@
 
 namespace quavora {
 
-SearchOutcome MessageOutcome(OutcomeKind kind, DialogKind dialog, std::string title,
-                             std::string text) {
-  SearchOutcome outcome;
-  outcome.kind = kind;
-  outcome.dialog = dialog;
-  outcome.title = std::move(title);
-  outcome.text = std::move(text);
-  return outcome;
+RunEnd MessageEnd(OutcomeKind kind, DialogKind dialog, std::string title, std::string text) {
+  return RunEnd{kind, dialog, std::move(title), std::move(text)};
 }
 
-SearchOutcome ListFileFailure(std::string text) {
-  return MessageOutcome(OutcomeKind::ListFileError, DialogKind::Error, "Error", std::move(text));
+RunEnd ListFileFailure(std::string text) {
+  return MessageEnd(OutcomeKind::ListFileError, DialogKind::Error, "Error", std::move(text));
 }
 
-SearchOutcome StoppedOutcome() {
-  return MessageOutcome(OutcomeKind::Stopped, DialogKind::None, {}, {});
-}
+RunEnd StoppedEnd() { return MessageEnd(OutcomeKind::Stopped, DialogKind::None, {}, {}); }
 
 }  // namespace quavora

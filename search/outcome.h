@@ -30,20 +30,23 @@ struct SkipCounts {
 };
 
 // How a run ended, as the window shows it: a dialog of a kind, with a title and a text.
-struct SearchOutcome {
+struct RunEnd {
   OutcomeKind kind = OutcomeKind::Hits;
   DialogKind dialog = DialogKind::None;
   std::string title;
   std::string text;
+};
+
+// How a run ended, and what it did on the way.
+struct SearchOutcome : RunEnd {
   bool listed = false;  // the run listed the disk instead of reading the list file
   SkipCounts skipped;   // told to the environment one by one as the run met them
 };
 
-SearchOutcome MessageOutcome(OutcomeKind kind, DialogKind dialog, std::string title,
-                             std::string text);
+RunEnd MessageEnd(OutcomeKind kind, DialogKind dialog, std::string title, std::string text);
 // The list file could not be written, opened or read: an error dialog with the system's text.
-SearchOutcome ListFileFailure(std::string text);
+RunEnd ListFileFailure(std::string text);
 // The run ended at the window's request.
-SearchOutcome StoppedOutcome();
+RunEnd StoppedEnd();
 
 }  // namespace quavora

@@ -13,8 +13,6 @@ namespace {
 
 constexpr std::string_view kArtistTitleSeparator = " - ";
 
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 bool EndsWithMp3(std::string_view name) {
   return name.size() >= kMp3Extension.size() &&
          EqualIgnoringAsciiCase(name.substr(name.size() - kMp3Extension.size()), kMp3Extension);
@@ -48,38 +46,6 @@ std::string Blanked(std::string_view text) {
   return out;
 }
 
-std::string_view WithoutLeadingDot(std::string_view path, char separator) {
-  while (path.size() >= 2 && path[0] == '.' && path[1] == separator) path.remove_prefix(2);
-  return path;
-}
-
-std::string WindowsForm(std::string_view path) {
-  std::string out(path);
-  std::replace(out.begin(), out.end(), '/', '\\');
-  return out;
-}
-
-bool HasDrive(std::string_view path) {
-  return path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':';
-}
-
-std::string WindowsAbsolute(std::string_view given, std::string_view workingDir) {
-  const std::string path = WindowsForm(given);
-  const std::string dir = WindowsForm(workingDir);
-  if (path.starts_with("\\\\") || (HasDrive(path) && path.size() >= 3 && path[2] == '\\'))
-    return path;
-  if (dir.empty()) return path;
-  if (path.starts_with('\\')) return HasDrive(dir) ? dir.substr(0, 2) + path : path;
-  if (HasDrive(path)) {
-    // "C:name" is relative to the working directory of its drive, known only for the
-    // working directory's own drive.
-    if (!HasDrive(dir) || AsciiLower(path[0]) != AsciiLower(dir[0])) return path;
-    return DirectoryPrefix(dir, PathStyle::Windows) +
-           std::string(WithoutLeadingDot(std::string_view(path).substr(2), '\\'));
-  }
-  return DirectoryPrefix(dir, PathStyle::Windows) + std::string(WithoutLeadingDot(path, '\\'));
-}
-
 }  // namespace
 
 std::string PlaylistText(std::string_view artist, std::string_view title, std::string_view path,
@@ -95,12 +61,6 @@ std::string PlaylistText(std::string_view artist, std::string_view title, std::s
   std::string_view name = FileNamePart(path, style);
   if (EndsWithMp3(name)) name.remove_suffix(kMp3Extension.size());
   return Blanked(name);
-}
-
-std::string AbsolutePath(std::string_view path, std::string_view workingDir, PathStyle style) {
-  if (style == PathStyle::Windows) return WindowsAbsolute(path, workingDir);
-  if (path.starts_with('/') || workingDir.empty()) return std::string(path);
-  return DirectoryPrefix(workingDir, style) + std::string(WithoutLeadingDot(path, '/'));
 }
 
 std::vector<std::string> PlaylistLines(const std::vector<PlaylistEntry>& entries) {

@@ -20,10 +20,6 @@ inline constexpr std::string_view kPlaylistSuffix = ".m3u8";
 std::string PlaylistText(std::string_view artist, std::string_view title, std::string_view path,
                          PathStyle style);
 
-// The path made absolute from the working directory when it is relative, in the system's own
-// form (Windows separators are "\"). Its bytes are kept as they are otherwise.
-std::string AbsolutePath(std::string_view path, std::string_view workingDir, PathStyle style);
-
 struct PlaylistEntry {
   std::string text;  // as PlaylistText gives it
   std::string path;  // absolute

@@ -7,14 +7,7 @@
 #include <optional>
 #include <utility>
 
-#include "base/orderedreadahead.h"
-#include "base/paths.h"
-#include "base/regional.h"
-#include "platform/filebytesource.h"
-#include "platform/filesystem.h"
-#include "search/listfile.h"
 #include "search/megabytes.h"
-#include "tags/searchtags.h"
 
 namespace quavora {
 namespace {
@@ -27,10 +20,6 @@ constexpr int kSizeSignificantDigits = 15;
 constexpr std::int32_t kSortGuardAboveLines = kMaxHits;
 constexpr double kSortWorkFactor = 2.0;
 
-constexpr const char* kFileInfoCaption = "MP3 file information (";
-constexpr const char* kTagInfoCaption = "MP3 album/track information (";
-constexpr const char* kFileInfoSaveTitle = "Save file information as";
-constexpr const char* kTagInfoSaveTitle = "Save album/track information as";
 constexpr const char* kCreatedWord = "created ";
 constexpr const char* kModifiedWord = "last modified ";
 constexpr const char* kUnknownValue = "?";
@@ -126,176 +115,10 @@ struct SortRange {
   }
 };
 
-// A line break inside a tag value would split one result line in two and put the lines out
-// of step with resultToFile.
 void ReplaceLineBreaks(std::string& line) {
   for (char& c : line) {
     if (c == '\r' || c == '\n') c = ' ';
   }
-}
-
-std::string FileInfoLine(const std::string& path, const std::optional<DirEntry>& entry,
-                         const SearchOptions& options, const SearchEnvironment& env) {
-  std::string line =
-      options.showFullPath ? path : RemoveFirstMp3(FileNamePart(path, env.pathStyle));
-  // A file gone since the evaluation pass, or one that cannot be looked up, still gets its
-  // line, so that the lines stay in step with resultToFile; its size and date are unknown
-  // (a size of 0 and 30.12.1899 would be taken for the file's own).
-  line += " (";
-  line += entry ? SizeText(entry->size, env.regional.decimalSeparator) : kUnknownValue;
-  line += " MB, ";
-  line += options.useCreationDate ? kCreatedWord : kModifiedWord;
-  line += entry ? FormatShortDate(
-                      DosDateOf(options.useCreationDate ? entry->creation : entry->lastWrite),
-                      env.regional)
-                : kUnknownValue;
-  line += ")";
-  return line;
-}
-
-std::string TagInfoLine(const TagValues& tags) {
-  std::string line;
-  line.reserve(tags.artist.size() + tags.album.size() + tags.genre.size() + tags.year.size() +
-               tags.track.size() + tags.title.size() + 16);
-  line += tags.artist;
-  line += ", \"";
-  line += tags.album;
-  line += "\" (";
-  line += tags.genre;
-  line += " , ";
-  line += tags.year;
-  line += ") ";
-  if (tags.track != kNoTrack) {
-    line += ": ";
-    line += tags.track;
-    line += ". ";
-    line += tags.title;
-  }
-  return line;
-}
-
-ResultsHandOver Captioned(const std::string& searchDir, const SearchOptions& options) {
-  ResultsHandOver handOver;
-  handOver.caption = (options.showFileInfo ? kFileInfoCaption : kTagInfoCaption) + searchDir + ")";
-  handOver.saveTitle = options.showFileInfo ? kFileInfoSaveTitle : kTagInfoSaveTitle;
-  handOver.tagReading = TagReadingOf(options);
-  return handOver;
-}
-
-// Full paths in a file-information list keep the order of the listing.
-bool SortsLines(const SearchOptions& options) {
-  return !(options.showFileInfo && options.showFullPath);
-}
-
-// Reads on to list-file line `target`, counting the non-empty lines as the evaluation pass
-// numbered them; false when the file ends, or fails, first.
-bool ReadToLine(ListFileHandle& handle, std::int32_t target, std::int32_t& linesRead,
-                std::string& path) {
-  while (linesRead < target) {
-    ReadNextListLine(handle, path);
-    if (handle.atEnd) break;
-    if (!path.empty()) ++linesRead;
-  }
-  return linesRead == target && !handle.atEnd;
-}
-
-// A hit on its way to its result line: what the line needs of its file (its directory entry,
-// or its tag when the evaluation pass kept none) is read ahead by the pool while the lines
-// before it are built.
-struct PendingResult {
-  std::string path;
-  std::optional<DirEntry> entry;
-  TagValues tags;
-  std::string problem;  // why the file could not be read, in the system's words
-};
-
-// The line of result k: its file information, or its tag values as the evaluation pass kept
-// them or as they were read for the line (and then also given to `read` when it is set).
-std::string ResultLine(PendingResult& pending, std::int32_t k, const SearchOptions& options,
-                       const SearchEnvironment& env, const SearchState& state, bool tagsKept,
-                       std::vector<TagValues>* read) {
-  std::string line;
-  if (options.showFileInfo) {
-    line = FileInfoLine(pending.path, pending.entry, options, env);
-  } else if (tagsKept) {
-    line = TagInfoLine(state.keptTags[static_cast<std::size_t>(k - 1)]);
-  } else {
-    line = TagInfoLine(pending.tags);
-    if (read != nullptr) read->push_back(std::move(pending.tags));
-  }
-  ReplaceLineBreaks(line);
-  return line;
-}
-
-// How the second pass ended when it did not build every line.
-struct PassEnd {
-  bool stopped = false;
-  std::optional<std::string> failure;
-};
-
-// The second pass: the hits were numbered in increasing line order, so entry k of
-// resultToFile is the line number of result k and the lines are reached in one forward pass.
-// Ends with the failure's text when the list file cannot be opened or read, or has lost lines,
-// and early at the window's request.
-PassEnd BuildResultLines(const SearchOptions& options, const SearchEnvironment& env,
-                         const SearchState& state, std::int32_t hitCount, bool tagsKept,
-                         std::vector<TagValues>* read, ResultsHandOver& handOver, ReaderPool& pool,
-                         SkipTally* tally) {
-  handOver.lines.reserve(static_cast<std::size_t>(hitCount));
-  handOver.paths.reserve(static_cast<std::size_t>(hitCount));
-  ListFileHandle handle;
-  if (!OpenListFile(handle, env.listFilePath, state.cache.listFile)) return {false, handle.error};
-  const TagReading reading = TagReadingOf(options);
-  std::optional<OrderedReadAhead<PendingResult>> ahead;
-  if (options.showFileInfo || !tagsKept) {
-    ahead.emplace(pool, [&](PendingResult& pending) {
-      pending.problem.clear();
-      if (env.StopRequested()) return;
-      if (options.showFileInfo) {
-        pending.entry = LookupEntry(pending.path, &pending.problem);
-      } else {
-        FileByteSource file(pending.path, env.StopFlag());
-        pending.tags = SearchTags(file, reading);
-        if (const int error = file.Error(); error != 0) pending.problem = ReadErrorText(error);
-      }
-    });
-  }
-  std::int32_t linesRead = 0;
-  std::string path;
-  PendingResult unread;  // the hit being built when nothing is read for the lines
-  PassEnd end;
-  std::optional<std::string>& failure = end.failure;
-  // The hits are put as their paths are read, up to a window ahead of the line being built.
-  for (std::int32_t put = 0, k = 1; k <= hitCount; ++k) {
-    if (env.StopRequested()) {
-      end.stopped = true;
-      break;
-    }
-    while (put < hitCount && (put < k || (ahead && !ahead->Full()))) {
-      if (!ReadToLine(handle, state.resultToFile[static_cast<std::size_t>(put + 1)], linesRead,
-                      path)) {
-        failure = handle.error.empty() ? "The list file \"" + env.listFilePath +
-                                             "\" no longer holds the files of this search."
-                                       : handle.error;
-        break;
-      }
-      (ahead ? ahead->Put() : unread).path.swap(path);
-      ++put;
-    }
-    if (failure) break;
-    PendingResult* pending = ahead ? ahead->Take() : &unread;
-    // A read that a stop left unmade builds no line.
-    if (pending == nullptr || env.StopRequested()) {
-      end.stopped = env.StopRequested();
-      break;
-    }
-    if (tally != nullptr && !pending->problem.empty())
-      tally->CannotRead(pending->path, pending->problem);
-    handOver.lines.push_back(ResultLine(*pending, k, options, env, state, tagsKept, read));
-    handOver.paths.push_back(std::move(pending->path));
-  }
-  CloseListFile(handle);
-  return end;
 }
 
 }  // namespace
@@ -318,6 +141,48 @@ std::string SizeText(std::uint64_t bytes, const std::string& decimalSeparator) {
   return text;
 }
 
+std::string FileInfoLine(const std::string& path, const std::optional<DirEntry>& entry,
+                         const SearchOptions& options, const RegionalSettings& regional,
+                         PathStyle style) {
+  std::string line = options.showFullPath ? path : RemoveFirstMp3(FileNamePart(path, style));
+  // A file gone since the evaluation pass, or one that cannot be looked up, still gets its
+  // line, so that the lines stay in step with resultToFile; its size and date are unknown
+  // (a size of 0 and 30.12.1899 would be taken for the file's own).
+  line += " (";
+  line += entry ? SizeText(entry->size, regional.decimalSeparator) : kUnknownValue;
+  line += " MB, ";
+  line += options.useCreationDate ? kCreatedWord : kModifiedWord;
+  line +=
+      entry ? FormatShortDate(
+                  DosDateOf(options.useCreationDate ? entry->creation : entry->lastWrite), regional)
+            : kUnknownValue;
+  line += ")";
+  ReplaceLineBreaks(line);
+  return line;
+}
+
+std::string TagInfoLine(const TagValues& tags) {
+  std::string line;
+  line.reserve(tags.artist.size() + tags.album.size() + tags.genre.size() + tags.year.size() +
+               tags.track.size() + tags.title.size() + 16);
+  line += tags.artist;
+  line += ", \"";
+  line += tags.album;
+  line += "\" (";
+  line += tags.genre;
+  line += " , ";
+  line += tags.year;
+  line += ") ";
+  if (tags.track != kNoTrack) {
+    line += ": ";
+    line += tags.track;
+    line += ". ";
+    line += tags.title;
+  }
+  ReplaceLineBreaks(line);
+  return line;
+}
+
 void SortResultLines(std::vector<std::string>& lines, ResultToFile& resultToFile,
                      std::vector<std::string>& paths, std::vector<TagValues>& tags,
                      std::int32_t hitCount) {
@@ -329,38 +194,6 @@ void SortResultLines(std::vector<std::string>& lines, ResultToFile& resultToFile
   }
   range.Sort(1, hitCount);
   if (range.exhausted) range.HeapSort(hitCount);
-}
-
-SearchOutcome ShowResults(const std::string& searchDir, const SearchOptions& options,
-                          const SearchEnvironment& env, SearchState& state, ResultsSink& sink,
-                          ReaderPool* readers, SkipTally* tally) {
-  // The run never hands over more hits than resultToFile holds.
-  const auto entries = static_cast<std::int32_t>(state.resultToFile.size());
-  const std::int32_t hitCount = std::clamp(state.hitCount, 0, std::max(entries - 1, 0));
-  ResultsHandOver handOver = Captioned(searchDir, options);
-  const bool tagsKept =
-      !options.showFileInfo && state.keptTags.size() == static_cast<std::size_t>(hitCount);
-  // File-information lines read no tag, so they have no values to give. Tags read for the lines
-  // go to the hand-over as they are read, in the order of the results, as the kept ones are.
-  const bool givesTags = sink.TakesTagValues() && !options.showFileInfo;
-  std::vector<TagValues>* read = givesTags && !tagsKept ? &handOver.tags : nullptr;
-  if (read != nullptr) read->reserve(static_cast<std::size_t>(hitCount));
-  ReaderPool sequential(1, 1);
-  PassEnd end = BuildResultLines(options, env, state, hitCount, tagsKept, read, handOver,
-                                 readers != nullptr ? *readers : sequential, tally);
-  if (end.stopped) return StoppedOutcome();
-  if (end.failure) return ListFileFailure(std::move(*end.failure));
-  if (givesTags && tagsKept) {
-    // The kept values have served their lines; the sink takes them over.
-    handOver.tags = std::move(state.keptTags);
-    state.keptTags.clear();
-  }
-  if (SortsLines(options)) {
-    SortResultLines(handOver.lines, state.resultToFile, handOver.paths, handOver.tags, hitCount);
-  }
-  handOver.hitCount = hitCount;
-  sink.ShowResultLines(std::move(handOver));
-  return SearchOutcome{};
 }
 
 }  // namespace quavora

@@ -25,10 +25,11 @@ struct RunProgress {
 // first never sees a later stage with the counts of an earlier one.
 class RunControl {
  public:
-  // Any thread; the run ends at its next step, and reads not yet started are not made.
+  // Any thread; the run ends after its step, reads not yet started are not made and those in
+  // flight give up their remaining requests. Never cleared: a run has a control of its own.
   void RequestStop() { stop_.store(true); }
   bool StopRequested() const { return stop_.load(); }
-  // For the reads that give up their remaining requests once it is set.
+  // For the run's read-aheads, which stop reading once it is set.
   const std::atomic<bool>& StopFlag() const { return stop_; }
 
   RunProgress Progress() const {

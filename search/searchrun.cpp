@@ -1,6 +1,7 @@
 #include "search/searchrun.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,12 +12,14 @@
 #include "base/paths.h"
 #include "base/readerpool.h"
 #include "platform/filesystem.h"
+#include "platform/listing.h"
 #include "platform/processors.h"
 #include "search/evaluationpass.h"
 #include "search/listfile.h"
 #include "search/playlist.h"
-#include "search/readahead.h"
-#include "search/resultlines.h"
+#include "search/readercount.h"
+#include "search/resultpass.h"
+#include "search/searchscope.h"
 #include "search/skiptally.h"
 
 namespace quavora {
@@ -24,33 +27,32 @@ namespace quavora {
 namespace {
 
 template <class Criteria>
-std::optional<SearchOutcome> Refusal(const Validation<Criteria>& validation) {
+std::optional<RunEnd> Refusal(const Validation<Criteria>& validation) {
   switch (validation.status) {
     case ValidationStatus::Invalid:
-      return MessageOutcome(OutcomeKind::CriteriaInvalid, DialogKind::Error, "Invalid input data",
-                            validation.message);
+      return MessageEnd(OutcomeKind::CriteriaInvalid, DialogKind::Error, "Invalid input data",
+                        validation.message);
     case ValidationStatus::ConversionFailure:
-      return MessageOutcome(OutcomeKind::ConversionFailure, DialogKind::Error, "Error",
-                            validation.message);
+      return MessageEnd(OutcomeKind::ConversionFailure, DialogKind::Error, "Error",
+                        validation.message);
     case ValidationStatus::Valid:
       break;
   }
   return std::nullopt;
 }
 
-// Validation of the active group; a refusal leaves the state of the previous run as it was.
-std::optional<SearchOutcome> ValidateRequest(const SearchRequest& request,
-                                             const SearchEnvironment& env,
-                                             ValidCriteria& criteria) {
+// Validation of the active group.
+std::optional<RunEnd> ValidateRequest(const SearchRequest& request, const SearchEnvironment& env,
+                                      ValidCriteria& criteria) {
   criteria.group = request.group;
   if (request.group == SearchGroup::FileData) {
     Validation<FileCriteria> validation =
         ValidateFileCriteria(request.file, env.regional, env.today);
-    if (std::optional<SearchOutcome> refused = Refusal(validation)) return refused;
+    if (std::optional<RunEnd> refused = Refusal(validation)) return refused;
     criteria.file = std::move(validation.criteria);
   } else {
     Validation<TagCriteria> validation = ValidateTagCriteria(request.tags);
-    if (std::optional<SearchOutcome> refused = Refusal(validation)) return refused;
+    if (std::optional<RunEnd> refused = Refusal(validation)) return refused;
     criteria.tags = std::move(validation.criteria);
   }
   return std::nullopt;
@@ -60,16 +62,23 @@ std::optional<SearchOutcome> ValidateRequest(const SearchRequest& request,
 // JSON lines give it made absolute: a line break in that path would split each of them into
 // pieces that name other files. Such a directory is refused before anything is listed; a
 // subdirectory whose name holds one is left out by the listing.
-std::optional<SearchOutcome> RefuseLineBreakInPath(const std::string& directory, PathStyle style) {
+std::optional<RunEnd> RefuseLineBreakInPath(const std::string& directory, PathStyle style) {
   std::string absolute = AbsolutePath(directory, WorkingDirectory(), style);
   if (!HoldsLineBreak(absolute)) return std::nullopt;
   // "." names the working directory itself.
   if (absolute.size() > 2 && absolute.ends_with('.') &&
       IsPathSeparator(absolute[absolute.size() - 2], style))
     absolute.resize(absolute.size() - 2);
-  return MessageOutcome(
+  return MessageEnd(
       OutcomeKind::DirectoryRefused, DialogKind::Error, "Error",
       "The directory \"" + absolute + "\" cannot be searched: its path holds a line break");
+}
+
+// Why the request is not searched at all: its criteria, or its directory; nothing when it is.
+std::optional<RunEnd> Refuse(const SearchRequest& request, const SearchEnvironment& env,
+                             ValidCriteria& criteria) {
+  if (std::optional<RunEnd> refused = ValidateRequest(request, env, criteria)) return refused;
+  return RefuseLineBreakInPath(request.directory, env.pathStyle);
 }
 
 // The arrays start at the sizes the windows' limits need, so a search within them never grows
@@ -82,16 +91,10 @@ void ResetRunResults(SearchState& state) {
 }
 
 // The list file can no longer be trusted: no hit is reported and the next run lists again.
-SearchOutcome AbandonListFile(SearchState& state, std::string text) {
+RunEnd AbandonListFile(SearchState& state, std::string text) {
   ResetRunResults(state);
   state.cache.needsRescan = true;
   return ListFileFailure(std::move(text));
-}
-
-// Whether a directory the listing read lies in the scope of a search: the search directory
-// itself, or one below it when subdirectories are included.
-bool StampInScope(const ListedDirectory& dir, std::string_view dirPrefix, bool includeSubdirs) {
-  return includeSubdirs ? dir.prefix.starts_with(dirPrefix) : dir.prefix == dirPrefix;
 }
 
 // A listed directory on its way to the stale-tree check: whether it has changed is told by
@@ -103,18 +106,15 @@ struct StampCheck {
 
 // A directory in scope that has gone, been replaced or had an entry added, removed or renamed
 // since the listing; one status call per directory, made by the readers ahead of the check,
-// and no file read. The first change in listing order ends the check.
-bool TreeChangedSinceListing(const FileListCache& cache, std::string_view dirPrefix,
-                             bool includeSubdirs, const SearchEnvironment& env,
-                             ReaderPool& readers) {
-  OrderedReadAhead<StampCheck> ahead(readers, [&env](StampCheck& check) {
-    check.changed = false;
-    if (env.StopRequested()) return;
+// and no file read. The first change in listing order ends the check, and so does a stop.
+bool TreeChangedSinceListing(const FileListCache& cache, const SearchScope& scope,
+                             const SearchEnvironment& env, ReaderPool& readers) {
+  OrderedReadAhead<StampCheck> ahead(&readers, env.StopFlag(), [](StampCheck& check, GiveUp) {
     const std::optional<DirStamp> now = StampDirectory(check.dir->path, check.dir->followLink);
     check.changed = !now || *now != check.dir->stamp;
   });
   for (const ListedDirectory& dir : cache.listedDirs) {
-    if (!StampInScope(dir, dirPrefix, includeSubdirs)) continue;
+    if (!scope.HoldsDirectory(dir.prefix)) continue;
     if (ahead.Full()) {
       const StampCheck* checked = ahead.Take();
       if (checked == nullptr) return false;
@@ -132,11 +132,10 @@ bool TreeChangedSinceListing(const FileListCache& cache, std::string_view dirPre
 // directory's own files out of a recursive one. A listing whose tree has changed since is
 // made again.
 bool NeedsListing(const FileListCache& cache, const SearchRequest& request,
-                  const SearchEnvironment& env, ReaderPool& readers) {
-  const bool includeSubdirs = request.options.includeSubdirs;
-  if (cache.needsRescan || (includeSubdirs && !cache.listedWithSubdirs)) return true;
-  return TreeChangedSinceListing(cache, DirectoryPrefix(request.directory, env.pathStyle),
-                                 includeSubdirs, env, readers);
+                  const SearchScope& scope, const SearchEnvironment& env, ReaderPool& readers) {
+  if (cache.needsRescan || (request.options.includeSubdirs && !cache.listedWithSubdirs))
+    return true;
+  return TreeChangedSinceListing(cache, scope, env, readers);
 }
 
 // Writing the list file changes the time of the directory that holds it, which may lie in the
@@ -144,7 +143,7 @@ bool NeedsListing(const FileListCache& cache, const SearchRequest& request,
 void NoteListFileDirectory(const std::string& listFilePath, PathStyle style,
                            std::vector<ListedDirectory>& dirs) {
   std::string holder(LineDirectory(listFilePath, style));
-  if (holder.empty()) holder.push_back('.');  // not "=": GCC 12 warns falsely (-Wrestrict)
+  if (holder.empty()) holder = ".";
   const std::optional<DirStamp> now = StampDirectory(holder, true);
   if (!now) return;
   for (ListedDirectory& dir : dirs) {
@@ -166,15 +165,15 @@ std::string LimitText(const char* fixed, std::int32_t limit) {
   return fixed + std::to_string(limit) + "!";
 }
 
-// Streams the listing into the list file's writer, and into the evaluation pass, which
-// decides the files while the walk goes on; stops at the first file past the limit, or at the
-// window's request. What the walk could not read or left out goes to the tally, and is kept
-// for the cache.
+// A listing on its way into a new list file, and into the evaluation pass, which decides the
+// files while the walk goes on; the walk ends at the first file past the limit, or once the
+// pass takes no more. What the walk could not read or left out goes to the tally, and is kept
+// for the cache. A listing that is not put in place leaves no file.
 class ListingToFile : public ListingVisitor {
  public:
-  ListingToFile(ListFileWriter& writer, EvaluationPass& pass, const SearchEnvironment& env,
-                SkipTally& tally, std::int32_t allowed)
-      : writer_(writer),
+  ListingToFile(const SearchEnvironment& env, EvaluationPass& pass, SkipTally& tally,
+                std::int32_t allowed)
+      : writer_(env.listFilePath),
         pass_(pass),
         env_(env),
         tally_(tally),
@@ -183,9 +182,9 @@ class ListingToFile : public ListingVisitor {
     if (++count_ > allowed_) return false;
     writer_.Add(path);
     if (env_.control != nullptr) env_.control->FileListed();
-    pass_.Add(path);
-    if (count_ == 1) env_.HoldAt(RunStage::Listing);
-    return !env_.StopRequested();
+    const bool more = pass_.Add(path);
+    if (count_ == 1) env_.TellStage(RunStage::Listing);
+    return more;
   }
   void Skipped(const std::string& dir, SkipReason reason, const std::string& text) override {
     tally_.Directory(dir, reason, text);
@@ -199,13 +198,16 @@ class ListingToFile : public ListingVisitor {
     directories_.push_back(dir);
     if (env_.control != nullptr) env_.control->FolderListed();
   }
-  bool Stopped() const override { return env_.StopRequested(); }
+
   std::size_t count() const { return count_; }
+  bool OverLimit() const { return count_ > allowed_; }
+  // Puts the list file in place: the system's description of a failure, empty on success.
+  std::string Commit(ListFileIdentity& written) { return writer_.Commit(written); }
   std::vector<ListedDirectory> TakeDirectories() { return std::move(directories_); }
   std::vector<SkippedEntry> TakeSkipped() { return std::move(skipped_); }
 
  private:
-  ListFileWriter& writer_;
+  ListFileWriter writer_;
   EvaluationPass& pass_;
   const SearchEnvironment& env_;
   SkipTally& tally_;
@@ -215,139 +217,231 @@ class ListingToFile : public ListingVisitor {
   std::vector<SkippedEntry> skipped_;
 };
 
-// A search that reads the list file tells again of what the listing could not read or left
-// out within its scope, as a new listing would.
-void TellSkippedAgain(const FileListCache& cache, const SearchRequest& request, PathStyle style,
-                      SkipTally& tally) {
-  const std::string dirPrefix = DirectoryPrefix(request.directory, style);
-  const bool includeSubdirs = request.options.includeSubdirs;
-  for (const SkippedEntry& entry : cache.skipped) {
-    if (entry.isFile) {
-      if (InScope(entry.path, dirPrefix, includeSubdirs, style))
-        tally.FileLeftOut(entry.path, entry.reason);
-      continue;
-    }
-    const std::string prefix = DirectoryPrefix(entry.path, style);
-    if (includeSubdirs ? prefix.starts_with(dirPrefix) : prefix == dirPrefix)
-      tally.Directory(entry.path, entry.reason, entry.text);
-  }
-}
-
-// Lists the search directory into the list file and gives each listed file to the pass as
-// the list file's line it becomes; the cache describes the new file afterwards. A listing over
-// the limit or a failed write leaves the list file and the cache as they were.
-// A listing that was stopped leaves no list file either: the last whole one stays, and the
-// cache still describes it.
-std::optional<SearchOutcome> ListAndWrite(const SearchRequest& request,
-                                          const SearchEnvironment& env, FileListCache& cache,
-                                          EvaluationPass& pass, SkipTally& tally) {
-  const bool recursive = request.options.includeSubdirs;
-  ListFileWriter writer(env.listFilePath);
-  const std::int32_t allowed = AllowedCount(request.limits.maxFiles);
-  ListingToFile listing(writer, pass, env, tally, allowed);
-  if (env.control != nullptr) env.control->BeginListing(pass.Reads());
-  // The walk's own readers, since the pass's serve the pass meanwhile.
-  ReaderPool walkers(ReaderCount(env), kListingReadAheadWindow,
-                     SlowMediumFor(env, kMostListingReadersOnASlowMedium));
-  const std::string error = VisitMp3Files(request.directory, recursive, listing, &walkers);
-  if (env.StopRequested()) return StoppedOutcome();
-  if (!error.empty()) return ListFileFailure(error);
-  if (listing.count() > static_cast<std::size_t>(allowed)) {
-    return MessageOutcome(
-        OutcomeKind::TooManyFiles, DialogKind::Error, "Program error",
-        LimitText("Number of files in searched directory exceeds limit of ", allowed));
-  }
-  ListFileIdentity written;
-  const std::string failure = writer.Commit(written);
-  if (!failure.empty()) return ListFileFailure(failure);
-  std::vector<ListedDirectory> directories = listing.TakeDirectories();
-  NoteListFileDirectory(env.listFilePath, env.pathStyle, directories);
-  cache.listedDirs = std::move(directories);
-  cache.listedDir = request.directory;
-  cache.listedWithSubdirs = recursive;
-  cache.needsRescan = false;
-  cache.listedCount = static_cast<std::int32_t>(listing.count());
-  cache.listFile = written;
-  cache.skipped = listing.TakeSkipped();
-  return std::nullopt;
-}
-
 // The lines of the list file that the pass will go through, for the window's progress: a
 // quick read of a local file. A failure is left to the pass, which reports it.
-std::int64_t LinesInScope(const SearchRequest& request, const SearchEnvironment& env,
-                          const ListFileIdentity& identity) {
+std::int64_t LinesInScope(const SearchRequest& request, const SearchScope& scope,
+                          const SearchEnvironment& env, const ListFileIdentity& identity) {
   ListFileHandle handle;
   if (!OpenListFile(handle, env.listFilePath, identity)) return 0;
-  const std::string dirPrefix = DirectoryPrefix(request.directory, env.pathStyle);
-  const std::int32_t allowedFiles = AllowedCount(request.limits.maxFiles);
-  std::int32_t n = 0;
+  ListLines lines(handle, AllowedCount(request.limits.maxFiles));
   std::int64_t inScope = 0;
-  std::string line;
-  for (;;) {
-    ReadNextListLine(handle, line);
-    if (handle.atEnd || (!line.empty() && n == allowedFiles)) break;
-    if (line.empty()) continue;
-    ++n;
-    if (InScope(line, dirPrefix, request.options.includeSubdirs, env.pathStyle)) ++inScope;
+  while (lines.Next()) {
+    if (scope.HoldsFile(lines.line())) ++inScope;
   }
   return inScope;
 }
 
-// The evaluation pass over the opened list file: one forward read, every non-empty line given
-// to the pass in order.
-std::optional<SearchOutcome> EvaluateAndNumber(const SearchRequest& request,
-                                               const SearchEnvironment& env, SearchState& state,
-                                               ListFileHandle& handle, EvaluationPass& pass) {
-  if (env.control != nullptr) {
-    env.control->BeginReading(LinesInScope(request, env, state.cache.listFile), pass.Reads());
+// One run past validation, as a list of steps taken in order, each of which may end it. A run
+// lists the tree again, or reads the list file that the last listing wrote; a step of one way
+// is passed over on the other.
+//
+// The steps share the run's readers: the stale-tree check, then the evaluation pass, then the
+// second pass, each a read-ahead of its own that ends before the next begins. The readers start
+// with the first read-ahead that needs them and are joined before the run returns; nothing of
+// them is seen outside it.
+//
+// A stop is looked at here only, after each step: the reads ahead stop themselves and give no
+// more, so a step whose reads were stopped ends early, and the run ends after it.
+class Run {
+ public:
+  Run(const SearchRequest& request, ValidCriteria criteria, const SearchEnvironment& env,
+      SearchState& state, ResultsSink& sink)
+      : request_(request),
+        criteria_(std::move(criteria)),
+        env_(env),
+        state_(state),
+        sink_(sink),
+        scope_(request.directory, request.options.includeSubdirs, env.pathStyle),
+        tally_(env),
+        pool_(ReaderCount(env), kReadAheadWindow, SlowMediumFor(env, kMostReadersOnASlowMedium)) {}
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+
+  SearchOutcome Outcome();
+
+ private:
+  enum class Way { Both, Listing, Reading };
+  struct Step {
+    Way way;
+    std::optional<RunEnd> (Run::*take)();
+  };
+
+  std::optional<RunEnd> DecideListing();
+  std::optional<RunEnd> List();
+  std::optional<RunEnd> KeepListing();
+  std::optional<RunEnd> TellSkippedAgain();
+  std::optional<RunEnd> BeginDeciding();
+  std::optional<RunEnd> ReadListFile();
+  std::optional<RunEnd> FinishPass();
+  std::optional<RunEnd> CheckHits();
+  RunEnd ShowHits();
+  SearchOutcome Ended(RunEnd end);
+
+  const SearchRequest& request_;
+  const ValidCriteria criteria_;
+  const SearchEnvironment& env_;
+  SearchState& state_;
+  ResultsSink& sink_;
+  const SearchScope scope_;
+  SkipTally tally_;
+  ReaderPool pool_;
+  bool listed_ = false;
+  ListFileHandle handle_;  // the list file a run without a listing reads
+  std::optional<EvaluationPass> pass_;
+  std::optional<ListingToFile> listing_;  // between the walk and its list file put in place
+  std::string walkFailure_;               // the walk's words when the directory cannot be read
+};
+
+SearchOutcome Run::Outcome() {
+  static constexpr Step kSteps[] = {
+      {Way::Both, &Run::DecideListing},        // the stale-tree check, the list file opened
+      {Way::Listing, &Run::List},              // the walk, into the pass and a new list file
+      {Way::Listing, &Run::KeepListing},       // the new list file in place
+      {Way::Reading, &Run::TellSkippedAgain},  // what the listing left out in scope
+      {Way::Both, &Run::BeginDeciding},        // the window told of the files to decide
+      {Way::Reading, &Run::ReadListFile},      // the list file's lines into the pass
+      {Way::Both, &Run::FinishPass},           // the decisions still pending
+      {Way::Both, &Run::CheckHits},            // the hit limit, or no hit
+  };
+  for (const Step& step : kSteps) {
+    if (step.way == (listed_ ? Way::Reading : Way::Listing)) continue;
+    if (std::optional<RunEnd> end = (this->*step.take)()) return Ended(std::move(*end));
+    if (env_.StopRequested()) return Ended(StoppedEnd());
   }
-  env.HoldAt(RunStage::FirstPass);
-  // Non-empty lines are numbered from 1, as the result lines count them. A file edited
-  // from outside may hold empty lines or more lines than a listing ever writes: the former
-  // are passed over, and nothing after the last line the file limit allows is searched.
-  const std::int32_t allowedFiles = AllowedCount(request.limits.maxFiles);
-  std::int32_t n = 0;
-  std::string line;
-  for (;;) {
-    if (env.StopRequested()) return StoppedOutcome();
-    ReadNextListLine(handle, line);
-    if (handle.atEnd || (!line.empty() && n == allowedFiles)) break;
-    if (line.empty()) continue;
-    ++n;
-    pass.Add(line);
+  return Ended(ShowHits());
+}
+
+// The outcome, made whole once: how the run ended, whether it listed, and what it could not
+// take into account. A run that failed or was stopped numbers no hit.
+SearchOutcome Run::Ended(RunEnd end) {
+  if (end.kind != OutcomeKind::Hits && end.kind != OutcomeKind::TooManyHits &&
+      end.kind != OutcomeKind::NoHits)
+    ResetRunResults(state_);
+  return SearchOutcome{std::move(end), listed_, tally_.Counts()};
+}
+
+// A list file that is gone, or that another window or user put in place of this one's, is
+// a stale listing like a changed tree: the directory is listed again. The file that is read
+// is the one opened here, so nothing can take its place between the check and the read.
+std::optional<RunEnd> Run::DecideListing() {
+  ResetRunResults(state_);
+  listed_ = NeedsListing(state_.cache, request_, scope_, env_, pool_) ||
+            !OpenListFile(handle_, env_.listFilePath, state_.cache.listFile);
+  pass_.emplace(request_, scope_, criteria_, env_, state_, &pool_, tally_);
+  return std::nullopt;
+}
+
+// The walk lists the search directory into a new list file and gives each listed file to
+// the pass as the line it becomes; it has readers of its own, since the pass's serve the pass
+// meanwhile.
+std::optional<RunEnd> Run::List() {
+  if (env_.control != nullptr) env_.control->BeginListing(pass_->Reads());
+  listing_.emplace(env_, *pass_, tally_, AllowedCount(request_.limits.maxFiles));
+  ReaderPool walkers(ReaderCount(env_), kListingReadAheadWindow,
+                     SlowMediumFor(env_, kMostListingReadersOnASlowMedium));
+  walkFailure_ = VisitMp3Files(request_.directory, request_.options.includeSubdirs, *listing_,
+                               &walkers, env_.StopFlag());
+  return std::nullopt;
+}
+
+// A listing that failed or went over the limit, or a failed write, leaves the list file and the
+// cache as they were; so does a listing that was stopped, which never comes here: the last
+// whole list file stays, and the cache still describes it. Otherwise the cache describes the
+// new file.
+std::optional<RunEnd> Run::KeepListing() {
+  if (!walkFailure_.empty()) return ListFileFailure(walkFailure_);
+  ListingToFile& listing = *listing_;
+  if (listing.OverLimit()) {
+    return MessageEnd(OutcomeKind::TooManyFiles, DialogKind::Error, "Program error",
+                      LimitText("Number of files in searched directory exceeds limit of ",
+                                AllowedCount(request_.limits.maxFiles)));
   }
-  std::string readFailure = handle.error;
-  CloseListFile(handle);
-  if (!readFailure.empty()) return AbandonListFile(state, std::move(readFailure));
-  pass.Finish();
+  ListFileIdentity written;
+  const std::string failure = listing.Commit(written);
+  if (!failure.empty()) return ListFileFailure(failure);
+  FileListCache& cache = state_.cache;
+  std::vector<ListedDirectory> directories = listing.TakeDirectories();
+  NoteListFileDirectory(env_.listFilePath, env_.pathStyle, directories);
+  cache.listedDirs = std::move(directories);
+  cache.listedDir = request_.directory;
+  cache.listedWithSubdirs = request_.options.includeSubdirs;
+  cache.needsRescan = false;
+  cache.listedCount = static_cast<std::int32_t>(listing.count());
+  cache.listFile = written;
+  cache.skipped = listing.TakeSkipped();
+  listing_.reset();
+  return std::nullopt;
+}
+
+// A run that reads the list file tells again of what the listing could not read or left out
+// within its scope, as a new listing would.
+std::optional<RunEnd> Run::TellSkippedAgain() {
+  for (const SkippedEntry& entry : state_.cache.skipped) {
+    if (entry.isFile) {
+      if (scope_.HoldsFile(entry.path)) tally_.FileLeftOut(entry.path, entry.reason);
+    } else if (scope_.HoldsDirectory(entry.path)) {
+      tally_.Directory(entry.path, entry.reason, entry.text);
+    }
+  }
+  return std::nullopt;
+}
+
+// The window is told how many files the pass goes through: those the listing found, which
+// it has mostly decided already, or those in scope of the list file.
+std::optional<RunEnd> Run::BeginDeciding() {
+  if (env_.control != nullptr) {
+    env_.control->BeginReading(listed_
+                                   ? state_.cache.listedCount
+                                   : LinesInScope(request_, scope_, env_, state_.cache.listFile),
+                               pass_->Reads());
+  }
+  env_.TellStage(RunStage::FirstPass);
+  return std::nullopt;
+}
+
+// The evaluation pass over the opened list file: one forward read, every line given to the
+// pass in order until it takes no more.
+std::optional<RunEnd> Run::ReadListFile() {
+  ListLines lines(handle_, AllowedCount(request_.limits.maxFiles));
+  while (lines.Next()) {
+    if (!pass_->Add(lines.line())) break;
+  }
+  std::string readFailure = handle_.error;
+  CloseListFile(handle_);
+  if (!readFailure.empty()) return AbandonListFile(state_, std::move(readFailure));
+  return std::nullopt;
+}
+
+// The pass decides what is still pending, and leaves the readers to the second pass.
+std::optional<RunEnd> Run::FinishPass() {
+  pass_->Finish();
+  pass_.reset();
   return std::nullopt;
 }
 
 // The limit on hits, and a run without any; none when there are lines to show.
-std::optional<SearchOutcome> CheckHitCount(std::int32_t hitCount, std::int32_t maxHits) {
-  const std::int32_t allowed = AllowedCount(maxHits);
-  if (hitCount > allowed) {
-    return MessageOutcome(
+std::optional<RunEnd> Run::CheckHits() {
+  const std::int32_t allowed = AllowedCount(request_.limits.maxHits);
+  if (state_.hitCount > allowed) {
+    return MessageEnd(
         OutcomeKind::TooManyHits, DialogKind::Error, "Program error",
         LimitText("Number of files found by actual search exceeds limit of ", allowed));
   }
-  if (hitCount == 0) {
-    return MessageOutcome(OutcomeKind::NoHits, DialogKind::Plain, "Quavora",
-                          "No MP3 files found whith selected search criteria!");
+  if (state_.hitCount == 0) {
+    return MessageEnd(OutcomeKind::NoHits, DialogKind::Plain, "Quavora",
+                      "No MP3 files found whith selected search criteria!");
   }
   return std::nullopt;
 }
 
 // The result lines go to the sink; a list file lost before the second pass ends the run
 // as a failed read of the evaluation pass would.
-SearchOutcome ShowHits(const SearchRequest& request, const SearchEnvironment& env,
-                       SearchState& state, ResultsSink& sink, ReaderPool& pool, SkipTally& tally) {
-  SearchOutcome outcome =
-      ShowResults(request.directory, request.options, env, state, sink, &pool, &tally);
-  if (outcome.kind == OutcomeKind::ListFileError) {
-    return AbandonListFile(state, std::move(outcome.text));
-  }
-  return outcome;
+RunEnd Run::ShowHits() {
+  env_.TellStage(RunStage::SecondPass);
+  RunEnd end =
+      ResultPass(request_.directory, request_.options, env_, state_, &pool_, &tally_).Show(sink_);
+  if (end.kind == OutcomeKind::ListFileError) return AbandonListFile(state_, std::move(end.text));
+  return end;
 }
 
 }  // namespace
@@ -355,59 +449,10 @@ SearchOutcome ShowHits(const SearchRequest& request, const SearchEnvironment& en
 SearchOutcome SearchRun(const SearchRequest& request, const SearchEnvironment& env,
                         SearchState& state, ResultsSink& sink) {
   ValidCriteria criteria;
-  if (std::optional<SearchOutcome> refused = ValidateRequest(request, env, criteria)) {
-    return *refused;
-  }
-  if (std::optional<SearchOutcome> refused =
-          RefuseLineBreakInPath(request.directory, env.pathStyle)) {
-    return *refused;
-  }
-  ResetRunResults(state);
-  // The readers start with the first read-ahead that needs them and are joined before the run
-  // returns; nothing of them is seen outside it. The stale-tree check goes first, on the
-  // readers that the evaluation pass takes over after it.
-  ReaderPool pool(ReaderCount(env), kReadAheadWindow,
-                  SlowMediumFor(env, kMostReadersOnASlowMedium));
-  // A list file that is gone, or that another window or user put in place of this one's, is
-  // a stale listing like a changed tree: the directory is listed again. The file that is read
-  // is the one opened here, so nothing can take its place between the check and the read.
-  ListFileHandle handle;
-  const bool listed = NeedsListing(state.cache, request, env, pool) ||
-                      !OpenListFile(handle, env.listFilePath, state.cache.listFile);
-  SkipTally tally(env);
-  std::optional<SearchOutcome> end;
-  if (env.StopRequested()) end = StoppedOutcome();
-  if (!end) {
-    EvaluationPass pass(request, criteria, env, state, pool, tally);
-    if (listed) {
-      // The files are decided as the listing finds them, in the order the list file gets
-      // them; a listing that fails numbers no hit.
-      end = ListAndWrite(request, env, state.cache, pass, tally);
-      if (!end) {
-        if (env.control != nullptr) {
-          env.control->BeginReading(state.cache.listedCount, pass.Reads());
-        }
-        env.HoldAt(RunStage::FirstPass);
-        pass.Finish();
-      }
-    } else {
-      TellSkippedAgain(state.cache, request, env.pathStyle, tally);
-      end = EvaluateAndNumber(request, env, state, handle, pass);
-    }
-  }
-  if (!end && env.StopRequested()) end = StoppedOutcome();
-  if (!end) end = CheckHitCount(state.hitCount, request.limits.maxHits);
-  if (!end) {
-    env.HoldAt(RunStage::SecondPass);
-    end = ShowHits(request, env, state, sink, pool, tally);
-  }
-  // A run that failed or was stopped numbers no hit.
-  if (end->kind != OutcomeKind::Hits && end->kind != OutcomeKind::TooManyHits &&
-      end->kind != OutcomeKind::NoHits)
-    ResetRunResults(state);
-  end->listed = listed;
-  end->skipped = tally.Counts();
-  return *end;
+  // A refusal leaves the state of the previous run as it was.
+  if (std::optional<RunEnd> refused = Refuse(request, env, criteria))
+    return SearchOutcome{std::move(*refused), false, SkipCounts{}};
+  return Run(request, std::move(criteria), env, state, sink).Outcome();
 }
 
 DirectoryChoice ChangeSearchDirectory(std::string_view chosen, FileListCache& cache,

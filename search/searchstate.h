@@ -8,10 +8,9 @@
 #include "base/calendar.h"
 #include "base/paths.h"
 #include "base/regional.h"
-#include "platform/filesystem.h"
+#include "platform/listing.h"
 #include "search/listfileidentity.h"
 #include "search/runcontrol.h"
-#include "search/searchhold.h"
 #include "search/searchlimits.h"
 #include "tags/searchtags.h"
 
@@ -73,6 +72,11 @@ struct SearchState {
   std::vector<TagValues> keptTags;
 };
 
+// The stages a run tells of as it comes to them: the listing once it has given its first file,
+// the evaluation pass before it decides its first file, the second pass before it builds its
+// first line.
+enum class RunStage { Listing, FirstPass, SecondPass };
+
 // What a run needs from its surroundings, given as values so tests choose them.
 struct SearchEnvironment {
   std::string listFilePath = kListFileName;
@@ -93,16 +97,17 @@ struct SearchEnvironment {
   int readers = 0;
   // The window's stop and progress; none on the command line, whose run goes to its end.
   RunControl* control = nullptr;
-  // Test hook: a stage at which the run waits until the test lets it go.
-  SearchHold* hold = nullptr;
+  // Test hook: told of each stage as the run comes to it, on the run's thread, with the run's
+  // control; a test holds the run there by not returning (tests/support/searchhold.h).
+  std::function<void(RunStage, const RunControl*)> onStage;
 
+  // The run's stop: its steps look at it between them, and the read-aheads take the flag.
   bool StopRequested() const { return control != nullptr && control->StopRequested(); }
-  // What a file's read gives up on: none on the command line.
   const std::atomic<bool>* StopFlag() const {
     return control != nullptr ? &control->StopFlag() : nullptr;
   }
-  void HoldAt(RunStage stage) const {
-    if (hold != nullptr) hold->At(stage, control);
+  void TellStage(RunStage stage) const {
+    if (onStage) onStage(stage, control);
   }
 };
 

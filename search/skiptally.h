@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "platform/filesystem.h"
+#include "platform/listing.h"
 #include "search/outcome.h"
 #include "search/searchstate.h"
 

@@ -7,6 +7,7 @@
 #include <signal.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -61,7 +62,7 @@ TEST_P(ReadAheadShapes, JobsPutInOrderAreReadOnceAndTakenInOrder) {
   std::vector<std::atomic<int>> reads(kJobs);
   std::vector<std::uint64_t> taken;
   {
-    OrderedReadAhead<Numbered> ahead(pool_, [&](Numbered& slot) {
+    OrderedReadAhead<Numbered> ahead(&pool_, nullptr, [&](Numbered& slot, GiveUp) {
       NoteReadStarts();
       Stagger(slot.input);
       ++reads[slot.input];
@@ -128,7 +129,7 @@ TEST_P(ReadAheadShapes, JobsFoundByAJobComeBeforeTheJobsQueuedAfterIt) {
   std::vector<std::atomic<int>> reads(tree.size());
   std::vector<int> order;
   {
-    OrderedReadAhead<Directory> ahead(pool_, [&](Directory& dir) {
+    OrderedReadAhead<Directory> ahead(&pool_, nullptr, [&](Directory& dir, GiveUp) {
       NoteReadStarts();
       Stagger(static_cast<std::uint64_t>(dir.id));
       ++reads[static_cast<std::size_t>(dir.id)];
@@ -155,61 +156,107 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ReadAheadShapes,
                                   std::to_string(info.param.window) + "Slots";
                          });
 
-TEST(OrderedReadAhead, OneReaderReadsEachJobOnTheConsumersThreadWhenItIsTaken) {
+// Without threads, a pool of one reader or none at all: each job is read on the consumer's
+// thread when it is taken.
+TEST(OrderedReadAhead, WithoutReadersEachJobIsReadOnTheConsumersThreadWhenItIsTaken) {
   ReaderPool pool(1, 256);
   EXPECT_EQ(pool.window(), 1u);
-  std::vector<int> order;
-  std::set<std::thread::id> threads;
-  OrderedReadAhead<int> ahead(pool, [&](int& job) {
-    order.push_back(job);
-    threads.insert(std::this_thread::get_id());
-  });
-  ahead.Put() = 0;
-  EXPECT_TRUE(ahead.Full());
-  EXPECT_TRUE(order.empty());
-  ASSERT_NE(ahead.Take(), nullptr);
-  ahead.Put() = 1;
-  ahead.PutNext() = 2;
-  ASSERT_NE(ahead.Take(), nullptr);
-  ASSERT_NE(ahead.Take(), nullptr);
-  EXPECT_EQ(ahead.Take(), nullptr);
-  EXPECT_EQ(order, (std::vector<int>{0, 2, 1}));
-  EXPECT_EQ(threads, (std::set<std::thread::id>{std::this_thread::get_id()}));
+  for (ReaderPool* readers : {&pool, static_cast<ReaderPool*>(nullptr)}) {
+    SCOPED_TRACE(readers != nullptr ? "a pool of one reader" : "no pool");
+    std::vector<int> order;
+    std::set<std::thread::id> threads;
+    OrderedReadAhead<int> ahead(readers, nullptr, [&](int& job, GiveUp) {
+      order.push_back(job);
+      threads.insert(std::this_thread::get_id());
+    });
+    ahead.Put() = 0;
+    EXPECT_TRUE(ahead.Full());
+    EXPECT_TRUE(order.empty());
+    ASSERT_NE(ahead.Take(), nullptr);
+    ahead.Put() = 1;
+    ahead.PutNext() = 2;
+    ASSERT_NE(ahead.Take(), nullptr);
+    ASSERT_NE(ahead.Take(), nullptr);
+    EXPECT_EQ(ahead.Take(), nullptr);
+    EXPECT_EQ(order, (std::vector<int>{0, 2, 1}));
+    EXPECT_EQ(threads, (std::set<std::thread::id>{std::this_thread::get_id()}));
+  }
 }
 
 // A stop from another thread, such as the window's, while the consumer waits in Take: the jobs
-// not started never start, the reads running end before Stop returns, and the consumer gets no
-// slot. Every read holds on until the stop, so some run when it comes and the rest wait.
+// not started never start, the reads running are told to give up and end, and the consumer
+// gets no slot. Every read holds on until it is told, so some run when the stop comes and the
+// rest wait.
 TEST(OrderedReadAhead, AStopFromAnotherThreadDropsTheJobsNotStartedAndEndsTheRunningOnes) {
   constexpr int kReaders = 4;
   constexpr int kJobs = 40;
   ReaderPool pool(kReaders, 64);
+  std::atomic<bool> stop{false};
   std::atomic<int> started{0};
   std::atomic<int> finished{0};
-  OrderedReadAhead<int> ahead(pool, [&](int&) {
-    ++started;
-    while (!ahead.Stopped()) std::this_thread::yield();
-    ++finished;
-  });
-  for (int k = 0; k < kJobs; ++k) ahead.Put() = k;
   std::atomic<bool> gotSlot{true};
-  std::thread consumer([&] { gotSlot = ahead.Take() != nullptr; });
-  while (started == 0) std::this_thread::yield();
+  {
+    OrderedReadAhead<int> ahead(&pool, &stop, [&](int&, GiveUp giveUp) {
+      ++started;
+      while (!giveUp.Now()) std::this_thread::yield();
+      ++finished;
+    });
+    for (int k = 0; k < kJobs; ++k) ahead.Put() = k;
+    std::thread consumer([&] { gotSlot = ahead.Take() != nullptr; });
+    while (started == 0) std::this_thread::yield();
 
-  ahead.Stop();
-  // Only a read on the consumer's own thread may still be ending.
-  EXPECT_LE(started - finished, 1);
-  consumer.join();
-  EXPECT_FALSE(gotSlot.load());
-  EXPECT_EQ(ahead.Take(), nullptr);
+    stop = true;
+    consumer.join();
+    EXPECT_FALSE(gotSlot.load());
+    EXPECT_EQ(ahead.Take(), nullptr);
+  }
+  // The read-ahead's end waited for the reads that had started.
   EXPECT_EQ(started.load(), finished.load());
   // Each thread started one read at most, the readers' and the consumer's.
   EXPECT_LE(started.load(), kReaders + 1);
 }
 
-// A consumer that stops its own read-ahead (a limit reached) ends the run there: nothing reads
+// A stop before a job is taken: no read of it runs, and a read that ran before the stop is not
+// handed out after it, so a consumer never sees a slot the stop may have left half read.
+TEST(OrderedReadAhead, NoSlotIsGivenAfterAStopWhateverItsReadDid) {
+  for (const int readers : {0, 1, 4}) {
+    SCOPED_TRACE(std::to_string(readers) + " readers");
+    ReaderPool pool(std::max(readers, 1), 8);
+    std::atomic<bool> stop{false};
+    std::atomic<int> reads{0};
+    OrderedReadAhead<int> ahead(readers > 0 ? &pool : nullptr, &stop, [&](int& job, GiveUp) {
+      ++reads;
+      job *= 2;
+    });
+    for (int k = 0; k < 8; ++k) ahead.Put() = k;
+    const int* first = ahead.Take();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(*first, 0);
+    stop = true;
+    const int readsAtStop = reads;
+    EXPECT_EQ(ahead.Take(), nullptr);
+    EXPECT_EQ(ahead.Take(), nullptr);
+    // Only the reads released to the readers before the stop may have run.
+    if (readers <= 1) {
+      EXPECT_EQ(reads.load(), readsAtStop);
+    }
+  }
+}
+
+#ifndef _WIN32
+// A pool serves one read-ahead at a time: a second one begun while the first lives would share
+// its ring of jobs, so it ends the program instead.
+TEST(OrderedReadAheadDeathTest, ASecondReadAheadOnAPoolInUseEndsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ReaderPool pool(2, 8);
+  const OrderedReadAhead<int> first(&pool, nullptr, [](int&, GiveUp) {});
+  EXPECT_DEATH(OrderedReadAhead<int>(&pool, nullptr, [](int&, GiveUp) {}), "");
+}
+#endif
+
+// A consumer that leaves its read-ahead (a limit reached) ends the run there: nothing reads
 // on afterwards, and the pool's threads serve the next read-ahead, and only it.
-TEST(OrderedReadAhead, AConsumerThatStopsEndsTheRunAndTheThreadsServeTheNextOne) {
+TEST(OrderedReadAhead, AConsumerThatLeavesEndsTheRunAndTheThreadsServeTheNextOne) {
   constexpr int kReaders = 4;
   ReaderPool pool(kReaders, 64);
   std::mutex idsMutex;
@@ -221,10 +268,8 @@ TEST(OrderedReadAhead, AConsumerThatStopsEndsTheRunAndTheThreadsServeTheNextOne)
   };
   std::atomic<int> running{0};
   std::atomic<int> firstReads{0};
-  int runningAfterStop = -1;
-  int readsAfterStop = -1;
   {
-    OrderedReadAhead<int> ahead(pool, [&](int&) {
+    OrderedReadAhead<int> ahead(&pool, nullptr, [&](int&, GiveUp) {
       ++running;
       noteThread();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -233,17 +278,15 @@ TEST(OrderedReadAhead, AConsumerThatStopsEndsTheRunAndTheThreadsServeTheNextOne)
     });
     for (int k = 0; k < 64; ++k) ahead.Put() = k;
     ASSERT_NE(ahead.Take(), nullptr);
-    ahead.Stop();
-    runningAfterStop = running;
-    readsAfterStop = firstReads;
-    EXPECT_EQ(ahead.Take(), nullptr);
   }
-  EXPECT_EQ(runningAfterStop, 0);
-  EXPECT_GE(readsAfterStop, 1);
+  const int runningAfterEnd = running;
+  const int readsAfterEnd = firstReads;
+  EXPECT_EQ(runningAfterEnd, 0);
+  EXPECT_GE(readsAfterEnd, 1);
 
   std::atomic<int> secondReads{0};
   {
-    OrderedReadAhead<int> ahead(pool, [&](int&) {
+    OrderedReadAhead<int> ahead(&pool, nullptr, [&](int&, GiveUp) {
       noteThread();
       ++secondReads;
     });
@@ -252,7 +295,7 @@ TEST(OrderedReadAhead, AConsumerThatStopsEndsTheRunAndTheThreadsServeTheNextOne)
     }
   }
   EXPECT_EQ(secondReads.load(), 10);
-  EXPECT_EQ(firstReads.load(), readsAfterStop);
+  EXPECT_EQ(firstReads.load(), readsAfterEnd);
   EXPECT_LE(readerIds.size(), static_cast<std::size_t>(kReaders));
 }
 
@@ -263,7 +306,7 @@ TEST(OrderedReadAhead, APoolDestroyedAfterAReadAheadWithJobsQueuedJoinsItsThread
   {
     ReaderPool pool(8, 32);
     {
-      OrderedReadAhead<int> ahead(pool, [&](int&) {
+      OrderedReadAhead<int> ahead(&pool, nullptr, [&](int&, GiveUp) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ++reads;
       });
@@ -287,7 +330,7 @@ TEST(OrderedReadAhead, ReadsSlowerThanTheMediumsMarkStartMoreReaders) {
     std::atomic<int> reads{0};
     std::vector<int> taken;
     {
-      OrderedReadAhead<int> ahead(pool, [&](int&) {
+      OrderedReadAhead<int> ahead(&pool, nullptr, [&](int&, GiveUp) {
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
         ++reads;
       });
@@ -327,7 +370,7 @@ TEST(OrderedReadAhead, ReadersLeaveTheProgramsSignalsToTheThreadThatStartedThem)
   std::atomic<int> readerJobs{0};
   const std::thread::id consumer = std::this_thread::get_id();
   {
-    OrderedReadAhead<int> ahead(pool, [&](int&) {
+    OrderedReadAhead<int> ahead(&pool, nullptr, [&](int&, GiveUp) {
       if (std::this_thread::get_id() == consumer) {
         // A job the consumer took itself waits until a reader has run one.
         while (readerJobs == 0) std::this_thread::yield();

@@ -80,36 +80,28 @@ TEST(PathsTest, RemoveFirstMp3) {
   for (const auto& [name, expected] : rows) EXPECT_EQ(RemoveFirstMp3(name), expected) << name;
 }
 
-TEST(PathsTest, ScopeTest) {
+TEST(AbsolutePath, FromTheWorkingDirectoryOnlyWhenRelative) {
   struct Row {
     const char* name;
+    std::string path;
+    std::string workingDir;
     PathStyle style;
-    std::string line;
-    std::string searchDir;
-    bool includeSubdirs;
-    bool inScope;
+    std::string expected;
   };
-  const std::vector<Row> rows = {
-      {"own file, subdirs off", kWin, "C:\\Music\\a.mp3", "C:\\Music", false, true},
-      {"subdir file, subdirs off", kWin, "C:\\Music\\Rock\\b.mp3", "C:\\Music", false, false},
-      {"subdir file, subdirs on", kWin, "C:\\Music\\Rock\\b.mp3", "C:\\Music", true, true},
-      {"sibling Music2 never", kWin, "C:\\Music2\\x.mp3", "C:\\Music", true, false},
-      {"case differs", kWin, "c:\\music\\a.mp3", "C:\\Music", true, false},
-      {"search dir with trailing separator", kWin, "C:\\Users\\u\\a.mp3", "C:\\Users\\u\\", false,
-       true},
-      {"drive root with subdirs", kWin, "C:\\Music2\\x.mp3", "C:", true, true},
-      {"posix own file", kPosix, "/m/a.mp3", "/m", false, true},
-      {"posix subdir file off", kPosix, "/m/r/a.mp3", "/m", false, false},
-      {"posix subdir file on", kPosix, "/m/r/a.mp3", "/m", true, true},
-      {"posix sibling m2 never", kPosix, "/m2/x.mp3", "/m", true, false},
-      {"posix home with slash", kPosix, "/home/u/a.mp3", "/home/u/", false, true},
-      {"posix root", kPosix, "/a.mp3", "/", false, true},
+  const Row rows[] = {
+      {"posix absolute", "/m/a.mp3", "/home/u", PathStyle::Posix, "/m/a.mp3"},
+      {"posix relative with ./", "./m/a.mp3", "/home/u/", PathStyle::Posix, "/home/u/m/a.mp3"},
+      {"posix no working directory", "m/a.mp3", "", PathStyle::Posix, "m/a.mp3"},
+      {"windows drive path", "D:/m/a.mp3", "C:\\w", PathStyle::Windows, "D:\\m\\a.mp3"},
+      {"windows UNC path", "\\\\srv\\m\\a.mp3", "C:\\w", PathStyle::Windows, "\\\\srv\\m\\a.mp3"},
+      {"windows root of the drive", "\\m\\a.mp3", "C:\\w", PathStyle::Windows, "C:\\m\\a.mp3"},
+      {"windows same drive relative", "c:m\\a.mp3", "C:\\w", PathStyle::Windows, "C:\\w\\m\\a.mp3"},
+      {"windows other drive relative", "D:m\\a.mp3", "C:\\w", PathStyle::Windows, "D:m\\a.mp3"},
+      {"windows relative with .\\", ".\\m\\a.mp3", "C:\\", PathStyle::Windows, "C:\\m\\a.mp3"},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(
-        InScope(row.line, DirectoryPrefix(row.searchDir, row.style), row.includeSubdirs, row.style),
-        row.inScope)
-        << row.name;
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(AbsolutePath(row.path, row.workingDir, row.style), row.expected);
   }
 }
 

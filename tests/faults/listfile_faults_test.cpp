@@ -9,16 +9,20 @@
 #include <unistd.h>
 #endif
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "base/readerpool.h"
 #include "platform/filesystem.h"
+#include "platform/listing.h"
 #include "platform/permissions_apply.h"
 #include "search/listfile.h"
 #include "search/searchrun.h"
+#include "support/listfile.h"
 #include "support/readers.h"
 #include "support/recordingsink.h"
 #include "support/tempdir.h"
@@ -29,6 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::RecordingSink;
 using testing::TempDir;
+using testing::WriteListFile;
 
 std::vector<std::string> EntriesOf(const fs::path& dir) {
   std::vector<std::string> names;
@@ -213,6 +218,34 @@ TEST_F(ListFileFaults, TheWalkEndsWhereTheVisitorSaysSo) {
   CountingVisitor all(100);
   EXPECT_EQ(VisitMp3Files(request.directory, true, all), "");
   EXPECT_EQ(all.files.size(), 3u);
+}
+
+// The run's stop ends the walk at the next directory, however far the readers have read
+// ahead; a walk stopped before it starts reads nothing.
+TEST_F(ListFileFaults, TheWalkEndsOnceItsStopIsSet) {
+  tmp.WriteBytes("music/x/b.mp3", "");
+  tmp.WriteBytes("music/y/c.mp3", "");
+  ReaderPool pool(testing::PoolReadersUnderTest(), kListingReadAheadWindow);
+  for (ReaderPool* readers : {static_cast<ReaderPool*>(nullptr), &pool}) {
+    SCOPED_TRACE(readers != nullptr ? "read ahead" : "read as the walk goes");
+    std::atomic<bool> stop{false};
+    class StoppingVisitor : public CountingVisitor {
+     public:
+      explicit StoppingVisitor(std::atomic<bool>& stop) : CountingVisitor(100), stop_(stop) {}
+      bool File(const std::string& path) override {
+        stop_ = true;
+        return CountingVisitor::File(path);
+      }
+
+     private:
+      std::atomic<bool>& stop_;
+    } stopping(stop);
+    EXPECT_EQ(VisitMp3Files(request.directory, true, stopping, readers, &stop), "");
+    EXPECT_EQ(stopping.files, std::vector<std::string>{tmp.Str("music/a.mp3")});
+    CountingVisitor none(100);
+    EXPECT_EQ(VisitMp3Files(request.directory, true, none, readers, &stop), "");
+    EXPECT_TRUE(none.files.empty());
+  }
 }
 
 TEST_F(ListFileFaults, AnUnreadableSubdirectoryIsReportedToTheVisitor) {

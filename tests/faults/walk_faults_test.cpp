@@ -19,7 +19,7 @@
 #include "base/paths.h"
 #include "base/readerpool.h"
 #include "platform/filesystem.h"
-#include "search/readahead.h"
+#include "search/readercount.h"
 #include "search/searchrun.h"
 #include "support/readers.h"
 #include "support/recordingsink.h"

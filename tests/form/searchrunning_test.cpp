@@ -11,7 +11,7 @@
 
 #include "form/formfixture.h"
 #include "search/listfile.h"
-#include "search/searchhold.h"
+#include "support/searchhold.h"
 #include "support/tempdir.h"
 #include "ui/form/filesform.h"
 #include "ui/form/filesmp3form.h"
@@ -26,6 +26,7 @@ using std::chrono::milliseconds;
 using testing::FormPlace;
 using testing::MainForm;
 using testing::MemoryView;
+using testing::SearchHold;
 
 constexpr char kHelp[] =
     "Choose the directory where you want to search for the files, then select the MP3 "
@@ -59,7 +60,7 @@ TEST_F(SearchRunning, WhileItRunsTheWindowAnswersWithStopAndLocksWhatTheRunReads
   Windows w;
   MemoryView& view = w.main.view;
   SearchHold hold(RunStage::SecondPass);
-  w.main.form.SetSearchHold(&hold);
+  w.main.form.SetSearchHold(hold.OnStage());
   view.Click("btSearch");
   ASSERT_TRUE(hold.AwaitHeld());
   EXPECT_TRUE(w.main.form.Searching());
@@ -141,7 +142,7 @@ TEST_P(StopAtEachStage, EndsWithoutResultsAndLeavesOnlyAWholeListFile) {
   const std::size_t messages = w.main.services.messages.size();
 
   SearchHold hold(row.stage);
-  w.main.form.SetSearchHold(&hold);
+  w.main.form.SetSearchHold(hold.OnStage());
   w.main.view.Click("btSearch");
   ASSERT_TRUE(hold.AwaitHeld());
   w.main.view.Click("btSearch");
@@ -193,7 +194,7 @@ TEST_F(SearchRunning, EscStopsTheSearchAndDoesNothingElse) {
   EXPECT_FALSE(w.main.form.Searching());
   EXPECT_EQ(w.Memo(), kHelp);
   SearchHold hold(RunStage::FirstPass);
-  w.main.form.SetSearchHold(&hold);
+  w.main.form.SetSearchHold(hold.OnStage());
   w.main.view.Click("btSearch");
   ASSERT_TRUE(hold.AwaitHeld());
   w.main.form.EscapeKey();
@@ -219,7 +220,7 @@ class ClosingDuringARun : public SearchRunning, public ::testing::WithParamInter
 TEST_P(ClosingDuringARun, StopsTheRunFirstAndDeletesTheListFile) {
   Windows w;
   SearchHold hold(GetParam().stage);
-  w.main.form.SetSearchHold(&hold);
+  w.main.form.SetSearchHold(hold.OnStage());
   w.main.view.Click("btSearch");
   ASSERT_TRUE(hold.AwaitHeld());
   w.main.form.FormClose();
@@ -266,7 +267,7 @@ TEST_F(SearchRunning, TheProgressShowsFromThreeTenthsOfASecondAndItsCountsOnlyGr
   Windows w;
   w.main.view.Type("edArtistName", "nobody");
   SearchHold listing(RunStage::Listing);
-  w.main.form.SetSearchHold(&listing);
+  w.main.form.SetSearchHold(listing.OnStage());
   w.main.view.Click("btSearch");
   ASSERT_TRUE(listing.AwaitHeld());
   w.main.view.AdvanceClock(milliseconds(299));
@@ -316,7 +317,7 @@ TEST_F(SearchRunning, TheHelpMemoShowsTheProgressThenWhatWasLeftOutOrTheStop) {
   place_.home.WriteSized("Music/left\nout.mp3", 10);
   Windows w;
   SearchHold listing(RunStage::Listing);
-  w.main.form.SetSearchHold(&listing);
+  w.main.form.SetSearchHold(listing.OnStage());
   w.main.view.Click("btSearch");
   ASSERT_TRUE(listing.AwaitHeld());
   w.main.view.AdvanceClock(milliseconds(300));
@@ -327,7 +328,7 @@ TEST_F(SearchRunning, TheHelpMemoShowsTheProgressThenWhatWasLeftOutOrTheStop) {
   EXPECT_EQ(w.files.HitCount(), 3);
 
   SearchHold reading(RunStage::FirstPass);
-  w.main.form.SetSearchHold(&reading);
+  w.main.form.SetSearchHold(reading.OnStage());
   w.main.view.Click("btSearch");
   EXPECT_EQ(w.Memo(), kHelp);
   ASSERT_TRUE(reading.AwaitHeld());

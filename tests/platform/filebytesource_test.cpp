@@ -77,13 +77,13 @@ TEST(FileByteSourceTest, AnAbandonedFileSourceReadsNothingMore) {
   TempDir dir;
   const std::string path = dir.WriteBytes("bytes.mp3", kBytes).string();
   std::atomic<bool> abandon{false};
-  FileByteSource source(path, &abandon);
+  FileByteSource source(path, GiveUp(&abandon));
   char buffer[4];
   EXPECT_EQ(source.ReadAt(0, buffer, 4), 4);
   abandon = true;
   EXPECT_EQ(source.ReadAt(0, buffer, 4), 0);
   EXPECT_EQ(source.Error(), 0);
-  const FileByteSource late(path, &abandon);
+  const FileByteSource late(path, GiveUp(&abandon));
   EXPECT_FALSE(late.IsOpen());
   EXPECT_EQ(late.Error(), 0);
 }

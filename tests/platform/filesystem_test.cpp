@@ -23,11 +23,14 @@
 #include "platform/utf16_win.h"
 #endif
 #include "base/paths.h"
+#include "support/listing.h"
 #include "support/tempdir.h"
 
 namespace quavora {
 namespace {
 
+using testing::Listing;
+using testing::ListMp3Files;
 using testing::TempDir;
 namespace fs = std::filesystem;
 

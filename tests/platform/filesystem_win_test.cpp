@@ -13,6 +13,7 @@
 #include "base/nativepath.h"
 #include "base/paths.h"
 #include "platform/filesystem.h"
+#include "support/listing.h"
 #include "support/tempdir.h"
 
 #ifdef _WIN32
@@ -26,6 +27,8 @@
 namespace quavora {
 namespace {
 
+using testing::Listing;
+using testing::ListMp3Files;
 using testing::TempDir;
 
 constexpr FileTime kUnixEpochAsFileTime = 116444736000000000;

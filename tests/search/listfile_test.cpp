@@ -3,17 +3,20 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/permissions_apply.h"
+#include "support/listfile.h"
 #include "support/tempdir.h"
 
 namespace quavora {
 namespace {
 
 using testing::TempDir;
+using testing::WriteListFile;
 
 std::vector<std::string> ReadLines(const std::string& path) {
   ListFileHandle handle;
@@ -171,6 +174,59 @@ TEST(ListFileTest, ReopeningStartsAgainAtTheFirstLine) {
   ASSERT_TRUE(OpenListFile(handle, tmp.Str("list"), AdoptListFile(tmp.Str("list"))));
   ReadNextListLine(handle, line);
   EXPECT_EQ(line, "one");
+}
+
+// The lines as both passes number them: the non-empty ones from 1, up to the allowed count.
+TEST(ListLinesTest, GivesTheNonEmptyLinesNumberedFromOneUpToTheAllowed) {
+  struct Row {
+    const char* name;
+    std::string content;
+    std::int32_t allowed;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Row> rows = {
+      {"every line", "a\r\nb\r\nc\r\n", kLargestCount, {"a", "b", "c"}},
+      {"empty lines passed over", "\r\na\r\n\r\n\nb\r\n\r\n", kLargestCount, {"a", "b"}},
+      {"stops at the allowed", "a\r\nb\r\nc\r\n", 2, {"a", "b"}},
+      {"empty lines count for nothing", "a\r\n\r\n\r\nb\r\nc\r\n", 2, {"a", "b"}},
+      {"allowed as many as there are", "a\r\nb\r\n", 2, {"a", "b"}},
+      {"none allowed", "a\r\n", 0, {}},
+      {"only empty lines", "\r\n\r\n", kLargestCount, {}},
+      {"empty file", "", kLargestCount, {}},
+  };
+  for (const Row& row : rows) {
+    TempDir tmp;
+    tmp.WriteBytes("list", row.content);
+    ListFileHandle handle;
+    ASSERT_TRUE(OpenListFile(handle, tmp.Str("list"), AdoptListFile(tmp.Str("list"))));
+    ListLines lines(handle, row.allowed);
+    std::vector<std::string> given;
+    while (lines.Next()) {
+      given.push_back(lines.line());
+      EXPECT_EQ(lines.number(), static_cast<std::int32_t>(given.size())) << row.name;
+    }
+    EXPECT_EQ(given, row.lines) << row.name;
+    EXPECT_EQ(handle.error, "") << row.name;
+  }
+}
+
+// The second pass reads on to the lines of its hits, in increasing order; a line the file no
+// longer holds, or one already passed, is not reached.
+TEST(ListLinesTest, SkipsToALineByItsNumber) {
+  TempDir tmp;
+  tmp.WriteBytes("list", "a\r\n\r\nb\r\nc\r\nd\r\n");
+  ListFileHandle handle;
+  ASSERT_TRUE(OpenListFile(handle, tmp.Str("list"), AdoptListFile(tmp.Str("list"))));
+  ListLines lines(handle);
+  ASSERT_TRUE(lines.SkipTo(2));
+  EXPECT_EQ(lines.line(), "b");
+  ASSERT_TRUE(lines.SkipTo(2));
+  EXPECT_EQ(lines.line(), "b");
+  ASSERT_TRUE(lines.SkipTo(4));
+  EXPECT_EQ(lines.line(), "d");
+  EXPECT_FALSE(lines.SkipTo(3));
+  EXPECT_FALSE(lines.SkipTo(5));
+  EXPECT_EQ(lines.number(), 4);
 }
 
 TEST(ListFileTest, TheTemporaryFileIsNamedForASignalHandlerWhileItIsWritten) {

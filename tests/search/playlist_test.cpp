@@ -97,31 +97,6 @@ TEST(PlaylistText, TheOneValueTheTagHas) {
   EXPECT_EQ(PlaylistText("", "", "C:\\m\\c", PathStyle::Windows), "c");
 }
 
-TEST(AbsolutePath, FromTheWorkingDirectoryOnlyWhenRelative) {
-  struct Row {
-    const char* name;
-    std::string path;
-    std::string workingDir;
-    PathStyle style;
-    std::string expected;
-  };
-  const Row rows[] = {
-      {"posix absolute", "/m/a.mp3", "/home/u", PathStyle::Posix, "/m/a.mp3"},
-      {"posix relative with ./", "./m/a.mp3", "/home/u/", PathStyle::Posix, "/home/u/m/a.mp3"},
-      {"posix no working directory", "m/a.mp3", "", PathStyle::Posix, "m/a.mp3"},
-      {"windows drive path", "D:/m/a.mp3", "C:\\w", PathStyle::Windows, "D:\\m\\a.mp3"},
-      {"windows UNC path", "\\\\srv\\m\\a.mp3", "C:\\w", PathStyle::Windows, "\\\\srv\\m\\a.mp3"},
-      {"windows root of the drive", "\\m\\a.mp3", "C:\\w", PathStyle::Windows, "C:\\m\\a.mp3"},
-      {"windows same drive relative", "c:m\\a.mp3", "C:\\w", PathStyle::Windows, "C:\\w\\m\\a.mp3"},
-      {"windows other drive relative", "D:m\\a.mp3", "C:\\w", PathStyle::Windows, "D:m\\a.mp3"},
-      {"windows relative with .\\", ".\\m\\a.mp3", "C:\\", PathStyle::Windows, "C:\\m\\a.mp3"},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(AbsolutePath(row.path, row.workingDir, row.style), row.expected);
-  }
-}
-
 TEST(HitsPlaylist, CarriedTagValuesNameTheFiles) {
   TagValues davis;
   davis.artist = "Miles Davis";

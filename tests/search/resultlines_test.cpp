@@ -10,6 +10,7 @@
 
 #include "platform/filesystem.h"
 #include "search/listfile.h"
+#include "search/resultpass.h"
 #include "support/readers.h"
 #include "support/recordingsink.h"
 #include "support/tagbuilder.h"
@@ -33,7 +34,7 @@ struct HitRun {
   ReaderPool pool{testing::PoolReadersUnderTest(), kReadAheadWindow};
   SearchState state;
   RecordingSink sink;
-  SearchOutcome outcome;
+  RunEnd outcome;
 
   HitRun() {
     env.listFilePath = dir.Str("Quavora.temp");
@@ -68,8 +69,8 @@ struct HitRun {
   }
 
   // The outcome of the second pass over the list file as it stands.
-  const SearchOutcome& Outcome() {
-    outcome = ShowResults(dir.Str(), options, env, state, sink, &pool);
+  const RunEnd& Outcome() {
+    outcome = ResultPass(dir.Str(), options, env, state, &pool).Show(sink);
     return outcome;
   }
 

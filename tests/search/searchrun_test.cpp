@@ -15,7 +15,9 @@
 #include "platform/permissions_apply.h"
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX  // the C++ library of mingw-w64 defines it already
 #define NOMINMAX
+#endif
 #include <windows.h>
 
 #include "platform/utf16_win.h"

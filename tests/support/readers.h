@@ -5,7 +5,7 @@
 
 #include "base/readerpool.h"
 #include "platform/processors.h"
-#include "search/readahead.h"
+#include "search/readercount.h"
 #include "search/searchstate.h"
 
 namespace quavora::testing {

@@ -17,7 +17,7 @@
 #include "base/regional.h"
 #include "form/recordingservices.h"
 #include "platform/regional_system.h"
-#include "search/searchhold.h"
+#include "support/searchhold.h"
 #include "support/tagbuilder.h"
 #include "support/tempdir.h"
 #include "ui/form/filesform.h"
@@ -256,8 +256,8 @@ class SearchWindowsTest : public QObject {
     p.main.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&p.main));
 
-    quavora::SearchHold hold(quavora::RunStage::Listing);
-    p.main.SetSearchHold(&hold);
+    quavora::testing::SearchHold hold(quavora::RunStage::Listing);
+    p.main.SetSearchHold(hold.OnStage());
     quavora::DrivenTimer& clock = p.main.DriveClock();
     // The listing is made again: the tree has changed since.
     const std::string listed = work_->ReadBytes("Quavora.temp");

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "form/formfixture.h"
-#include "search/searchhold.h"
+#include "support/searchhold.h"
 #include "support/tagbuilder.h"
 #include "support/tagfile.h"
 #include "ui/form/driventimer.h"
@@ -25,6 +25,7 @@ namespace {
 
 using testing::FormPlace;
 using testing::RecordingServices;
+using testing::SearchHold;
 
 // A directory name and an artist outside every ANSI code page: Cyrillic, Greek and a snowman.
 constexpr char kUnicodeDir[] = "\xD0\xA1\xD0\xBD\xD0\xB5\xD0\xB3 \xCE\xB1 \xE2\x98\x83";
@@ -529,7 +530,7 @@ TEST_F(Win32View, AHeldSearchShowsItsProgressAndEscStopsIt) {
   place_.home.WriteSized("Music/Song.mp3", 1000);
   place_.home.WriteSized("Music/Other.mp3", 1000);
   SearchHold hold(RunStage::Listing);
-  main_.Form().SetSearchHold(&hold);
+  main_.Form().SetSearchHold(hold.OnStage());
   DrivenTimer& clock = main_.View().DriveClock();
   HWND memo = Control("memoHelp");
   const std::string help = Text(memo);

@@ -274,7 +274,7 @@ void QuavoraForm::StartSearch() {
   env.regional = regional_();
   env.today = Today();
   env.pathStyle = NativePathStyle();
-  env.hold = hold_;
+  env.onStage = onStage_;
   runRegional_ = env.regional;
   if (noteShown_) ShowHelpText();
   const std::uint64_t number = ++runNumber_;

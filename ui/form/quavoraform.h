@@ -1,15 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/regional.h"
 #include "search/outcome.h"
 #include "search/resultssink.h"
-#include "search/searchhold.h"
 #include "search/searchoptions.h"
 #include "search/searchrun.h"
 #include "search/searchstate.h"
@@ -50,8 +51,11 @@ class QuavoraForm {
   // The results window, which also keeps its buttons that act on the hits off while a
   // search runs.
   void SetResultsWindow(FilesMP3Form* window);
-  // Test hook: the searches wait at the hold's stage until the test lets them go.
-  void SetSearchHold(SearchHold* hold) { hold_ = hold; }
+  // Test hook: the searches tell each stage to `onStage` (SearchEnvironment::onStage), which
+  // a test's hold keeps them at until it lets them go.
+  void SetSearchHold(std::function<void(RunStage, const RunControl*)> onStage) {
+    onStage_ = std::move(onStage);
+  }
 
   // The user changed the named control or clicked the named menu item.
   void UserChanged(std::string_view control);
@@ -110,7 +114,7 @@ class QuavoraForm {
   RegionalSource regional_;
   ResultsSink* results_ = nullptr;
   FilesMP3Form* resultsWindow_ = nullptr;
-  SearchHold* hold_ = nullptr;
+  std::function<void(RunStage, const RunControl*)> onStage_;
 
   std::string searchDir_;
   std::string parentDir_;

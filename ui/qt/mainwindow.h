@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "ui/form/quavoraform.h"
 #include "ui/qt/qtformview.h"
@@ -31,7 +33,9 @@ class TfQuavora : public QMainWindow {
   bool Searching() const { return form_.Searching(); }
   // Test hooks: a stage at which the searches wait, and a clock of the test's for the
   // progress timer.
-  void SetSearchHold(SearchHold* hold) { form_.SetSearchHold(hold); }
+  void SetSearchHold(std::function<void(RunStage, const RunControl*)> onStage) {
+    form_.SetSearchHold(std::move(onStage));
+  }
   DrivenTimer& DriveClock() { return view_.DriveClock(); }
 
   const std::string& SearchDirectory() const { return form_.SearchDirectory(); }

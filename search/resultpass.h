@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/giveup.h"
+#include "base/readerpool.h"
+#include "platform/filesystem.h"
+#include "search/outcome.h"
+#include "search/resultssink.h"
+#include "search/searchoptions.h"
+#include "search/searchstate.h"
+#include "search/skiptally.h"
+#include "tags/searchtags.h"
+
+namespace quavora {
+
+// The second pass: the result lines of a run's hits from a second forward read of the list
+// file, ordered and handed to a results sink. The evaluation pass numbered the hits in
+// increasing line order, so entry k of resultToFile is the list-file line of result k and every
+// line is reached in one pass. What a line needs of its file (its directory entry, or its tag
+// when the evaluation pass kept none) is read ahead by the pool while the lines before it are
+// built; a file that cannot be opened or looked up for its line goes to the tally when one is
+// given. The reads stop with the run.
+class ResultPass {
+ public:
+  // Without `pool` the files are read on the thread that builds the lines.
+  ResultPass(const std::string& searchDir, const SearchOptions& options,
+             const SearchEnvironment& env, SearchState& state, ReaderPool* pool = nullptr,
+             SkipTally* tally = nullptr);
+  ResultPass(const ResultPass&) = delete;
+  ResultPass& operator=(const ResultPass&) = delete;
+
+  // Builds the lines, orders them and hands them to `sink`: an end of kind Hits. When the list
+  // file cannot be opened or read, or has lost lines, a ListFileError end, and after a stop a
+  // Stopped one; the sink is then not called.
+  RunEnd Show(ResultsSink& sink);
+
+ private:
+  // A hit on its way to its result line.
+  struct Pending {
+    std::string path;
+    std::optional<DirEntry> entry;
+    TagValues tags;
+    std::string problem;  // why the file could not be read, in the system's words
+  };
+
+  std::optional<RunEnd> Build(ResultsHandOver& handOver, std::vector<TagValues>* read);
+  void Read(Pending& pending, GiveUp giveUp) const;
+  std::string Line(Pending& pending, std::int32_t k, std::vector<TagValues>* read) const;
+
+  const std::string& searchDir_;
+  const SearchOptions& options_;
+  const SearchEnvironment& env_;
+  SearchState& state_;
+  ReaderPool* pool_;
+  SkipTally* tally_;
+  TagReading reading_;
+  std::int32_t hitCount_;
+  // Every hit's tag values, as a tag search kept them for album/track lines.
+  bool tagsKept_;
+};
+
+}  // namespace quavora

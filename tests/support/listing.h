@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/listing.h"
+
+namespace quavora::testing {
+
+// A listing collected whole, for tests of the walk.
+struct Listing {
+  std::vector<std::string> paths;  // full paths, at most the `keepAtMost` first ones
+  std::size_t count = 0;           // every matching file found, also past `keepAtMost`
+  std::string error;               // the system's description when the directory can't be read
+  std::vector<ListedDirectory> directories;  // every directory read, stamped from its handle
+};
+
+class CollectingVisitor : public ListingVisitor {
+ public:
+  CollectingVisitor(Listing& listing, std::size_t keepAtMost)
+      : listing_(listing), keepAtMost_(keepAtMost) {}
+  bool File(const std::string& path) override {
+    if (listing_.paths.size() < keepAtMost_) listing_.paths.push_back(path);
+    ++listing_.count;
+    return true;
+  }
+  void Directory(const ListedDirectory& dir) override { listing_.directories.push_back(dir); }
+
+ private:
+  Listing& listing_;
+  std::size_t keepAtMost_;
+};
+
+// The listing of VisitMp3Files collected, on the walking thread alone: the first `keepAtMost`
+// paths and the count of all of them; nothing but the error when the directory can't be read.
+inline Listing ListMp3Files(const std::string& dir, bool recursive, std::size_t keepAtMost) {
+  Listing listing;
+  CollectingVisitor visitor(listing, keepAtMost);
+  listing.error = VisitMp3Files(dir, recursive, visitor);
+  if (!listing.error.empty()) {
+    listing.paths.clear();
+    listing.count = 0;
+    listing.directories.clear();
+  }
+  return listing;
+}
+
+}  // namespace quavora::testing
