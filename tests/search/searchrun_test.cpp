@@ -15,7 +15,6 @@
 #include "platform/permissions_apply.h"
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 #include "platform/utf16_win.h"
