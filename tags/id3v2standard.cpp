@@ -86,8 +86,6 @@ constexpr std::array<Counterpart, kFrameSlotCount> kVersion3Counterparts{{
     {"TOT", "TOAL"},
 }};
 
-constexpr std::int64_t kLanguageBytes = 3;
-
 // The fields of an ID3v1 tag: offset and length in its 128 bytes.
 struct Id3v1Field {
   FrameSlot slot;

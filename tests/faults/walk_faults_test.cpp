@@ -9,10 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -85,22 +87,24 @@ class WalkFaults : public ::testing::TestWithParam<int> {
     return kept;
   }
 
-  // False when the change cannot be made here: no links on Windows, or a directory that a
-  // reader holds open cannot be removed there.
+  // The changes run beside the readers, on another thread or inside the walk, so nothing in
+  // them throws: every file system call takes an error code. A change or a restore that fails
+  // (no links on Windows; there a directory or file that a reader holds open cannot be
+  // removed, nor can a new one take its name until the reader lets go) is skipped and false;
+  // the changer's next round tries again, and the victim stays a part of what it was.
   bool Apply(Change change, int top) const {
     const fs::path dir = tmp.path() / "music" / TopName(top);
     std::error_code error;
     fs::remove_all(dir, error);
-    if (error || fs::exists(fs::symlink_status(dir))) return false;
+    if (error) return false;
+    if (fs::symlink_status(dir, error).type() != fs::file_type::not_found) return false;
     switch (change) {
       case Change::Vanish:
         return true;
       case Change::Replaced:
-        tmp.WriteBytes("music/" + TopName(top) + "/new/n.mp3", "");
-        return true;
+        return WriteFile(dir / "new" / "n.mp3", "");
       case Change::File:
-        tmp.WriteBytes("music/" + TopName(top), "not a directory any more");
-        return true;
+        return WriteFile(dir, "not a directory any more");
       case Change::Link:
 #ifdef _WIN32
         return false;
@@ -111,11 +115,25 @@ class WalkFaults : public ::testing::TestWithParam<int> {
     }
     return false;
   }
-  void Restore(int top) const {
+  bool Restore(int top) const {
+    const fs::path dir = tmp.path() / "music" / TopName(top);
     std::error_code error;
-    fs::remove_all(tmp.path() / "music" / TopName(top), error);
+    fs::remove_all(dir, error);
+    if (error) return false;
     for (int s = 0; s < kSubdirs; ++s)
-      for (int f = 0; f < kFilesPerSubdir; ++f) tmp.WriteBytes(Below(top, s, f), "");
+      for (int f = 0; f < kFilesPerSubdir; ++f)
+        if (!WriteFile(dir / ("s" + std::to_string(s)) / ("f" + std::to_string(f) + ".mp3"), ""))
+          return false;
+    return true;
+  }
+  // Writes `bytes` to `file`, making its directories; false, and no throw, when it cannot.
+  static bool WriteFile(const fs::path& file, std::string_view bytes) {
+    std::error_code error;
+    fs::create_directories(file.parent_path(), error);
+    if (error) return false;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
   }
 
   // What a victim may leave in a listing, whatever the walk saw of it: its files as they were,
@@ -176,8 +194,12 @@ class ChangingVisitor : public ListingVisitor {
 TEST_P(WalkFaults, DirectoriesChangedWhileTheReadersHoldThemLeaveTheOthersWhole) {
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    for (int k = 0; k < kTopDirs; ++k)
-      if (IsVictim(k)) Restore(k);
+    // No reader runs here, so the victims can be put back.
+    for (int k = 0; k < kTopDirs; ++k) {
+      if (IsVictim(k)) {
+        ASSERT_TRUE(Restore(k)) << TopName(k);
+      }
+    }
     ReaderPool pool(readers, kListingReadAheadWindow);
     ChangingVisitor visitor([&] {
       for (int k = 0; k < kTopDirs; ++k)

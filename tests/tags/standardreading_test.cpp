@@ -120,7 +120,7 @@ TEST_F(StandardReadingTest, EachRuleGivesItsValueAndTheOwnReadingStaysAsItWas) {
       {"a grouping-identity byte",
        TagBuilder(4)
            .SyncsafeFrameSizes()
-           .Frame("TIT2", std::string("\x07") + Latin1Data("Title"), 0, kV4Grouped)
+           .Frame("TIT2", "\x07" + Latin1Data("Title"), 0, kV4Grouped)
            .Bytes(),
        &TagValues::title, "", "Title"},
       {"a compressed version-3 frame",
