@@ -28,6 +28,7 @@
 #include "platform/filebytesource.h"
 #include "platform/filesystem.h"
 #include "platform/lineend.h"
+#include "platform/listedfile.h"
 #include "platform/localdatetime.h"
 #include "search/keepingsink.h"
 #include "search/outcome.h"
@@ -105,6 +106,8 @@ std::string SkipLine(bool isFile, const std::string& path, SkipReason reason,
       return named + " is left out: its name holds a line break";
     case SkipReason::DeviceName:
       return named + " is left out: its name is reserved for a device";
+    case SkipReason::Loop:
+      return named + " is left out: it is the directory \"" + text + "\" again, a loop";
   }
   return {};
 }
@@ -184,19 +187,21 @@ bool PrintJson(const ResultsHandOver& handOver, bool creationDate, SkipReports& 
   const std::size_t count =
       std::min(static_cast<std::size_t>(std::max(handOver.hitCount, 0)), handOver.paths.size());
   const std::string workingDir = WorkingDirectory();
+  ListedTree tree(&handOver.folders);
   for (std::size_t i = 0; i < count; ++i) {
     const std::string& listed = handOver.paths[i];
+    const std::shared_ptr<ListedFolder> folder = tree.FolderOf(listed);
     JsonHit hit;
     // The full path, as the playlist writes it, whether the directory was given relative or not.
     hit.path = AbsolutePath(listed, workingDir, NativePathStyle());
     if (i < handOver.tags.size()) {
       hit.tags = handOver.tags[i];
     } else {
-      FileByteSource file(listed);
+      FileByteSource file(folder.get(), listed);
       hit.tags = SearchTags(file, handOver.tagReading);
     }
     std::string problem;
-    if (const std::optional<DirEntry> entry = LookupEntry(listed, &problem)) {
+    if (const std::optional<DirEntry> entry = LookupEntry(folder.get(), listed, &problem)) {
       hit.size = entry->size;
       hit.date = LocalDateTimeOf(creationDate ? entry->creation : entry->lastWrite);
     } else {
@@ -217,7 +222,8 @@ bool PrintPlaylist(const ResultsHandOver& handOver) {
   if (_setmode(_fileno(stdout), _O_BINARY) == -1) return false;
 #endif
   const std::string text =
-      JoinLines(HitsPlaylist(handOver.paths, handOver.tags, handOver.hitCount, WorkingDirectory(),
+      JoinLines(HitsPlaylist(handOver.paths, handOver.tags, handOver.folders, handOver.hitCount,
+                             WorkingDirectory(),
                              NativePathStyle(), handOver.tagReading),
                 NativeLineEnd());
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) return false;

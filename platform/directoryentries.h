@@ -31,4 +31,10 @@ std::optional<EntriesFailure> ReadDirectoryEntries(DirectoryRead& read, GiveUp a
 // Puts an entry of the read's directory where PlaceOf says it goes.
 void AddEntry(DirectoryRead& read, std::string_view name, EntryPlace place);
 
+// An entry whose status call failed, so that it is not known to be a file or a directory: a
+// name of the mask is told as a file that cannot be read, any other name in a recursive
+// listing as a directory that cannot be read (it may be one), with the system's words.
+// Nothing else is told: a name that is neither of the mask nor read recursively never counts.
+void AddUnknownEntry(DirectoryRead& read, std::string_view name, std::string text);
+
 }  // namespace quavora

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <string>
+#include <utility>
 
+#include "base/paths.h"
 #include "platform/directoryentries.h"
 #include "platform/listing.h"
 
@@ -15,14 +17,20 @@ void AddEntry(DirectoryRead& read, std::string_view name, EntryPlace place) {
       read.subdirs.emplace_back(name);
       break;
     case EntryPlace::LeftOutFile:
-      read.leftOut.push_back({std::string(name), true, SkipReason::LineBreak});
+      read.leftOut.push_back({std::string(name), true, SkipReason::LineBreak, {}});
       break;
     case EntryPlace::LeftOutSubdirectory:
-      read.leftOut.push_back({std::string(name), false, SkipReason::LineBreak});
+      read.leftOut.push_back({std::string(name), false, SkipReason::LineBreak, {}});
       break;
     case EntryPlace::None:
       break;
   }
+}
+
+void AddUnknownEntry(DirectoryRead& read, std::string_view name, std::string text) {
+  const bool isFile = HasMp3Extension(name);
+  if (!isFile && !read.recursive) return;
+  read.leftOut.push_back({std::string(name), isFile, SkipReason::Unreadable, std::move(text)});
 }
 
 void ReadListedDirectory(DirectoryRead& read, GiveUp abandoned) {

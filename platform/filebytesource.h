@@ -15,10 +15,17 @@ inline constexpr int kNotARegularFile = -1;
 // A file opened for reading only; it stays open until the source goes. Once `abandon` says so
 // (a search stopped meanwhile), it reads nothing more, so a read on a slow medium ends without
 // its remaining round trips; that is no error.
+class ListedFolder;
+
 class FileByteSource final : public ByteSource {
  public:
   // `path` is a UTF-8 byte string.
   explicit FileByteSource(const std::string& path, GiveUp abandon = {});
+  // A listed file, opened through its folder (platform/listedfile.h): `path` is its listed path,
+  // whose name is looked up in `folder`. A null folder, or one that is no longer the directory
+  // its listing read, gives kNotTheListedDirectory. The descriptor counts in the process's
+  // budget while the source is open.
+  FileByteSource(ListedFolder* folder, const std::string& path, GiveUp abandon = {});
   ~FileByteSource() override;
   FileByteSource(const FileByteSource&) = delete;
   FileByteSource& operator=(const FileByteSource&) = delete;
@@ -35,6 +42,7 @@ class FileByteSource final : public ByteSource {
 
   GiveUp abandon_;
   int error_ = 0;
+  bool budgeted_ = false;  // its descriptor is one of the process's budget
 #ifdef _WIN32
   void* file_ = nullptr;  // std::FILE*
 #else

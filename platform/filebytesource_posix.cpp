@@ -4,7 +4,10 @@
 
 #include <cerrno>
 
+#include "base/paths.h"
+#include "platform/descriptorbudget.h"
 #include "platform/filebytesource.h"
+#include "platform/listedfile.h"
 
 namespace quavora {
 
@@ -12,9 +15,10 @@ namespace {
 
 // Only a regular file can hold a tag. It is opened without waiting: opening a named pipe
 // waits for a writer that may never come, so a pipe (or a device) is refused before that.
-// The check tells the file's length too, which the read asks for next.
-int OpenRegularFile(const std::string& path, std::int64_t& length, int& error, GiveUp abandon) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+// The check tells the file's length too, which the read asks for next. `at` is the directory
+// that a relative `path` is opened from.
+int OpenRegularFile(int at, const char* path, std::int64_t& length, int& error, GiveUp abandon) {
+  const int fd = ::openat(at, path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     error = errno;
     return -1;
@@ -48,11 +52,36 @@ int OpenRegularFile(const std::string& path, std::int64_t& length, int& error, G
 // The opening tells the length too; set in the body, since a member initialiser would
 // reset the length after the opening.
 FileByteSource::FileByteSource(const std::string& path, GiveUp abandon) : abandon_(abandon) {
-  if (!Abandoned()) fd_ = OpenRegularFile(path, length_, error_, abandon_);
+  if (!Abandoned()) fd_ = OpenRegularFile(AT_FDCWD, path.c_str(), length_, error_, abandon_);
+}
+
+FileByteSource::FileByteSource(ListedFolder* folder, const std::string& path, GiveUp abandon)
+    : abandon_(abandon) {
+  if (Abandoned()) return;
+  if (folder == nullptr) {
+    error_ = kNotTheListedDirectory;
+    return;
+  }
+  // The file, and the folder when the budget keeps none for it.
+  DescriptorLease lease(DescriptorBudget::Process(), 2, abandon_);
+  if (!lease.Held()) return;
+  bool kept = false;
+  bool temporary = false;
+  const int at = folder->Descriptor(error_, kept, temporary);
+  if (kept) lease.Kept();
+  if (at < 0) return;
+  const std::string name(FileNamePart(path, PathStyle::Posix));
+  fd_ = OpenRegularFile(at, name.c_str(), length_, error_, abandon_);
+  if (temporary) ::close(at);
+  if (fd_ >= 0) {
+    lease.PassOn();
+    budgeted_ = true;
+  }
 }
 
 FileByteSource::~FileByteSource() {
   if (fd_ >= 0) ::close(fd_);
+  if (budgeted_) DescriptorBudget::Process().Give(1);
 }
 
 bool FileByteSource::IsOpen() const { return fd_ >= 0; }

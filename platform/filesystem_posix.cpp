@@ -1,6 +1,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -11,24 +12,34 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <system_error>
 #include <utility>
 
 #include "base/paths.h"
+#include "platform/beneath_posix.h"
+#include "platform/descriptorbudget.h"
 #include "platform/directoryentries.h"
 #include "platform/filesystem.h"
+#include "platform/listedfile.h"
 #include "platform/listing.h"
 
 namespace quavora {
 
+// The budget's descriptor, when it was kept within it, is given back as it closes; the search
+// directory's is one of the budget's margin.
 struct OpenDirectory {
-  explicit OpenDirectory(int descriptor) : fd(descriptor) {}
-  ~OpenDirectory() { close(fd); }
+  OpenDirectory(int descriptor, bool budgeted) : fd(descriptor), inBudget(budgeted) {}
+  ~OpenDirectory() {
+    close(fd);
+    if (inBudget) DescriptorBudget::Process().GiveKept();
+  }
   OpenDirectory(const OpenDirectory&) = delete;
   OpenDirectory& operator=(const OpenDirectory&) = delete;
   const int fd;
+  const bool inBudget;
 };
 
 namespace {
@@ -51,27 +62,42 @@ FileTime ToFileTime(std::int64_t seconds, std::int64_t nanoseconds) {
 
 std::string SystemText(int err) { return std::generic_category().message(err); }
 
-// Decides an entry by its d_type where the file system gives one, so most entries cost no
-// stat. A link counts as the file it points to; a link to a directory is not followed.
-EntryKind KindOf(int dirFd, const dirent& entry) {
+// What an entry is, or the errno code of the status call that was to tell it.
+struct KindOrFailure {
+  EntryKind kind = EntryKind::Other;
+  int error = 0;
+};
+
+KindOrFailure Followed(int dirFd, const char* name) {
   struct stat st {};
-  switch (entry.d_type) {
+  if (fstatat(dirFd, name, &st, 0) != 0) return {EntryKind::Other, errno};
+  return {S_ISREG(st.st_mode) ? EntryKind::File : EntryKind::Other, 0};
+}
+
+// Decides an entry by its d_type where the file system gives one, so most entries cost no
+// stat. A link counts as the file it points to, so only a link of the mask is looked up; a
+// link to a directory is not followed. A failed status call is told where the entry could
+// have counted: a name of the mask, or any name in a recursive listing whose type is unknown.
+KindOrFailure KindOf(int dirFd, const char* name, unsigned char type, bool recursive) {
+  switch (type) {
     case DT_REG:
-      return EntryKind::File;
+      return {EntryKind::File, 0};
     case DT_DIR:
-      return EntryKind::Directory;
+      return {EntryKind::Directory, 0};
     case DT_LNK:
-      if (fstatat(dirFd, entry.d_name, &st, 0) == 0 && S_ISREG(st.st_mode)) return EntryKind::File;
-      return EntryKind::Other;
-    case DT_UNKNOWN:
-      if (fstatat(dirFd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::Other;
-      if (S_ISREG(st.st_mode)) return EntryKind::File;
-      if (S_ISDIR(st.st_mode)) return EntryKind::Directory;
-      if (S_ISLNK(st.st_mode) && fstatat(dirFd, entry.d_name, &st, 0) == 0 && S_ISREG(st.st_mode))
-        return EntryKind::File;
-      return EntryKind::Other;
+      if (!HasMp3Extension(name)) return {};
+      return Followed(dirFd, name);
+    case DT_UNKNOWN: {
+      struct stat st {};
+      if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return {EntryKind::Other, recursive || HasMp3Extension(name) ? errno : 0};
+      if (S_ISREG(st.st_mode)) return {EntryKind::File, 0};
+      if (S_ISDIR(st.st_mode)) return {EntryKind::Directory, 0};
+      if (S_ISLNK(st.st_mode) && HasMp3Extension(name)) return Followed(dirFd, name);
+      return {};
+    }
     default:
-      return EntryKind::Other;
+      return {};
   }
 }
 
@@ -86,36 +112,59 @@ std::string OpenPath(const std::string& prefix, bool isSubdir) {
   return isSubdir ? prefix.substr(0, prefix.size() - 1) : prefix;
 }
 
-// Reads the directory's entries; an errno code on failure, 0 on success. The search directory
-// itself may be a link; a subdirectory is opened only when it is none.
-int ReadEntries(DirectoryRead& read, GiveUp abandoned) {
-  const bool isSubdir = !read.top;
-  const std::string path = OpenPath(read.prefix, isSubdir);
-  // Opened from its parent it would be found, but none of its files could be opened by
-  // their paths: it is left out as the system leaves out a path that long.
-  if (path.size() >= PATH_MAX) return ENAMETOOLONG;
-  const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (isSubdir ? O_NOFOLLOW : 0);
-  const int fd = isSubdir && read.parent != nullptr && !read.name.empty()
-                     ? openat(read.parent->fd, read.name.c_str(), flags)
-                     : open(path.c_str(), flags);
-  read.parent.reset();
-  if (fd < 0) return errno;
-  // A stop that came while the open waited on a slow medium spares its remaining requests.
-  if (abandoned.Now()) {
-    close(fd);
-    return 0;
+// Whether a subdirectory is opened from the search directory by the path below it, as its
+// parent was not kept open; that way of opening may take a descriptor more.
+bool OpenedBeneath(const DirectoryRead& read) {
+  return !read.top && read.parent == nullptr && read.topOpened != nullptr;
+}
+
+// The directory of the read, opened for reading its entries: the search directory by its path
+// (it alone may be a link), a subdirectory from its parent by its name, or from the search
+// directory by the path below it, following no link.
+int OpenForEntries(const DirectoryRead& read, const std::string& path) {
+  const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  if (read.top) return open(path.c_str(), flags);
+  if (read.parent != nullptr && !read.name.empty())
+    return openat(read.parent->fd, read.name.c_str(), flags | O_NOFOLLOW);
+  if (OpenedBeneath(read)) {
+    const std::string_view below =
+        std::string_view(read.prefix)
+            .substr(read.topPrefixLength, read.prefix.size() - read.topPrefixLength - 1);
+    return OpenDirectoryBeneath(read.topOpened->fd, below, flags);
   }
-  struct stat self {};
-  if (fstat(fd, &self) != 0) {
-    close(fd);
-    return 0;
+  return open(path.c_str(), flags | O_NOFOLLOW);
+}
+
+#ifdef __linux__
+// The entries in the kernel's own records, 32 KiB at a time as the C library reads them, without
+// the status calls and the copy of the descriptor that a DIR stream costs.
+constexpr std::size_t kEntriesBuffer = 32768;
+
+template <class Each>
+int ForEachEntry(int fd, GiveUp abandoned, Each each) {
+  thread_local std::unique_ptr<char[]> buffer(new char[kEntriesBuffer]);
+  for (;;) {
+    if (abandoned.Now()) return 0;
+    const ssize_t got = getdents64(fd, buffer.get(), kEntriesBuffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) return 0;
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer.get() + at);
+      each(entry->d_name, entry->d_type);
+      at += entry->d_reclen;
+    }
   }
-  // Taken before the entries are read, so a change made while reading shows at the next check.
-  read.listed = ListedDirectory{path, read.prefix, read.top, StampOf(self)};
-  DIR* dir = fdopendir(fd);
+}
+#else
+template <class Each>
+int ForEachEntry(int fd, GiveUp abandoned, Each each) {
+  const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return errno;
+  DIR* dir = fdopendir(copy);
   if (dir == nullptr) {
     const int err = errno;
-    close(fd);
+    close(copy);
     return err;
   }
   int err = 0;
@@ -127,16 +176,58 @@ int ReadEntries(DirectoryRead& read, GiveUp abandoned) {
       err = errno;
       break;
     }
-    const std::string_view name = entry->d_name;
-    if (!KindMatters(name, read.recursive)) continue;
-    const EntryPlace place = PlaceOf(name, KindOf(dirfd(dir), *entry), read.recursive);
-    if (place != EntryPlace::None) AddEntry(read, name, place);
-  }
-  if (!read.subdirs.empty() && err == 0) {
-    const int kept = fcntl(dirfd(dir), F_DUPFD_CLOEXEC, 0);
-    if (kept >= 0) read.opened = std::make_shared<const OpenDirectory>(kept);
+    each(entry->d_name, entry->d_type);
   }
   closedir(dir);
+  return err;
+}
+#endif
+
+// Reads the directory's entries; an errno code on failure, 0 on success. The search directory
+// itself may be a link; a subdirectory is opened only when it is none. Its descriptors come
+// from the process's budget; it keeps the directory open for its subdirectories only within
+// the budget (the search directory's always).
+int ReadEntries(DirectoryRead& read, GiveUp abandoned) {
+  const bool isSubdir = !read.top;
+  const std::string path = OpenPath(read.prefix, isSubdir);
+  // Opened from its parent it would be found, but none of its files could be opened by
+  // their paths: it is left out as the system leaves out a path that long.
+  if (path.size() >= PATH_MAX) return ENAMETOOLONG;
+  DescriptorLease lease(DescriptorBudget::Process(), OpenedBeneath(read) ? 2 : 1, abandoned);
+  if (!lease.Held()) return 0;
+  const int fd = OpenForEntries(read, path);
+  read.parent.reset();
+  if (fd < 0) return errno;
+  // A stop that came while the open waited on a slow medium spares its remaining requests.
+  if (abandoned.Now()) {
+    close(fd);
+    return 0;
+  }
+  // Without its identity a directory could be neither checked for a loop nor stamped for the
+  // stale-tree check: it counts as unreadable.
+  struct stat self {};
+  if (fstat(fd, &self) != 0) {
+    const int err = errno;
+    close(fd);
+    return err;
+  }
+  // Taken before the entries are read, so a change made while reading shows at the next check.
+  read.listed = ListedDirectory{path, read.prefix, read.top, StampOf(self)};
+  const int err = ForEachEntry(fd, abandoned, [&read, fd](const char* name, unsigned char type) {
+    if (!KindMatters(name, read.recursive)) return;
+    const KindOrFailure kind = KindOf(fd, name, type, read.recursive);
+    if (kind.error != 0) {
+      AddUnknownEntry(read, name, SystemText(kind.error));
+      return;
+    }
+    const EntryPlace place = PlaceOf(name, kind.kind, read.recursive);
+    if (place != EntryPlace::None) AddEntry(read, name, place);
+  });
+  if (!read.subdirs.empty() && err == 0 && !abandoned.Now() && (read.top || lease.Keep())) {
+    read.opened = std::make_shared<const OpenDirectory>(fd, !read.top);
+  } else {
+    close(fd);
+  }
   // Reported by name, files and subdirectories alike.
   std::sort(read.leftOut.begin(), read.leftOut.end(),
             [](const DirectoryRead::LeftOut& a, const DirectoryRead::LeftOut& b) {
@@ -164,7 +255,10 @@ std::optional<DirStamp> StampDirectory(const std::string& path, bool followLink)
   return StampOf(st);
 }
 
-std::optional<DirEntry> LookupEntry(const std::string& path, std::string* problem) {
+namespace {
+
+// The entry of `path`, relative to the directory `at`, links followed.
+std::optional<DirEntry> EntryAt(int at, const char* path, std::string* problem) {
   const auto fail = [problem](int err) -> std::optional<DirEntry> {
     if (problem != nullptr) *problem = err == 0 ? std::string(kNotAFileText) : SystemText(err);
     return std::nullopt;
@@ -174,7 +268,7 @@ std::optional<DirEntry> LookupEntry(const std::string& path, std::string* proble
 #if defined(__linux__) && defined(STATX_BTIME)
   struct statx sx {};
   const unsigned mask = STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_BTIME;
-  if (statx(AT_FDCWD, path.c_str(), 0, mask, &sx) == 0) {
+  if (statx(at, path, 0, mask, &sx) == 0) {
     if (!S_ISREG(sx.stx_mode)) return fail(S_ISDIR(sx.stx_mode) ? EISDIR : 0);
     entry.size = sx.stx_size;
     entry.lastWrite = ToFileTime(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec);
@@ -186,12 +280,66 @@ std::optional<DirEntry> LookupEntry(const std::string& path, std::string* proble
   if (errno != ENOSYS) return fail(errno);
 #endif
   struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return fail(errno);
+  if (fstatat(at, path, &st, 0) != 0) return fail(errno);
   if (!S_ISREG(st.st_mode)) return fail(S_ISDIR(st.st_mode) ? EISDIR : 0);
   entry.size = static_cast<std::uint64_t>(st.st_size);
   entry.lastWrite = ToFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
   entry.creation = entry.lastWrite;
   return entry;
+}
+
+}  // namespace
+
+std::optional<DirEntry> LookupEntry(const std::string& path, std::string* problem) {
+  return EntryAt(AT_FDCWD, path.c_str(), problem);
+}
+
+std::optional<DirEntry> LookupEntry(ListedFolder* folder, const std::string& path,
+                                    std::string* problem) {
+  const auto fail = [problem](int err) -> std::optional<DirEntry> {
+    if (problem != nullptr) *problem = ListedFileErrorText(err);
+    return std::nullopt;
+  };
+  if (folder == nullptr) return fail(kNotTheListedDirectory);
+  // The folder, when the budget keeps none for it.
+  DescriptorLease lease(DescriptorBudget::Process(), 1);
+  int error = 0;
+  bool kept = false;
+  bool temporary = false;
+  const int at = folder->Descriptor(error, kept, temporary);
+  if (kept) lease.Kept();
+  if (at < 0) return fail(error);
+  const std::string name(FileNamePart(path, PathStyle::Posix));
+  std::optional<DirEntry> entry = EntryAt(at, name.c_str(), problem);
+  if (temporary) close(at);
+  return entry;
+}
+
+DescriptorLimit ProcessDescriptorLimit() {
+  // Without a limit to tell, the usual one of a desktop session.
+  constexpr int kUsualLimit = 1024;
+  constexpr int kMostCounted = 1 << 20;
+  DescriptorLimit limit{0, kUsualLimit};
+  rlimit rl{};
+  if (getrlimit(RLIMIT_NOFILE, &rl) == 0) {
+    limit.most = rl.rlim_cur == RLIM_INFINITY || rl.rlim_cur > static_cast<rlim_t>(kMostCounted)
+                     ? kMostCounted
+                     : static_cast<int>(rl.rlim_cur);
+  }
+  // Those open now, less the one that lists them; without /proc, the lowest ones that answer.
+  if (DIR* fds = opendir("/proc/self/fd")) {
+    while (const dirent* entry = readdir(fds)) {
+      if (entry->d_name[0] != '.') ++limit.open;
+    }
+    closedir(fds);
+    limit.open = std::max(0, limit.open - 1);
+  } else {
+    constexpr int kLowestAsked = 256;
+    for (int fd = 0; fd < std::min(limit.most, kLowestAsked); ++fd) {
+      if (fcntl(fd, F_GETFD) != -1) ++limit.open;
+    }
+  }
+  return limit;
 }
 
 CivilDate DosDateOf(FileTime time) {

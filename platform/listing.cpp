@@ -1,7 +1,6 @@
 #include "platform/listing.h"
 
-#include <cstdint>
-#include <set>
+#include <memory>
 #include <utility>
 
 #include "base/orderedreadahead.h"
@@ -11,19 +10,15 @@ namespace quavora {
 
 namespace {
 
-// The directories a walk has listed, by identity: one reached again through a bind mount
-// inside its own tree is listed once. The walk decides this in listing order, so the one kept
-// is the one a walk in a single thread keeps.
-class Visited {
- public:
-  bool Again(const DirectoryRead& read) {
-    if (!read.listed) return false;
-    return !seen_.emplace(read.listed->stamp.device, read.listed->stamp.inode).second;
+// The directory above that a directory of this stamp is, if any: the walk would go round it
+// for ever. Only the chain of its own path counts; a directory met elsewhere before is listed
+// again, as find lists it.
+const DirectoryAbove* LoopOf(const DirectoryAbove* above, const DirStamp& stamp) {
+  for (; above != nullptr; above = above->up.get()) {
+    if (above->device == stamp.device && above->inode == stamp.inode) return above;
   }
-
- private:
-  std::set<std::pair<std::uint64_t, std::uint64_t>> seen_;
-};
+  return nullptr;
+}
 
 }  // namespace
 
@@ -31,41 +26,56 @@ std::string VisitMp3Files(const std::string& dir, bool recursive, ListingVisitor
                           ReaderPool* readers, const std::atomic<bool>* stop) {
   OrderedReadAhead<DirectoryRead> ahead(
       readers, stop, [](DirectoryRead& read, GiveUp giveUp) { ReadListedDirectory(read, giveUp); });
-  const char separator = PrefixSeparator(NativePathStyle());
+  const PathStyle style = NativePathStyle();
+  const char separator = PrefixSeparator(style);
   DirectoryRead& first = ahead.Put();
-  first.prefix = dir.empty() ? std::string() : DirectoryPrefix(dir, NativePathStyle());
+  first.prefix = dir.empty() ? std::string() : DirectoryPrefix(dir, style);
   first.top = true;
   first.recursive = recursive;
-  Visited visited;
   // Depth first: a directory's subdirectories come right after it, before the directories
   // that were waiting, while the readers are already at those that follow.
   while (DirectoryRead* read = ahead.Take()) {
     // Held while its subdirectories are put in line, then by their reads alone.
     const std::shared_ptr<const OpenDirectory> opened = std::move(read->opened);
+    const std::shared_ptr<const DirectoryAbove> above = std::move(read->above);
     if (read->top && !read->failure.empty())
       return "Cannot read the directory \"" + dir + "\": " + read->failure;
-    if (visited.Again(*read)) continue;
+    const std::string path = read->prefix.substr(0, read->prefix.size() - 1);
+    if (read->listed) {
+      if (const DirectoryAbove* same = LoopOf(above.get(), read->listed->stamp)) {
+        visitor.Skipped(path, SkipReason::Loop,
+                        WithoutTrailingSeparator(read->prefix.substr(0, same->prefixLength), style));
+        continue;
+      }
+    }
     if (!read->failure.empty()) {
-      visitor.Skipped(read->prefix.substr(0, read->prefix.size() - 1),
-                      read->pathTooLong ? SkipReason::PathTooLong : SkipReason::Unreadable,
+      visitor.Skipped(path, read->pathTooLong ? SkipReason::PathTooLong : SkipReason::Unreadable,
                       read->failure);
     }
     if (read->listed) visitor.Directory(*read->listed);
     for (const DirectoryRead::LeftOut& left : read->leftOut) {
       if (left.isFile) {
-        visitor.FileLeftOut(read->prefix + left.name, left.reason);
+        visitor.FileLeftOut(read->prefix + left.name, left.reason, left.text);
       } else {
-        visitor.Skipped(read->prefix + left.name, left.reason, {});
+        visitor.Skipped(read->prefix + left.name, left.reason, left.text);
       }
     }
     for (const std::string& name : read->files) {
       if (!visitor.File(read->prefix + name)) return {};
     }
+    if (read->subdirs.empty() || !read->listed) continue;
+    const auto here = std::make_shared<const DirectoryAbove>(DirectoryAbove{
+        read->listed->stamp.device, read->listed->stamp.inode, read->prefix.size(), above});
+    const std::shared_ptr<const OpenDirectory>& top = read->top ? opened : read->topOpened;
+    const std::size_t topPrefixLength = read->top ? read->prefix.size() : read->topPrefixLength;
     for (const std::string& name : read->subdirs) {
       DirectoryRead& below = ahead.PutNext();
       below.prefix = read->prefix + name + separator;
       below.name = name;
       below.parent = opened;
+      below.topOpened = top;
+      below.topPrefixLength = topPrefixLength;
+      below.above = here;
       below.top = false;
       below.recursive = recursive;
     }

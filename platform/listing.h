@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +34,8 @@ enum class SkipReason {
   LineBreak,    // its name holds a line break, which a line of the list file cannot hold
   DeviceName,   // Windows: its name is one the system keeps for a device (CON.mp3), so its
                 // path opens the device and not the file
+  Loop,         // a directory that is one of the directories above it on its path (a bind
+                // mount of an ancestor): listing it would never end
 };
 
 // Receives the files of a listing as they are found, in listing order, on the thread that
@@ -42,17 +46,22 @@ class ListingVisitor {
   // One listed file's full path; false ends the walk there.
   virtual bool File(const std::string& path) = 0;
   // A directory below the search directory that could not be read or was left out;
-  // `systemText` holds the system's words for an unreadable one.
+  // `systemText` holds the system's words for an unreadable one, and for a loop the path of
+  // the directory above it that it is. An entry whose kind could not be told (its status call
+  // failed) in a recursive listing is told here too, as it may be a directory.
   virtual void Skipped(const std::string& dir, SkipReason reason, const std::string& systemText) {
     static_cast<void>(dir);
     static_cast<void>(reason);
     static_cast<void>(systemText);
   }
-  // A file of the mask that the listing left out, because of its name (a line break, a
-  // device's name); `path` is its full path.
-  virtual void FileLeftOut(const std::string& path, SkipReason reason) {
+  // A file of the mask that the listing left out: because of its name (a line break, a
+  // device's name), or Unreadable, with the system's words, when the status call that tells
+  // whether it is a file failed (a link that leads nowhere); `path` is its full path.
+  virtual void FileLeftOut(const std::string& path, SkipReason reason,
+                           const std::string& systemText) {
     static_cast<void>(path);
     static_cast<void>(reason);
+    static_cast<void>(systemText);
   }
   // A directory the listing read, stamped from its open handle.
   virtual void Directory(const ListedDirectory& dir) { static_cast<void>(dir); }
@@ -61,7 +70,21 @@ class ListingVisitor {
 // An open directory that its subdirectories are opened from, so that opening one costs the
 // medium a look-up of its name alone and not of every directory above it (on a share, one
 // round trip each). Shared by the reads of those subdirectories and closed after the last.
+// It is kept only within the process's descriptor budget (platform/descriptorbudget.h);
+// without it a subdirectory is opened by its path below the search directory's, which is
+// always kept, following no link on the way.
 struct OpenDirectory;
+
+// A directory on the path from the search directory down to a directory of the listing, by
+// identity; the chain runs up to the search directory. A directory that is one of those above
+// it is a loop; one met before elsewhere in the tree is not (a sibling bind mount, or a
+// directory that took the inode number of one removed during the walk), and is listed.
+struct DirectoryAbove {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::size_t prefixLength = 0;  // its directory prefix is this long a start of the one below
+  std::shared_ptr<const DirectoryAbove> up;
+};
 
 // One directory of a listing, read on its own so that several can be read at once: what the
 // walk asks for, and what the read found. A read touches nothing but its record.
@@ -72,16 +95,24 @@ struct DirectoryRead {
   std::string name;
   std::shared_ptr<const OpenDirectory> parent;
   std::shared_ptr<const OpenDirectory> opened;
+  // The search directory's open directory, and the length of its prefix: a subdirectory whose
+  // parent was not kept open is opened from it by the rest of its prefix.
+  std::shared_ptr<const OpenDirectory> topOpened;
+  std::size_t topPrefixLength = 0;
+  // The directories above it, for the walk's loop check; the read does not touch it.
+  std::shared_ptr<const DirectoryAbove> above;
   bool top = false;                  // the search directory itself, which alone may be a link
   bool recursive = false;            // its subdirectories are wanted
   std::vector<std::string> files;    // the names of its "*.mp3" files, sorted by their bytes
   std::vector<std::string> subdirs;  // the names of its subdirectories when recursive, sorted
-  // Files of the mask and subdirectories that the listing leaves out for their names, in the
-  // order the walk reports them.
+  // Files of the mask and subdirectories that the listing leaves out, for their names or as
+  // unreadable (their status call failed, `text` the system's words), in the order the walk
+  // reports them.
   struct LeftOut {
     std::string name;
     bool isFile = false;
     SkipReason reason = SkipReason::LineBreak;
+    std::string text;
   };
   std::vector<LeftOut> leftOut;
   std::optional<ListedDirectory> listed;  // the directory as opened, with its stamp
@@ -92,17 +123,20 @@ struct DirectoryRead {
 // Reads the directory of `read.prefix` into the rest of the record, which it clears first.
 // Names holding a line break (or, on Windows, naming a device) are left out; a link counts as the
 // file it points to and a link to a directory is not followed, except at the search directory
-// itself. Once `abandoned` says so, the read stops where it is (its record is then of no use), so
-// that on a slow medium it ends without its remaining round trips.
+// itself. A directory whose status call fails once it is open counts as unreadable, and so does
+// an entry of the mask whose status call fails. Once `abandoned` says so, the read stops where
+// it is (its record is then of no use), so that on a slow medium it ends without its remaining
+// round trips. It takes its descriptors from the process's budget, waiting for them if need be.
 void ReadListedDirectory(DirectoryRead& read, GiveUp abandoned = {});
 
 // Every "*.mp3" file (case-insensitive) in `dir`, and below it when `recursive`, handed to
 // `visitor` in listing order: depth first, each directory's files by name, then its
 // subdirectories by name. Each path is the directory prefix of `dir` followed by the path
 // below it. Names holding a line break (or, on Windows, naming a device) are left out and
-// reported to the visitor, as unreadable subdirectories are; directory links are not followed,
-// and a directory reached twice (a bind mount inside its own tree) is listed once. Returns the
-// system's description when the search directory itself cannot be read, empty otherwise.
+// reported to the visitor, as unreadable subdirectories and entries are; directory links are
+// not followed, and a directory that is one of the directories above it (a bind mount of an
+// ancestor) is reported as a loop and not listed. Nothing is left out without a report. Returns
+// the system's description when the search directory itself cannot be read, empty otherwise.
 //
 // With `readers`, the directories that the walk will come to next are read by the pool while
 // it hands over the ones before; the visitor hears the same calls in the same order as

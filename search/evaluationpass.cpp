@@ -53,7 +53,8 @@ EvaluationPass::EvaluationPass(const SearchRequest& request, const SearchScope& 
       tagSearch_(criteria.group == SearchGroup::Tags),
       needsEntry_(!tagSearch_ && NeedsFileFacts(criteria.file)),
       reading_(TagReadingOf(request.options)),
-      allowedHits_(AllowedCount(request.limits.maxHits)) {
+      allowedHits_(AllowedCount(request.limits.maxHits)),
+      tree_(&state.cache.listedDirs) {
   if (tagSearch_ || needsEntry_) {
     ahead_.emplace(pool, env.StopFlag(),
                    [this](Pending& pending, GiveUp giveUp) { Read(pending, giveUp); });
@@ -68,12 +69,13 @@ void EvaluationPass::Read(Pending& pending, GiveUp giveUp) const {
   pending.entry.reset();
   pending.problem.clear();
   if (tagSearch_) {
-    FileByteSource file(pending.path, giveUp);
+    FileByteSource file(pending.folder.get(), pending.path, giveUp);
     pending.tags.emplace(file, reading_);
     if (const int error = file.Error(); error != 0) pending.problem = ReadErrorText(error);
   } else {
-    pending.entry = LookupEntry(pending.path, &pending.problem);
+    pending.entry = LookupEntry(pending.folder.get(), pending.path, &pending.problem);
   }
+  pending.folder.reset();
   if (env_.control != nullptr) env_.control->FileDone();
 }
 
@@ -100,6 +102,7 @@ bool EvaluationPass::Add(std::string_view line) {
   Pending& pending = ahead_->Put();
   pending.n = n_;
   pending.path.assign(line);
+  pending.folder = tree_.FolderOf(line);
   return true;
 }
 

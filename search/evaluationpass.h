@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 
 #include "base/orderedreadahead.h"
 #include "platform/filesystem.h"
+#include "platform/listedfile.h"
 #include "search/criteria.h"
 #include "search/searchrequest.h"
 #include "search/searchscope.h"
@@ -49,13 +51,17 @@ class EvaluationPass {
   void Finish();
   // Whether a decision needs its file read (its tag, or its directory entry).
   bool Reads() const { return ahead_.has_value(); }
+  // The directory that the listing has just read, whose files come next; without it the
+  // files are read through the directories of the kept listing (platform/listedfile.h).
+  void Reading(const ListedDirectory& dir) { tree_.Reading(dir); }
 
  private:
   // A line on its way to its decision.
   struct Pending {
     std::int32_t n = 0;
     std::string path;
-    std::optional<LazyTagValues> tags;  // a tag search: the file's tag
+    std::shared_ptr<ListedFolder> folder;  // the file is read through it; let go once read
+    std::optional<LazyTagValues> tags;     // a tag search: the file's tag
     std::optional<DirEntry> entry;      // a file-data search with a date or size criterion
     std::string problem;                // why the read failed, in the system's words
   };
@@ -73,6 +79,7 @@ class EvaluationPass {
   bool needsEntry_;
   TagReading reading_;
   std::int32_t allowedHits_;
+  ListedTree tree_;
   // The lines whose decision needs a read; none when no decision does.
   std::optional<OrderedReadAhead<Pending>> ahead_;
   std::int32_t n_ = 0;

@@ -7,6 +7,7 @@
 #include "base/asciifold.h"
 #include "base/nativepath.h"
 #include "platform/filebytesource.h"
+#include "platform/listedfile.h"
 
 namespace quavora {
 namespace {
@@ -91,20 +92,22 @@ std::string WorkingDirectory() {
 }
 
 std::vector<std::string> HitsPlaylist(const std::vector<std::string>& paths,
-                                      const std::vector<TagValues>& tags, std::int32_t hitCount,
-                                      std::string_view workingDir, PathStyle style,
-                                      TagReading reading) {
+                                      const std::vector<TagValues>& tags,
+                                      const std::vector<ListedDirectory>& folders,
+                                      std::int32_t hitCount, std::string_view workingDir,
+                                      PathStyle style, TagReading reading) {
   const std::size_t count = std::min(static_cast<std::size_t>(std::max(hitCount, 0)), paths.size());
   const bool tagsCarried = tags.size() >= count;
   std::vector<PlaylistEntry> entries;
   entries.reserve(count);
+  ListedTree tree(&folders);
   for (std::size_t i = 0; i < count; ++i) {
     const std::string& path = paths[i];
     PlaylistEntry entry;
     if (tagsCarried) {
       entry.text = PlaylistText(tags[i].artist, tags[i].title, path, style);
     } else {
-      FileByteSource file(path);
+      FileByteSource file(tree.FolderOf(path).get(), path);
       const TagValues read = SearchTags(file, reading);
       entry.text = PlaylistText(read.artist, read.title, path, style);
     }

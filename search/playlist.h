@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/paths.h"
+#include "platform/listing.h"
 #include "tags/searchtags.h"
 
 namespace quavora {
@@ -36,10 +37,12 @@ std::string WorkingDirectory();
 
 // The playlist of the hits as a search handed them over: paths[k - 1] is the file of result
 // line k and tags[k - 1] its tag values when the hand-over carries them; without them each
-// hit's tag is read here, once, in the given reading.
+// hit's tag is read here, once, in the given reading, through the directories the hits were
+// listed in (`folders`, ResultsHandOver::folders).
 std::vector<std::string> HitsPlaylist(const std::vector<std::string>& paths,
-                                      const std::vector<TagValues>& tags, std::int32_t hitCount,
-                                      std::string_view workingDir, PathStyle style,
-                                      TagReading reading = TagReading::kClassic);
+                                      const std::vector<TagValues>& tags,
+                                      const std::vector<ListedDirectory>& folders,
+                                      std::int32_t hitCount, std::string_view workingDir,
+                                      PathStyle style, TagReading reading = TagReading::kClassic);
 
 }  // namespace quavora

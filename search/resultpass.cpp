@@ -49,7 +49,8 @@ ResultPass::ResultPass(const std::string& searchDir, const SearchOptions& option
       reading_(TagReadingOf(options)),
       hitCount_(HitsToShow(state)),
       tagsKept_(!options.showFileInfo &&
-                state.keptTags.size() == static_cast<std::size_t>(hitCount_)) {}
+                state.keptTags.size() == static_cast<std::size_t>(hitCount_)),
+      tree_(&state.cache.listedDirs) {}
 
 RunEnd ResultPass::Show(ResultsSink& sink) {
   ResultsHandOver handOver = Captioned(searchDir_, options_);
@@ -85,6 +86,8 @@ std::optional<RunEnd> ResultPass::Build(ResultsHandOver& handOver, std::vector<T
   }
   ListLines lines(handle);
   Pending unread;  // the hit being built when nothing is read for the lines
+  // The hits' directories go with them, for a playlist or JSON lines that read the files.
+  if (const ListedDirectory* top = tree_.Top()) handOver.folders.push_back(*top);
   // The hits are put as their paths are read, up to a window ahead of the line being built.
   for (std::int32_t put = 0, k = 1; k <= hitCount_; ++k) {
     while (put < hitCount_ && (put < k || (ahead && !ahead->Full()))) {
@@ -94,7 +97,12 @@ std::optional<RunEnd> ResultPass::Build(ResultsHandOver& handOver, std::vector<T
                                          "\" no longer holds the files of this search."
                                    : handle.error);
       }
-      (ahead ? ahead->Put() : unread).path.swap(lines.line());
+      Pending& hit = ahead ? ahead->Put() : unread;
+      hit.path.swap(lines.line());
+      hit.folder = tree_.FolderOf(hit.path);
+      if (hit.folder != nullptr && !hit.folder->Record().followLink &&
+          (handOver.folders.empty() || handOver.folders.back().prefix != hit.folder->Record().prefix))
+        handOver.folders.push_back(hit.folder->Record());
       ++put;
     }
     // With a hit put, the read-ahead gives no slot only once it is stopped.
@@ -111,11 +119,12 @@ std::optional<RunEnd> ResultPass::Build(ResultsHandOver& handOver, std::vector<T
 // Runs on a reader, touching nothing but its slot.
 void ResultPass::Read(Pending& pending, GiveUp giveUp) const {
   pending.problem.clear();
+  const std::shared_ptr<ListedFolder> folder = std::move(pending.folder);
   if (options_.showFileInfo) {
-    pending.entry = LookupEntry(pending.path, &pending.problem);
+    pending.entry = LookupEntry(folder.get(), pending.path, &pending.problem);
     return;
   }
-  FileByteSource file(pending.path, giveUp);
+  FileByteSource file(folder.get(), pending.path, giveUp);
   pending.tags = SearchTags(file, reading_);
   if (const int error = file.Error(); error != 0) pending.problem = ReadErrorText(error);
 }

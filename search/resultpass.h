@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "base/giveup.h"
 #include "base/readerpool.h"
 #include "platform/filesystem.h"
+#include "platform/listedfile.h"
 #include "search/outcome.h"
 #include "search/resultssink.h"
 #include "search/searchoptions.h"
@@ -42,6 +44,7 @@ class ResultPass {
   // A hit on its way to its result line.
   struct Pending {
     std::string path;
+    std::shared_ptr<ListedFolder> folder;  // the file is read through it; let go once read
     std::optional<DirEntry> entry;
     TagValues tags;
     std::string problem;  // why the file could not be read, in the system's words
@@ -61,6 +64,7 @@ class ResultPass {
   std::int32_t hitCount_;
   // Every hit's tag values, as a tag search kept them for album/track lines.
   bool tagsKept_;
+  ListedTree tree_;
 };
 
 }  // namespace quavora

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/listing.h"
 #include "tags/searchtags.h"
 
 namespace quavora {
@@ -22,6 +23,10 @@ struct ResultsHandOver {
   std::vector<TagValues> tags;
   // How the search read the tags, so that a playlist reads those it was not given alike.
   TagReading tagReading = TagReading::kClassic;
+  // The directories that the hits were listed in, as their listing read them, the search
+  // directory first: a playlist or the JSON lines read the files through them
+  // (platform/listedfile.h).
+  std::vector<ListedDirectory> folders;
   std::int32_t hitCount = 0;
 };
 

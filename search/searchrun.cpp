@@ -190,12 +190,13 @@ class ListingToFile : public ListingVisitor {
     tally_.Directory(dir, reason, text);
     skipped_.push_back(SkippedEntry{dir, reason, text, false});
   }
-  void FileLeftOut(const std::string& path, SkipReason reason) override {
-    tally_.FileLeftOut(path, reason);
-    skipped_.push_back(SkippedEntry{path, reason, {}, true});
+  void FileLeftOut(const std::string& path, SkipReason reason, const std::string& text) override {
+    tally_.FileLeftOut(path, reason, text);
+    skipped_.push_back(SkippedEntry{path, reason, text, true});
   }
   void Directory(const ListedDirectory& dir) override {
     directories_.push_back(dir);
+    pass_.Reading(dir);
     if (env_.control != nullptr) env_.control->FolderListed();
   }
 
@@ -378,7 +379,7 @@ std::optional<RunEnd> Run::KeepListing() {
 std::optional<RunEnd> Run::TellSkippedAgain() {
   for (const SkippedEntry& entry : state_.cache.skipped) {
     if (entry.isFile) {
-      if (scope_.HoldsFile(entry.path)) tally_.FileLeftOut(entry.path, entry.reason);
+      if (scope_.HoldsFile(entry.path)) tally_.FileLeftOut(entry.path, entry.reason, entry.text);
     } else if (scope_.HoldsDirectory(entry.path)) {
       tally_.Directory(entry.path, entry.reason, entry.text);
     }

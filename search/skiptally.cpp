@@ -1,22 +1,22 @@
 #include "search/skiptally.h"
 
-#include <system_error>
-
-#include "platform/filebytesource.h"
+#include "platform/listedfile.h"
 
 namespace quavora {
 
-std::string ReadErrorText(int error) {
-  if (error == kNotARegularFile) return std::string(kNotAFileText);
-  return std::generic_category().message(error);
-}
+std::string ReadErrorText(int error) { return ListedFileErrorText(error); }
 
 void SkipTally::Directory(const std::string& dir, SkipReason reason, const std::string& text) {
   ++counts_.directoriesLeftOut;
   if (env_.onSkipped) env_.onSkipped(dir, reason, text);
 }
 
-void SkipTally::FileLeftOut(const std::string& path, SkipReason reason) {
+void SkipTally::FileLeftOut(const std::string& path, SkipReason reason, const std::string& text) {
+  // A file whose status call failed is one that cannot be read.
+  if (reason == SkipReason::Unreadable) {
+    CannotRead(path, text);
+    return;
+  }
   ++counts_.filesLeftOut;
   if (env_.onFileSkipped) env_.onFileSkipped(path, reason, {});
 }

@@ -24,7 +24,9 @@ class SkipTally {
   SkipTally& operator=(const SkipTally&) = delete;
 
   void Directory(const std::string& dir, SkipReason reason, const std::string& text);
-  void FileLeftOut(const std::string& path, SkipReason reason);
+  // A file the listing left out; one left out as Unreadable counts as a file that cannot be
+  // read, with the system's words in `text`.
+  void FileLeftOut(const std::string& path, SkipReason reason, const std::string& text = {});
   // A file that both passes (or the tag and the entry) could not read is told only once.
   void CannotRead(const std::string& path, const std::string& text);
 

@@ -16,6 +16,7 @@
 
 #include "search/searchrun.h"
 #include "support/readers.h"
+#include "support/listing.h"
 #include "support/recordingsink.h"
 #include "support/tagbuilder.h"
 #include "support/tempdir.h"
@@ -143,7 +144,7 @@ TEST_P(ReadAheadFaults, FilesChangedSinceTheListingAreNoHits) {
       Restore(files[k]);
     }
   }
-  state.cache.listedDirs.clear();
+  testing::StampListingAgain(state.cache);
 
   const SearchOutcome tags = Run();
   EXPECT_FALSE(tags.listed);
@@ -155,6 +156,7 @@ TEST_P(ReadAheadFaults, FilesChangedSinceTheListingAreNoHits) {
   // is no hit, what still stands at a name is judged by its entry, as it always was.
   request.group = SearchGroup::FileData;
   request.file.size = RangeCriterionInput{true, kRangeBelow, "1", ""};
+  testing::StampListingAgain(state.cache);
   const SearchOutcome sizes = Run();
   ASSERT_EQ(sizes.kind, OutcomeKind::Hits);
   std::vector<std::string> untouchedHits;
@@ -171,7 +173,6 @@ TEST_P(ReadAheadFaults, FilesChangingDuringTheSearchLeaveTheOthersAlone) {
   ASSERT_EQ(Run().kind, OutcomeKind::Hits);
   for (std::size_t k = 0; k < files.size(); k += kVictimEvery) victims.insert(files[k].string());
   const std::vector<std::string> untouched = Untouched();
-  state.cache.listedDirs.clear();
   std::atomic<bool> stop{false};
   std::thread changer([&] {
     for (std::size_t round = 0; !stop; ++round) {
@@ -186,6 +187,7 @@ TEST_P(ReadAheadFaults, FilesChangingDuringTheSearchLeaveTheOthersAlone) {
     }
   });
   for (int run = 0; run < 8; ++run) {
+    testing::StampListingAgain(state.cache);
     const SearchOutcome outcome = Run();
     ASSERT_EQ(outcome.kind, OutcomeKind::Hits) << "run " << run;
     std::vector<std::string> hits;

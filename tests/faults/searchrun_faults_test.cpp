@@ -20,6 +20,7 @@
 
 #include "search/searchrun.h"
 #include "support/readers.h"
+#include "support/listing.h"
 #include "support/recordingsink.h"
 #include "support/skiprecorder.h"
 #include "support/tempdir.h"
@@ -50,11 +51,15 @@ class SearchRunFaults : public ::testing::Test {
     skips.Hook(env);
   }
 
-  SearchOutcome Run() { return SearchRun(request, env, state, sink); }
+  SearchOutcome Run() {
+    if (unseenChange) testing::StampListingAgain(state.cache);
+    unseenChange = false;
+    return SearchRun(request, env, state, sink);
+  }
 
   // A change that the directories' times do not show, made within one step of the file
   // system's clock after the listing: the next run reads the old list file.
-  void ForgetDirectoryStamps() { state.cache.listedDirs.clear(); }
+  void ForgetDirectoryStamps() { unseenChange = true; }
 
   // The cache of an earlier run that listed the music directory with its subdirectories.
   void PretendListed(std::int32_t count) {
@@ -72,6 +77,7 @@ class SearchRunFaults : public ::testing::Test {
   SearchState state;
   RecordingSink sink;
   testing::SkipRecorder skips;
+  bool unseenChange = false;
 };
 
 #ifdef _WIN32

@@ -30,6 +30,7 @@
 #include "form/recordingservices.h"
 #include "platform/filesystem.h"
 #include "platform/permissions_apply.h"
+#include "support/listing.h"
 #include "support/tagbuilder.h"
 #include "support/tempdir.h"
 #include "ui/form/filesform.h"
@@ -528,6 +529,8 @@ TEST_F(Save, PlaylistTypeWritesThePlaylistReadingTagsTheSearchDidNotKeep) {
   handOver.lines = {bare + " (0 MB, last modified 01.01.2020)",
                     tagged + " (0 MB, last modified 01.01.2020)"};
   handOver.paths = {bare, tagged};
+  // The tags are read through the directories the hits were listed in.
+  handOver.folders = testing::ListMp3Files(dir_.Str(), true, 0).directories;
   handOver.hitCount = 2;
   form.ShowResultLines(std::move(handOver));
   services.saveAnswers.push_back(dir_.Str("mix"));

@@ -311,7 +311,7 @@ TEST(WindowsFileSystem, FilesNamedLikeDevicesAreLeftOutAndNeverOpened) {
       listed.push_back(path);
       return true;
     }
-    void FileLeftOut(const std::string& path, SkipReason reason) override {
+    void FileLeftOut(const std::string& path, SkipReason reason, const std::string&) override {
       if (reason == SkipReason::DeviceName) leftOut.push_back(path);
     }
   } visitor;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/lineend.h"
+#include "support/listing.h"
 #include "support/tagbuilder.h"
 #include "support/tempdir.h"
 
@@ -102,7 +103,7 @@ TEST(HitsPlaylist, CarriedTagValuesNameTheFiles) {
   davis.artist = "Miles Davis";
   davis.title = "So What";
   const V lines =
-      HitsPlaylist({"/m/1.mp3", "/m/2.mp3"}, {davis, TagValues{}}, 2, "/", PathStyle::Posix);
+      HitsPlaylist({"/m/1.mp3", "/m/2.mp3"}, {davis, TagValues{}}, {}, 2, "/", PathStyle::Posix);
   EXPECT_EQ(lines, (V{"#EXTM3U", "#EXTINF:-1,Miles Davis - So What", "/m/1.mp3", "#EXTINF:-1,2",
                       "/m/2.mp3"}));
 }
@@ -113,8 +114,12 @@ TEST(HitsPlaylist, WithoutCarriedValuesEachHitsTagIsRead) {
       dir.WriteBytes("tagged.mp3", Id3v23({{"TPE1", "Abba"}, {"TIT2", "Waterloo"}})).string();
   const std::string bare = dir.WriteSized("bare.mp3", 100).string();
   const std::string gone = dir.Str("gone.mp3");
-  const V lines =
-      HitsPlaylist({tagged, bare, gone, "/not/counted.mp3"}, {}, 3, "", NativePathStyle());
+  // The files are read through the directory their listing read.
+  const std::vector<ListedDirectory> folders =
+      testing::ListMp3Files(dir.Str(), false, 10).directories;
+  ASSERT_EQ(folders.size(), 1u);
+  const V lines = HitsPlaylist({tagged, bare, gone, "/not/counted.mp3"}, {}, folders, 3, "",
+                               NativePathStyle());
   const auto own = [](const std::string& path) {
     return AbsolutePath(path, "", NativePathStyle());
   };

@@ -11,6 +11,7 @@
 #include "platform/filesystem.h"
 #include "search/listfile.h"
 #include "search/resultpass.h"
+#include "support/listing.h"
 #include "support/readers.h"
 #include "support/recordingsink.h"
 #include "support/tagbuilder.h"
@@ -59,6 +60,8 @@ struct HitRun {
     dir.WriteBytes("Quavora.temp", list);
     state.cache.listFile = AdoptListFile(env.listFilePath);
     state.cache.listedCount = static_cast<std::int32_t>(paths.size());
+    // The files are read through the directories that their listing read.
+    state.cache.listedDirs = testing::ListMp3Files(dir.Str(), true, 0).directories;
     state.hitCount = 0;
     for (std::int32_t n : hitLines) {
       ++state.hitCount;

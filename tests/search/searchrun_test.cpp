@@ -23,6 +23,7 @@
 #include "platform/utf16_win.h"
 #endif
 #include "search/listfile.h"
+#include "support/listing.h"
 #include "support/searchrunfixture.h"
 #include "support/skiprecorder.h"
 #include "support/tagbuilder.h"
@@ -326,8 +327,8 @@ TEST_F(SearchRunTest, AFileGoneSinceTheListingIsNoHitAndTheRunGoesOn) {
   ASSERT_TRUE(Run(Request(Music())).listed);
   // Removed within one step of the file system's clock, which the directory's time cannot
   // show: the run reads the old list file.
-  state_->cache.listedDirs.clear();
   fs::remove(tmp_.path() / "Music" / "b.mp3");
+  testing::StampListingAgain(state_->cache);
 
   SearchRequest request = Request(Music());
   request.file.size = RangeCriterionInput{true, kRangeBelow, "1", ""};

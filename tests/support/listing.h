@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/filesystem.h"
 #include "platform/listing.h"
+#include "search/searchstate.h"
 
 namespace quavora::testing {
 
@@ -44,6 +47,18 @@ inline Listing ListMp3Files(const std::string& dir, bool recursive, std::size_t 
     listing.directories.clear();
   }
   return listing;
+}
+
+// A kept listing's stale-tree check passed over, as a change within one tick of the file
+// system's clock passes it: each listed directory's time is taken again, and a directory that
+// is still the one listed keeps its identity, so the next search reads the list file and reads
+// its files through the directories that the listing read.
+inline void StampListingAgain(FileListCache& cache) {
+  for (ListedDirectory& dir : cache.listedDirs) {
+    const std::optional<DirStamp> now = StampDirectory(dir.path, dir.followLink);
+    if (now && now->device == dir.stamp.device && now->inode == dir.stamp.inode)
+      dir.stamp.modified = now->modified;
+  }
 }
 
 }  // namespace quavora::testing

@@ -22,6 +22,8 @@ struct SkipRecorder {
         return "line break";
       case SkipReason::DeviceName:
         return "device name";
+      case SkipReason::Loop:
+        return "loop";
     }
     return "";
   }
@@ -29,7 +31,12 @@ struct SkipRecorder {
   // Hooks the recorder into the environment's two callbacks.
   void Hook(SearchEnvironment& env) {
     env.onSkipped = [this](const std::string& dir, SkipReason reason, const std::string& text) {
-      told.push_back("dir " + dir + ": " + (text.empty() ? ReasonText(reason) : text));
+      // A loop's text names the directory above that it is.
+      if (reason == SkipReason::Loop) {
+        told.push_back("dir " + dir + ": loop to " + text);
+      } else {
+        told.push_back("dir " + dir + ": " + (text.empty() ? ReasonText(reason) : text));
+      }
     };
     env.onFileSkipped = [this](const std::string& path, SkipReason reason,
                                const std::string& text) {

@@ -78,6 +78,7 @@ void FilesMP3Form::ShowResultLines(ResultsHandOver handOver) {
   view_.SetItems(kFilesMemo, lines_);
   paths_ = std::move(handOver.paths);
   tags_ = std::move(handOver.tags);
+  folders_ = std::move(handOver.folders);
   tagReading_ = handOver.tagReading;
   hitCount_ = handOver.hitCount;
   view_.SetVisible(kFilesWindow.name, true);
@@ -124,7 +125,7 @@ void FilesMP3Form::btSaveClick() {
   const std::string path = SaveTarget(chosen->path, kind);
   const std::string failure = kind == SaveKind::Playlist
                                   ? SaveLines(path,
-                                              HitsPlaylist(paths_, tags_, hitCount_,
+                                              HitsPlaylist(paths_, tags_, folders_, hitCount_,
                                                            WorkingDirectory(), style, tagReading_),
                                               NativeLineEnd())
                                   : SaveLines(path, lines_);

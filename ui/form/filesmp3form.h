@@ -79,6 +79,8 @@ class FilesMP3Form final : public ResultsSink {
   std::vector<std::string> paths_;
   // The tag values of each line's file when the search handed them over, for a playlist.
   std::vector<TagValues> tags_;
+  // The directories the hits were listed in, which a playlist reads their tags through.
+  std::vector<ListedDirectory> folders_;
   TagReading tagReading_ = TagReading::kClassic;
   std::int32_t hitCount_ = 0;
 };
