@@ -25,42 +25,55 @@ DescriptorBudget& DescriptorBudget::Process() {
   return budget;
 }
 
-DescriptorBudget::DescriptorBudget(int total) : total_(std::max(kFewestForReads, total)) {}
+DescriptorBudget::DescriptorBudget(int total)
+    : total_(std::max(kFewestForReads, total)),
+      mostKept_(std::min(total_ / 2, total_ - kFewestForReads)),
+      free_(total_) {}
 
 bool DescriptorBudget::Take(int count, GiveUp abandon) {
   count = std::min(count, total_);
+  const auto tryTake = [this, count] {
+    int free = free_.load();
+    while (free >= count) {
+      if (free_.compare_exchange_weak(free, free - count)) return true;
+    }
+    return false;
+  };
+  if (tryTake()) return true;
   std::unique_lock<std::mutex> lock(mutex_);
-  while (taken_ + count > total_) {
-    if (abandon.Now()) return false;
-    freed_.wait_for(lock, kStopLook);
-  }
-  taken_ += count;
-  return true;
+  // Counted before the second look, so that a read giving back after it wakes this one; the
+  // time limit looks at the stop.
+  ++waiting_;
+  bool taken = false;
+  while (!(taken = tryTake()) && !abandon.Now()) freed_.wait_for(lock, kStopLook);
+  --waiting_;
+  return taken;
 }
 
 void DescriptorBudget::Give(int count) {
+  free_ += std::min(count, total_);
+  WakeWaiting();
+}
+
+void DescriptorBudget::WakeWaiting() {
+  if (waiting_.load() == 0) return;
   {
     const std::lock_guard<std::mutex> lock(mutex_);
-    taken_ -= std::min(count, total_);
   }
   freed_.notify_all();
 }
 
 bool DescriptorBudget::Keep() {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  const int mostKept = std::min(total_ / 2, total_ - kFewestForReads);
-  if (kept_ >= mostKept) return false;
-  ++kept_;
-  return true;
+  int kept = kept_.load();
+  while (kept < mostKept_) {
+    if (kept_.compare_exchange_weak(kept, kept + 1)) return true;
+  }
+  return false;
 }
 
 void DescriptorBudget::GiveKept() {
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    --kept_;
-    --taken_;
-  }
-  freed_.notify_all();
+  --kept_;
+  Give(1);
 }
 
 }  // namespace quavora

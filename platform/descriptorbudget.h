@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -43,11 +44,17 @@ class DescriptorBudget {
   int total() const { return total_; }
 
  private:
+  void WakeWaiting();
+
   const int total_;
+  const int mostKept_;
+  // Taken and given back without a lock, as every file's read does both; only a read that
+  // must wait takes the lock, and a read that gives back wakes it when one waits.
+  std::atomic<int> free_;
+  std::atomic<int> kept_{0};
+  std::atomic<int> waiting_{0};
   std::mutex mutex_;
   std::condition_variable freed_;
-  int taken_ = 0;  // kept ones included
-  int kept_ = 0;
 };
 
 // The descriptors one read has taken, given back when it ends, less those it kept or passed on.

@@ -7,7 +7,9 @@
 
 #include "base/longpath.h"
 #include "base/nativepath.h"
+#include "platform/descriptorbudget.h"
 #include "platform/filebytesource.h"
+#include "platform/listedfile.h"
 
 namespace quavora {
 
@@ -43,8 +45,32 @@ FileByteSource::FileByteSource(const std::string& path, GiveUp abandon)
   }
 }
 
+FileByteSource::FileByteSource(ListedFolder* folder, const std::string& path, GiveUp abandon)
+    : abandon_(abandon) {
+  if (Abandoned()) return;
+  if (folder == nullptr) {
+    error_ = kNotTheListedDirectory;
+    return;
+  }
+  // The C library's stream is one of the budget's.
+  DescriptorLease lease(DescriptorBudget::Process(), 1, abandon_);
+  if (!lease.Held() || !folder->Hold(error_)) return;
+  // Held by the folder, the directories on the way stay the ones listed while the path is
+  // opened; the file itself may be a link.
+  FileByteSource opened(path, abandon_);
+  if (opened.file_ == nullptr) {
+    error_ = opened.error_;
+    return;
+  }
+  file_ = opened.file_;
+  opened.file_ = nullptr;
+  lease.PassOn();
+  budgeted_ = true;
+}
+
 FileByteSource::~FileByteSource() {
   if (file_ != nullptr) std::fclose(AsFile(file_));
+  if (budgeted_) DescriptorBudget::Process().Give(1);
 }
 
 bool FileByteSource::IsOpen() const { return file_ != nullptr; }

@@ -28,20 +28,6 @@
 
 namespace quavora {
 
-// The budget's descriptor, when it was kept within it, is given back as it closes; the search
-// directory's is one of the budget's margin.
-struct OpenDirectory {
-  OpenDirectory(int descriptor, bool budgeted) : fd(descriptor), inBudget(budgeted) {}
-  ~OpenDirectory() {
-    close(fd);
-    if (inBudget) DescriptorBudget::Process().GiveKept();
-  }
-  OpenDirectory(const OpenDirectory&) = delete;
-  OpenDirectory& operator=(const OpenDirectory&) = delete;
-  const int fd;
-  const bool inBudget;
-};
-
 namespace {
 
 constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
@@ -223,7 +209,8 @@ int ReadEntries(DirectoryRead& read, GiveUp abandoned) {
     const EntryPlace place = PlaceOf(name, kind.kind, read.recursive);
     if (place != EntryPlace::None) AddEntry(read, name, place);
   });
-  if (!read.subdirs.empty() && err == 0 && !abandoned.Now() && (read.top || lease.Keep())) {
+  const bool wanted = !read.subdirs.empty() || !read.files.empty();
+  if (wanted && err == 0 && !abandoned.Now() && (read.top || lease.Keep())) {
     read.opened = std::make_shared<const OpenDirectory>(fd, !read.top);
   } else {
     close(fd);

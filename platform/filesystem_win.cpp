@@ -4,6 +4,8 @@
 #include <shlobj.h>
 #include <windows.h>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <cwctype>
 #include <iterator>
@@ -11,6 +13,7 @@
 #include <utility>
 
 #include "base/paths.h"
+#include "platform/descriptorbudget.h"
 #include "platform/directoryentries.h"
 #include "platform/filesystem.h"
 #include "platform/handleinfo_win.h"
@@ -51,24 +54,36 @@ bool NamesADevice(const std::wstring& path) {
   return length > 0 && length < MAX_PATH && std::wstring_view(full, length).starts_with(L"\\\\.\\");
 }
 
-// A file link counts as the file it points to; one that leads nowhere is left out.
-bool LinkReachesAFile(const std::string& path) {
+// What an entry is, or the Win32 error of the status call that was to tell it.
+struct KindOrFailure {
+  EntryKind kind = EntryKind::Other;
+  DWORD error = ERROR_SUCCESS;
+};
+
+// A file link counts as the file it points to, a link to a directory as none; where a link
+// leads nowhere, the error says why.
+KindOrFailure WhereLinkLeads(const std::string& path) {
   const auto wide = WidePath(path);
-  if (!wide) return false;
+  if (!wide) return {EntryKind::Other, ERROR_NO_UNICODE_TRANSLATION};
   const auto info = HandleInformation(*wide, true);
-  return info && !(info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  if (!info) {
+    const DWORD error = GetLastError();
+    return {EntryKind::Other, error != ERROR_SUCCESS ? error : ERROR_FILE_NOT_FOUND};
+  }
+  return {info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? EntryKind::Other : EntryKind::File,
+          ERROR_SUCCESS};
 }
 
 // What an entry is by the attributes that its directory gives with it. Symbolic links and
 // junctions to directories are not followed, so a loop cannot form; where a file link leads is
 // asked, at the cost of an open, only for a name of the mask.
-EntryKind KindOf(const WIN32_FIND_DATAW& data, const std::string& name, const std::string& prefix) {
+KindOrFailure KindOf(const WIN32_FIND_DATAW& data, const std::string& name,
+                     const std::string& prefix) {
   const bool link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-    return link ? EntryKind::Other : EntryKind::Directory;
-  if (!link) return EntryKind::File;
-  return HasMp3Extension(name) && LinkReachesAFile(prefix + name) ? EntryKind::File
-                                                                  : EntryKind::Other;
+    return {link ? EntryKind::Other : EntryKind::Directory, ERROR_SUCCESS};
+  if (!link) return {EntryKind::File, ERROR_SUCCESS};
+  return HasMp3Extension(name) ? WhereLinkLeads(prefix + name) : KindOrFailure{};
 }
 
 // The path a directory prefix is opened by: without its final separator, except at a drive
@@ -80,11 +95,15 @@ std::string OpenPath(const std::string& prefix) {
 }
 
 // The stamp from an open handle of the directory; a link in its place is opened itself
-// unless `followLink`.
+// unless `followLink`. None, with GetLastError telling why, when there is no directory.
 std::optional<DirStamp> StampByHandle(const std::wstring& path, bool followLink) {
   const auto info = HandleInformation(path, followLink);
-  if (!info || !(info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
-  if (!followLink && (info->dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) return std::nullopt;
+  if (!info) return std::nullopt;
+  if (!(info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+      (!followLink && (info->dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))) {
+    SetLastError(ERROR_DIRECTORY);
+    return std::nullopt;
+  }
   return DirStamp{info->dwVolumeSerialNumber,
                   (static_cast<std::uint64_t>(info->nFileIndexHigh) << 32) | info->nFileIndexLow,
                   ToFileTime(info->ftLastWriteTime)};
@@ -98,6 +117,15 @@ DWORD ReadNames(DirectoryRead& read, GiveUp abandoned) {
   const auto widePath = WidePath(path);
   const std::optional<DirStamp> stamp =
       widePath ? StampByHandle(*widePath, read.top) : std::nullopt;
+  // Without its identity a directory could be neither checked for a loop nor stamped for the
+  // stale-tree check, nor its files read through it: it counts as unreadable, for the reason
+  // of its listing when that fails too. A reparse point that took a subdirectory's place is
+  // none.
+  DWORD stampError = ERROR_SUCCESS;
+  if (!stamp) {
+    stampError = widePath ? GetLastError() : ERROR_NO_UNICODE_TRANSLATION;
+    if (stampError == ERROR_SUCCESS) stampError = ERROR_DIRECTORY;
+  }
   const auto pattern = WidePath(read.prefix + "*");
   if (!pattern) return ERROR_NO_UNICODE_TRANSLATION;
   WIN32_FIND_DATAW data;
@@ -106,7 +134,13 @@ DWORD ReadNames(DirectoryRead& read, GiveUp abandoned) {
   if (find == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     // An empty drive root has no "." entry and reports that nothing matched.
-    return error == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : error;
+    if (error != ERROR_FILE_NOT_FOUND) return error;
+    if (stamp) read.listed = ListedDirectory{path, read.prefix, read.top, *stamp};
+    return stampError;
+  }
+  if (!stamp) {
+    FindClose(find);
+    return stampError;
   }
   do {
     const std::wstring_view wide(data.cFileName);
@@ -116,18 +150,23 @@ DWORD ReadNames(DirectoryRead& read, GiveUp abandoned) {
     if (!name || !KindMatters(*name, read.recursive)) continue;
     // Made through the "\\?\" form, a name can hold a line break (left out), or be one that the
     // short form of its path gives to a device.
-    const EntryPlace place = PlaceOf(*name, KindOf(data, *name, read.prefix), read.recursive);
+    const KindOrFailure kind = KindOf(data, *name, read.prefix);
+    if (kind.error != ERROR_SUCCESS) {
+      AddUnknownEntry(read, *name, SystemErrorText(kind.error));
+      continue;
+    }
+    const EntryPlace place = PlaceOf(*name, kind.kind, read.recursive);
     const auto full = place == EntryPlace::File ? WidePath(read.prefix + *name) : std::nullopt;
     if (full && NamesADevice(*full)) {
-      read.leftOut.push_back({std::move(*name), true, SkipReason::DeviceName});
+      read.leftOut.push_back({std::move(*name), true, SkipReason::DeviceName, {}});
     } else {
       AddEntry(read, *name, place);
     }
   } while (!abandoned.Now() && FindNextFileW(find, &data));
   FindClose(find);
-  if (stamp) read.listed = ListedDirectory{path, read.prefix, read.top, *stamp};
-  // Reported as the walk of one thread reported them: files with a line break, files named
-  // like a device, then subdirectories with a line break, each by name.
+  read.listed = ListedDirectory{path, read.prefix, read.top, *stamp};
+  // Reported as the walk of one thread reported them: files with a line break or unreadable,
+  // files named like a device, then subdirectories, each by name.
   const auto group = [](const DirectoryRead::LeftOut& out) {
     return out.reason == SkipReason::DeviceName ? 1 : out.isFile ? 0 : 2;
   };
@@ -240,6 +279,11 @@ bool DirectoryExists(const std::string& path) {
   if (!wide || wide->empty()) return false;
   const DWORD attributes = GetFileAttributesW(wide->c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+DescriptorLimit ProcessDescriptorLimit() {
+  // The files are read through the C library's streams, which it counts.
+  return DescriptorLimit{0, _getmaxstdio()};
 }
 
 bool RemoveFile(const std::string& path) {

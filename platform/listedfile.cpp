@@ -13,13 +13,13 @@ ListedTree::ListedTree(const std::vector<ListedDirectory>* records) : records_(r
     top_ = MakeListedTop(records_->front());
 }
 
-void ListedTree::Reading(const ListedDirectory& dir) {
+void ListedTree::Reading(const ListedDirectory& dir, std::shared_ptr<const OpenDirectory> open) {
   if (!listing_) {
     listing_ = true;
     top_.reset();
   }
   if (dir.followLink) top_ = MakeListedTop(dir);
-  current_ = top_ != nullptr ? std::make_shared<ListedFolder>(top_, dir) : nullptr;
+  current_ = top_ != nullptr ? std::make_shared<ListedFolder>(top_, dir, std::move(open)) : nullptr;
 }
 
 const ListedDirectory* ListedTree::Top() const {

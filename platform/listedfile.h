@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -40,7 +41,9 @@ struct ListedTop;
 // (platform/descriptorbudget.h); beyond it each file's read opens the folder for itself.
 class ListedFolder {
  public:
-  ListedFolder(std::shared_ptr<ListedTop> top, ListedDirectory record);
+  // `open`: the directory as the walk keeps it open, or null.
+  ListedFolder(std::shared_ptr<ListedTop> top, ListedDirectory record,
+               std::shared_ptr<const OpenDirectory> open = nullptr);
   ~ListedFolder();
   ListedFolder(const ListedFolder&) = delete;
   ListedFolder& operator=(const ListedFolder&) = delete;
@@ -65,13 +68,15 @@ class ListedFolder {
  private:
   std::shared_ptr<ListedTop> top_;
   ListedDirectory record_;
+  std::shared_ptr<const OpenDirectory> open_;
   std::mutex mutex_;
   int error_ = 0;  // a failure that every file of the folder shares
 #ifdef _WIN32
   std::vector<void*> held_;  // HANDLEs, the search directory's first
   bool holding_ = false;
 #else
-  int fd_ = -1;  // kept open, within the budget
+  // Kept open within the budget; set once, under the lock, and read without it.
+  std::atomic<int> fd_{-1};
 #endif
 };
 
@@ -86,9 +91,10 @@ class ListedTree {
   // directories told by Reading.
   explicit ListedTree(const std::vector<ListedDirectory>* records = nullptr);
 
-  // The directory that a listing has just read, whose files come next. Once told of one, the
-  // tree takes its folders from the listing alone.
-  void Reading(const ListedDirectory& dir);
+  // The directory that a listing has just read, whose files come next, with the walk's open
+  // directory when it kept one. Once told of one, the tree takes its folders from the listing
+  // alone.
+  void Reading(const ListedDirectory& dir, std::shared_ptr<const OpenDirectory> open = nullptr);
   // The folder of a listed file's path; null when none of the listing's directories holds it.
   std::shared_ptr<ListedFolder> FolderOf(std::string_view path);
   // The search directory as its listing read it; none before it is known.

@@ -117,6 +117,11 @@ int OpenDirectoryBeneath(int top, std::string_view below, int flags) {
   return OpenDirectoryBeneathByNames(top, below, flags);
 }
 
+OpenDirectory::~OpenDirectory() {
+  ::close(fd);
+  if (inBudget) DescriptorBudget::Process().GiveKept();
+}
+
 struct ListedTop {
   explicit ListedTop(ListedDirectory dir) : record(std::move(dir)) {}
   ~ListedTop() {
@@ -128,6 +133,7 @@ struct ListedTop {
   // Opened once, as the listing opened it (a link followed), and kept while the tree and its
   // folders live: one descriptor of the budget's margin.
   int Descriptor(int& err) {
+    if (const int known = fd.load(std::memory_order_acquire); known >= 0) return known;
     const std::lock_guard<std::mutex> lock(mutex);
     if (fd < 0 && error == 0) {
       const int opened = ::open(record.path.c_str(),
@@ -135,7 +141,7 @@ struct ListedTop {
       int failure = opened < 0 ? FolderError(errno) : 0;
       if (opened >= 0 && !SameDirectory(opened, record.stamp, failure)) ::close(opened);
       if (failure == 0) {
-        fd = opened;
+        fd.store(opened, std::memory_order_release);
       } else if (Lasting(failure)) {
         error = failure;
       } else {
@@ -149,20 +155,21 @@ struct ListedTop {
 
   const ListedDirectory record;
   std::mutex mutex;
-  int fd = -1;
-  int error = 0;
+  std::atomic<int> fd{-1};
+  int error = 0;  // under the lock
 };
 
 std::shared_ptr<ListedTop> MakeListedTop(const ListedDirectory& record) {
   return std::make_shared<ListedTop>(record);
 }
 
-ListedFolder::ListedFolder(std::shared_ptr<ListedTop> top, ListedDirectory record)
-    : top_(std::move(top)), record_(std::move(record)) {}
+ListedFolder::ListedFolder(std::shared_ptr<ListedTop> top, ListedDirectory record,
+                           std::shared_ptr<const OpenDirectory> open)
+    : top_(std::move(top)), record_(std::move(record)), open_(std::move(open)) {}
 
 ListedFolder::~ListedFolder() {
   if (fd_ >= 0) {
-    ::close(fd_);
+    ::close(fd_.load());
     DescriptorBudget::Process().GiveKept();
   }
 }
@@ -170,9 +177,12 @@ ListedFolder::~ListedFolder() {
 int ListedFolder::Descriptor(int& error, bool& kept, bool& temporary) {
   kept = false;
   temporary = false;
+  // The walk's own descriptor of the directory it read, while it keeps it.
+  if (open_ != nullptr) return open_->fd;
   if (record_.followLink) return top_->Descriptor(error);
+  if (const int known = fd_.load(std::memory_order_acquire); known >= 0) return known;
   const std::lock_guard<std::mutex> lock(mutex_);
-  if (fd_ >= 0) return fd_;
+  if (const int known = fd_.load(std::memory_order_relaxed); known >= 0) return known;
   if (error_ != 0) {
     error = error_;
     return -1;
@@ -201,9 +211,9 @@ int ListedFolder::Descriptor(int& error, bool& kept, bool& temporary) {
     return -1;
   }
   if (DescriptorBudget::Process().Keep()) {
-    fd_ = fd;
+    fd_.store(fd, std::memory_order_release);
     kept = true;
-    return fd_;
+    return fd;
   }
   temporary = true;
   return fd;

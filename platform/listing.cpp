@@ -52,7 +52,7 @@ std::string VisitMp3Files(const std::string& dir, bool recursive, ListingVisitor
       visitor.Skipped(path, read->pathTooLong ? SkipReason::PathTooLong : SkipReason::Unreadable,
                       read->failure);
     }
-    if (read->listed) visitor.Directory(*read->listed);
+    if (read->listed) visitor.OpenedDirectory(*read->listed, opened);
     for (const DirectoryRead::LeftOut& left : read->leftOut) {
       if (left.isFile) {
         visitor.FileLeftOut(read->prefix + left.name, left.reason, left.text);

@@ -38,6 +38,15 @@ enum class SkipReason {
                 // mount of an ancestor): listing it would never end
 };
 
+// An open directory that its subdirectories and files are opened from, so that opening one
+// costs the medium a look-up of its name alone and not of every directory above it (on a
+// share, one round trip each). Shared by the reads of those subdirectories and files, and
+// closed after the last. It is kept only within the process's descriptor budget
+// (platform/descriptorbudget.h); without it a subdirectory is opened by its path below the
+// search directory's, which is always kept, following no link on the way, and a file through
+// its folder opened again (platform/listedfile.h).
+struct OpenDirectory;
+
 // Receives the files of a listing as they are found, in listing order, on the thread that
 // walks.
 class ListingVisitor {
@@ -65,15 +74,16 @@ class ListingVisitor {
   }
   // A directory the listing read, stamped from its open handle.
   virtual void Directory(const ListedDirectory& dir) { static_cast<void>(dir); }
+  // The same, told instead of Directory, with the directory still open when the walk kept it
+  // for the files in it (within the process's descriptor budget; else null): a pass may open
+  // those files from it (ListedTree::Reading), without opening the directory again.
+  virtual void OpenedDirectory(const ListedDirectory& dir,
+                               const std::shared_ptr<const OpenDirectory>& open) {
+    static_cast<void>(open);
+    Directory(dir);
+  }
 };
 
-// An open directory that its subdirectories are opened from, so that opening one costs the
-// medium a look-up of its name alone and not of every directory above it (on a share, one
-// round trip each). Shared by the reads of those subdirectories and closed after the last.
-// It is kept only within the process's descriptor budget (platform/descriptorbudget.h);
-// without it a subdirectory is opened by its path below the search directory's, which is
-// always kept, following no link on the way.
-struct OpenDirectory;
 
 // A directory on the path from the search directory down to a directory of the listing, by
 // identity; the chain runs up to the search directory. A directory that is one of those above
@@ -94,7 +104,7 @@ struct DirectoryRead {
   // `opened` is the directory itself, for its subdirectories, while it has any.
   std::string name;
   std::shared_ptr<const OpenDirectory> parent;
-  std::shared_ptr<const OpenDirectory> opened;
+  std::shared_ptr<const OpenDirectory> opened;  // kept for its subdirectories and its files
   // The search directory's open directory, and the length of its prefix: a subdirectory whose
   // parent was not kept open is opened from it by the rest of its prefix.
   std::shared_ptr<const OpenDirectory> topOpened;

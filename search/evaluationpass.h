@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/orderedreadahead.h"
@@ -51,9 +52,12 @@ class EvaluationPass {
   void Finish();
   // Whether a decision needs its file read (its tag, or its directory entry).
   bool Reads() const { return ahead_.has_value(); }
-  // The directory that the listing has just read, whose files come next; without it the
-  // files are read through the directories of the kept listing (platform/listedfile.h).
-  void Reading(const ListedDirectory& dir) { tree_.Reading(dir); }
+  // The directory that the listing has just read, whose files come next, with the walk's
+  // open directory when it kept one; without it the files are read through the directories
+  // of the kept listing (platform/listedfile.h).
+  void Reading(const ListedDirectory& dir, std::shared_ptr<const OpenDirectory> open) {
+    tree_.Reading(dir, std::move(open));
+  }
 
  private:
   // A line on its way to its decision.

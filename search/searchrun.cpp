@@ -194,9 +194,10 @@ class ListingToFile : public ListingVisitor {
     tally_.FileLeftOut(path, reason, text);
     skipped_.push_back(SkippedEntry{path, reason, text, true});
   }
-  void Directory(const ListedDirectory& dir) override {
+  void OpenedDirectory(const ListedDirectory& dir,
+                       const std::shared_ptr<const OpenDirectory>& open) override {
     directories_.push_back(dir);
-    pass_.Reading(dir);
+    pass_.Reading(dir, open);
     if (env_.control != nullptr) env_.control->FolderListed();
   }
 
