@@ -18,6 +18,14 @@
 #include <thread>
 #include <vector>
 
+#ifndef _WIN32
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "base/paths.h"
 #include "base/readerpool.h"
 #include "platform/filesystem.h"
@@ -283,6 +291,209 @@ TEST_P(WalkFaults, SearchesListingWhileDirectoriesChangeKeepTheOthersInOrder) {
   stop = true;
   changer.join();
 }
+
+// Collects everything a walk tells, in order: files, and "skip" lines for what it left out.
+class TellingVisitor : public ListingVisitor {
+ public:
+  explicit TellingVisitor(std::function<void(const std::string&)> onFile = {})
+      : onFile_(std::move(onFile)) {}
+  bool File(const std::string& path) override {
+    paths.push_back(path);
+    if (onFile_) onFile_(path);
+    return true;
+  }
+  void Skipped(const std::string& dir, SkipReason reason, const std::string& text) override {
+    told.push_back("dir " + dir + (reason == SkipReason::Loop ? ": loop to " : ": ") + text);
+  }
+  void FileLeftOut(const std::string& path, SkipReason, const std::string& text) override {
+    told.push_back("file " + path + ": " + text);
+  }
+
+  std::vector<std::string> paths;
+  std::vector<std::string> told;
+
+ private:
+  std::function<void(const std::string&)> onFile_;
+};
+
+#ifndef _WIN32
+// ext4 gives a removed directory's inode number to the next directory made: a directory made
+// during the walk with the number of one the walk has already listed is another directory, and
+// is listed. The change comes once the walk has let go of the removed one, and the new one lies
+// in a directory that the walk reads only after the change, with the readers as without.
+TEST_P(WalkFaults, ADirectoryMadeDuringTheWalkWithTheNumberOfOneRemovedIsListed) {
+  TempDir own;
+  own.WriteBytes("music/a/first.mp3", "");
+  own.WriteBytes("music/b/second.mp3", "");
+  own.WriteBytes("music/b/c/kept.mp3", "");
+  const fs::path removed = own.path() / "music" / "a";
+  const std::uint64_t number = StampDirectory(own.Str("music/a"), false)->inode;
+  std::string made;
+  TellingVisitor visitor([&](const std::string& path) {
+    if (path != own.Str("music/b/second.mp3")) return;
+    std::error_code error;
+    fs::remove_all(removed, error);
+    // The first directory made after the removal that gets its number; the others go again.
+    std::vector<fs::path> tried;
+    for (int k = 0; k < 32 && made.empty(); ++k) {
+      const fs::path dir = own.path() / "music" / "b" / "c" / ("n" + std::to_string(k));
+      fs::create_directory(dir, error);
+      if (StampDirectory(dir.string(), false)->inode == number) {
+        made = dir.string();
+      } else {
+        tried.push_back(dir);
+      }
+    }
+    for (const fs::path& dir : tried) fs::remove(dir, error);
+    if (!made.empty()) WriteFile(fs::path(made) / "new.mp3", "");
+  });
+  ReaderPool pool(readers, kListingReadAheadWindow);
+  ASSERT_EQ(VisitMp3Files(own.Str("music"), true, visitor, &pool), "");
+  if (made.empty()) GTEST_SKIP() << "this file system gave the removed number to no new directory";
+  EXPECT_EQ(visitor.paths,
+            (std::vector<std::string>{own.Str("music/a/first.mp3"), own.Str("music/b/second.mp3"),
+                                      own.Str("music/b/c/kept.mp3"), made + "/new.mp3"}));
+  EXPECT_EQ(visitor.told, std::vector<std::string>{});
+}
+
+// A link named "*.mp3" counts as the file it leads to. One that leads nowhere, or round in a
+// circle, is told as a file that cannot be read, with the system's words; one that leads to a
+// directory or a pipe is no file, as no plain file is listed that is none.
+struct LinkCase {
+  const char* name;
+  const char* target;  // relative to the link's directory
+  const char* told;    // empty: nothing is told
+  bool listed;
+};
+
+class LinksOfTheMask : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(LinksOfTheMask, AreListedOrToldNeverDropped) {
+  const LinkCase& c = GetParam();
+  TempDir own;
+  own.WriteBytes("music/real.mp3", "");
+  own.MakeDir("music/somewhere");
+  ASSERT_EQ(mkfifo(own.Str("music/pipe").c_str(), 0644), 0);
+  fs::create_symlink(c.target, own.path() / "music" / "link.mp3");
+  const std::string link = own.Str("music/link.mp3");
+  for (const bool recursive : {false, true}) {
+    SCOPED_TRACE(recursive ? "recursive" : "flat");
+    TellingVisitor visitor;
+    ASSERT_EQ(VisitMp3Files(own.Str("music"), recursive, visitor), "");
+    std::vector<std::string> listed{own.Str("music/real.mp3")};
+    if (c.listed) listed.insert(listed.begin(), link);
+    EXPECT_EQ(visitor.paths, listed);
+    EXPECT_EQ(visitor.told, *c.told == '\0' ? std::vector<std::string>{}
+                                            : std::vector<std::string>{"file " + link + ": " +
+                                                                       c.told});
+  }
+
+  // A search counts the file among those that cannot be read, in the window's memo, and tells
+  // it (one line on the command line), also when it reads the list file again.
+  SearchEnvironment env = testing::EnvironmentUnderTest();
+  env.listFilePath = own.Str("Quavora.temp");
+  std::vector<std::string> told;
+  env.onFileSkipped = [&told](const std::string& path, SkipReason reason, const std::string& text) {
+    told.push_back(path + (reason == SkipReason::Unreadable ? " unreadable: " : ": ") + text);
+  };
+  SearchRequest request;
+  request.directory = own.Str("music");
+  SearchState state;
+  RecordingSink sink;
+  for (const bool again : {false, true}) {
+    SCOPED_TRACE(again ? "the list file read again" : "listed");
+    told.clear();
+    const SearchOutcome outcome = SearchRun(request, env, state, sink);
+    EXPECT_EQ(outcome.listed, !again);
+    EXPECT_EQ(outcome.skipped.filesNotRead, *c.told == '\0' ? 0 : 1);
+    EXPECT_EQ(outcome.skipped.filesLeftOut, 0);
+    EXPECT_EQ(told, *c.told == '\0' ? std::vector<std::string>{}
+                                    : std::vector<std::string>{link + " unreadable: " + c.told});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LinksOfTheMask,
+    ::testing::Values(LinkCase{"ToAFileIsTheFile", "real.mp3", "", true},
+                      LinkCase{"LeadingNowhereCannotBeRead", "gone.mp3", "No such file or directory",
+                               false},
+                      LinkCase{"ToItselfCannotBeRead", "link.mp3",
+                               "Too many levels of symbolic links", false},
+                      LinkCase{"ToADirectoryIsNoFile", "somewhere", "", false},
+                      LinkCase{"ToAPipeIsNoFile", "pipe", "", false}),
+    [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
+
+// A bind mount, made in a mount namespace of a child process of its own: an ancestor mounted
+// below itself is a loop, told once and not followed; a directory mounted beside another is
+// listed again under its second path, as find lists it. Skipped without the right to mount.
+struct MountCase {
+  const char* name;
+  const char* source;  // below the tree
+  const char* target;
+  std::vector<std::string> listed;
+  std::vector<std::string> told;
+};
+
+class BindMounts : public ::testing::TestWithParam<MountCase> {};
+
+TEST_P(BindMounts, AreLoopsOnlyWhereTheyHoldThemselves) {
+  const MountCase& c = GetParam();
+  TempDir own;
+  own.WriteBytes("music/a/one.mp3", "");
+  own.WriteBytes("music/b/two.mp3", "");
+  own.MakeDir(c.target);
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(pipe[0]);
+    std::string out;
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount(own.Str(c.source).c_str(), own.Str(c.target).c_str(), nullptr, MS_BIND, nullptr) != 0) {
+      out = "cannot mount";
+    } else {
+      TellingVisitor visitor;
+      ReaderPool pool(testing::PoolReadersUnderTest(), kListingReadAheadWindow);
+      out = VisitMp3Files(own.Str("music"), true, visitor, &pool);
+      for (const std::string& path : visitor.paths) out += "\n" + path;
+      out += "\n--";
+      for (const std::string& line : visitor.told) out += "\n" + line;
+    }
+    const ssize_t written = ::write(pipe[1], out.data(), out.size());
+    _exit(written == static_cast<ssize_t>(out.size()) ? 0 : 1);
+  }
+  ::close(pipe[1]);
+  std::string got;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) got.append(buffer, n);
+  ::close(pipe[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (got == "cannot mount") GTEST_SKIP() << "no right to mount here";
+  std::string expected;
+  for (const std::string& path : c.listed) expected += "\n" + own.Str(path);
+  expected += "\n--";
+  for (const std::string& line : c.told) {
+    // "dir X: loop to Y", both below the tree.
+    const std::size_t colon = line.find(": loop to ");
+    expected += "\ndir " + own.Str(line.substr(4, colon - 4)) + ": loop to " +
+                own.Str(line.substr(colon + 10));
+  }
+  EXPECT_EQ(got, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, BindMounts,
+    ::testing::Values(
+        MountCase{"AnAncestorBelowItselfIsALoop", "music", "music/a/loop",
+                  {"music/a/one.mp3", "music/b/two.mp3"}, {"dir music/a/loop: loop to music"}},
+        MountCase{"TheParentBelowItselfIsALoop", "music/a", "music/a/loop",
+                  {"music/a/one.mp3", "music/b/two.mp3"}, {"dir music/a/loop: loop to music/a"}},
+        MountCase{"ASiblingIsListedAgain", "music/a", "music/b/same",
+                  {"music/a/one.mp3", "music/b/two.mp3", "music/b/same/one.mp3"}, {}}),
+    [](const ::testing::TestParamInfo<MountCase>& info) { return std::string(info.param.name); });
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Readers, WalkFaults, ::testing::Values(0, 2, 16),
                          [](const ::testing::TestParamInfo<int>& info) {
