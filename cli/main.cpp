@@ -223,8 +223,7 @@ bool PrintPlaylist(const ResultsHandOver& handOver) {
 #endif
   const std::string text =
       JoinLines(HitsPlaylist(handOver.paths, handOver.tags, handOver.folders, handOver.hitCount,
-                             WorkingDirectory(),
-                             NativePathStyle(), handOver.tagReading),
+                             WorkingDirectory(), NativePathStyle(), handOver.tagReading),
                 NativeLineEnd());
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) return false;
   return std::fflush(stdout) == 0;

@@ -57,9 +57,10 @@ void DescriptorBudget::Give(int count) {
 
 void DescriptorBudget::WakeWaiting() {
   if (waiting_.load() == 0) return;
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-  }
+  // A waiting read looks at what is free under the lock and then waits: passing through the
+  // lock puts this wake-up after its look, so it is not lost.
+  mutex_.lock();
+  mutex_.unlock();
   freed_.notify_all();
 }
 

@@ -17,8 +17,7 @@ namespace {
 std::FILE* AsFile(void* file) { return static_cast<std::FILE*>(file); }
 }  // namespace
 
-FileByteSource::FileByteSource(const std::string& path, GiveUp abandon)
-    : abandon_(abandon) {
+FileByteSource::FileByteSource(const std::string& path, GiveUp abandon) : abandon_(abandon) {
   if (Abandoned()) return;
   // The path is UTF-8; the C library of Windows opens non-ASCII names only in UTF-16.
   try {

@@ -227,8 +227,7 @@ int ReadEntries(DirectoryRead& read, GiveUp abandoned) {
 
 EntriesFailure NoDirectoryFailure() { return EntriesFailure{SystemText(ENOENT), false}; }
 
-std::optional<EntriesFailure> ReadDirectoryEntries(DirectoryRead& read,
-                                                   GiveUp abandoned) {
+std::optional<EntriesFailure> ReadDirectoryEntries(DirectoryRead& read, GiveUp abandoned) {
   const int err = ReadEntries(read, abandoned);
   if (err == 0) return std::nullopt;
   return EntriesFailure{SystemText(err), err == ENAMETOOLONG};

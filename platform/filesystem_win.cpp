@@ -4,9 +4,8 @@
 #include <shlobj.h>
 #include <windows.h>
 
-#include <cstdio>
-
 #include <algorithm>
+#include <cstdio>
 #include <cwctype>
 #include <iterator>
 #include <string_view>
@@ -184,8 +183,7 @@ EntriesFailure NoDirectoryFailure() {
   return EntriesFailure{SystemErrorText(ERROR_PATH_NOT_FOUND), false};
 }
 
-std::optional<EntriesFailure> ReadDirectoryEntries(DirectoryRead& read,
-                                                   GiveUp abandoned) {
+std::optional<EntriesFailure> ReadDirectoryEntries(DirectoryRead& read, GiveUp abandoned) {
   read.parent.reset();  // opened by its path: FindFirstFileW takes no directory to start from
   const DWORD error = ReadNames(read, abandoned);
   if (error == ERROR_SUCCESS) return std::nullopt;

@@ -40,8 +40,7 @@ std::atomic<Openat2> openat2State{Openat2::Unknown};
 // Whether the folder's failure is one that every file of it shares, not one of the moment
 // (descriptors or memory short, a signal).
 bool Lasting(int error) {
-  return error != EMFILE && error != ENFILE && error != ENOMEM && error != EINTR &&
-         error != EAGAIN;
+  return error != EMFILE && error != ENFILE && error != ENOMEM && error != EINTR && error != EAGAIN;
 }
 
 // A link or a file on the way, found by the opening, or the directory is another one.
@@ -136,8 +135,8 @@ struct ListedTop {
     if (const int known = fd.load(std::memory_order_acquire); known >= 0) return known;
     const std::lock_guard<std::mutex> lock(mutex);
     if (fd < 0 && error == 0) {
-      const int opened = ::open(record.path.c_str(),
-                                kFolderFlags | (record.followLink ? 0 : O_NOFOLLOW));
+      const int opened =
+          ::open(record.path.c_str(), kFolderFlags | (record.followLink ? 0 : O_NOFOLLOW));
       int failure = opened < 0 ? FolderError(errno) : 0;
       if (opened >= 0 && !SameDirectory(opened, record.stamp, failure)) ::close(opened);
       if (failure == 0) {
@@ -195,9 +194,9 @@ int ListedFolder::Descriptor(int& error, bool& kept, bool& temporary) {
   if (!record_.prefix.starts_with(topPrefix) || record_.prefix.size() <= topPrefix.size()) {
     failure = kNotTheListedDirectory;
   } else {
-    const std::string_view below = std::string_view(record_.prefix)
-                                       .substr(topPrefix.size(),
-                                               record_.prefix.size() - topPrefix.size() - 1);
+    const std::string_view below =
+        std::string_view(record_.prefix)
+            .substr(topPrefix.size(), record_.prefix.size() - topPrefix.size() - 1);
     fd = OpenDirectoryBeneath(top, below, kFolderFlags);
     if (fd < 0) failure = FolderError(errno);
   }

@@ -64,10 +64,9 @@ HANDLE HoldDirectory(const std::string& path, bool followLink, const DirStamp* s
   } else if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
              (!followLink && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))) {
     error = kNotTheListedDirectory;
-  } else if (stamp != nullptr &&
-             (info.dwVolumeSerialNumber != stamp->device ||
-              ((static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow) !=
-                  stamp->inode)) {
+  } else if (stamp != nullptr && (info.dwVolumeSerialNumber != stamp->device ||
+                                  ((static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) |
+                                   info.nFileIndexLow) != stamp->inode)) {
     error = kNotTheListedDirectory;
   } else {
     return dir;
@@ -138,8 +137,8 @@ bool ListedFolder::Hold(int& error) {
     failure = kNotTheListedDirectory;
   } else {
     // Each directory below the search directory, down to the folder itself.
-    for (std::size_t end = record_.prefix.find('\\', topPrefix.size());
-         end != std::string::npos; end = record_.prefix.find('\\', end + 1)) {
+    for (std::size_t end = record_.prefix.find('\\', topPrefix.size()); end != std::string::npos;
+         end = record_.prefix.find('\\', end + 1)) {
       const bool last = end + 1 == record_.prefix.size();
       HANDLE dir = HoldDirectory(record_.prefix.substr(0, end), false,
                                  last ? &record_.stamp : nullptr, failure);

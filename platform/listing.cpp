@@ -43,8 +43,9 @@ std::string VisitMp3Files(const std::string& dir, bool recursive, ListingVisitor
     const std::string path = read->prefix.substr(0, read->prefix.size() - 1);
     if (read->listed) {
       if (const DirectoryAbove* same = LoopOf(above.get(), read->listed->stamp)) {
-        visitor.Skipped(path, SkipReason::Loop,
-                        WithoutTrailingSeparator(read->prefix.substr(0, same->prefixLength), style));
+        visitor.Skipped(
+            path, SkipReason::Loop,
+            WithoutTrailingSeparator(read->prefix.substr(0, same->prefixLength), style));
         continue;
       }
     }

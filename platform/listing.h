@@ -84,7 +84,6 @@ class ListingVisitor {
   }
 };
 
-
 // A directory on the path from the search directory down to a directory of the listing, by
 // identity; the chain runs up to the search directory. A directory that is one of those above
 // it is a loop; one met before elsewhere in the tree is not (a sibling bind mount, or a

@@ -66,8 +66,8 @@ class EvaluationPass {
     std::string path;
     std::shared_ptr<ListedFolder> folder;  // the file is read through it; let go once read
     std::optional<LazyTagValues> tags;     // a tag search: the file's tag
-    std::optional<DirEntry> entry;      // a file-data search with a date or size criterion
-    std::string problem;                // why the read failed, in the system's words
+    std::optional<DirEntry> entry;         // a file-data search with a date or size criterion
+    std::string problem;                   // why the read failed, in the system's words
   };
 
   void Read(Pending& pending, GiveUp giveUp) const;

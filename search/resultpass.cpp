@@ -101,7 +101,8 @@ std::optional<RunEnd> ResultPass::Build(ResultsHandOver& handOver, std::vector<T
       hit.path.swap(lines.line());
       hit.folder = tree_.FolderOf(hit.path);
       if (hit.folder != nullptr && !hit.folder->Record().followLink &&
-          (handOver.folders.empty() || handOver.folders.back().prefix != hit.folder->Record().prefix))
+          (handOver.folders.empty() ||
+           handOver.folders.back().prefix != hit.folder->Record().prefix))
         handOver.folders.push_back(hit.folder->Record());
       ++put;
     }

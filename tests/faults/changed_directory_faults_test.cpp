@@ -32,7 +32,8 @@ using testing::TempDir;
 
 const std::string kInside = Id3v23({{"TPE1", "Inside"}, {"TIT2", "Song"}});
 // Longer than the inside files, so that a size from outside would show.
-const std::string kOutside = Id3v23({{"TPE1", "Outside"}, {"TIT2", "Song"}}) + std::string(4096, 'x');
+const std::string kOutside =
+    Id3v23({{"TPE1", "Outside"}, {"TIT2", "Song"}}) + std::string(4096, 'x');
 
 // The inside files, and under "outside" the same names with other tags; in the order of
 // their bytes.
@@ -184,26 +185,50 @@ TEST_P(ChangedDirectories, AreNotFollowedByAnyRead) {
   EXPECT_EQ(skips.told, ToldLost(c));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Changes, ChangedDirectories,
-    ::testing::Values(
-        ChangeCase{"ALinkOutsideBeforeTheFirstPass", "b", Replacement::LinkOutside,
-                   When::FirstPass, {"b/three.mp3"}},
-        ChangeCase{"AnotherMovedInBeforeTheFirstPass", "b", Replacement::MovedIn,
-                   When::FirstPass, {"b/three.mp3"}},
-        ChangeCase{"AParentLinkedOutsideBeforeTheFirstPass", "Artist", Replacement::LinkOutside,
-                   When::FirstPass, {"Artist/Album/two.mp3"}},
-        ChangeCase{"AParentMovedInBeforeTheFirstPass", "Artist", Replacement::MovedIn,
-                   When::FirstPass, {"Artist/Album/two.mp3"}},
-        ChangeCase{"ALinkOutsideBeforeTheSecondPass", "b", Replacement::LinkOutside,
-                   When::SecondPass, {"b/three.mp3"}},
-        ChangeCase{"AParentMovedInBeforeTheSecondPass", "Artist", Replacement::MovedIn,
-                   When::SecondPass, {"Artist/Album/two.mp3"}},
-        ChangeCase{"ALinkOutsideBeforeThePlaylist", "b", Replacement::LinkOutside,
-                   When::AfterTheRun, {"b/three.mp3"}},
-        ChangeCase{"AParentMovedInBeforeThePlaylist", "Artist", Replacement::MovedIn,
-                   When::AfterTheRun, {"Artist/Album/two.mp3"}}),
-    [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Changes, ChangedDirectories,
+                         ::testing::Values(ChangeCase{"ALinkOutsideBeforeTheFirstPass",
+                                                      "b",
+                                                      Replacement::LinkOutside,
+                                                      When::FirstPass,
+                                                      {"b/three.mp3"}},
+                                           ChangeCase{"AnotherMovedInBeforeTheFirstPass",
+                                                      "b",
+                                                      Replacement::MovedIn,
+                                                      When::FirstPass,
+                                                      {"b/three.mp3"}},
+                                           ChangeCase{"AParentLinkedOutsideBeforeTheFirstPass",
+                                                      "Artist",
+                                                      Replacement::LinkOutside,
+                                                      When::FirstPass,
+                                                      {"Artist/Album/two.mp3"}},
+                                           ChangeCase{"AParentMovedInBeforeTheFirstPass",
+                                                      "Artist",
+                                                      Replacement::MovedIn,
+                                                      When::FirstPass,
+                                                      {"Artist/Album/two.mp3"}},
+                                           ChangeCase{"ALinkOutsideBeforeTheSecondPass",
+                                                      "b",
+                                                      Replacement::LinkOutside,
+                                                      When::SecondPass,
+                                                      {"b/three.mp3"}},
+                                           ChangeCase{"AParentMovedInBeforeTheSecondPass",
+                                                      "Artist",
+                                                      Replacement::MovedIn,
+                                                      When::SecondPass,
+                                                      {"Artist/Album/two.mp3"}},
+                                           ChangeCase{"ALinkOutsideBeforeThePlaylist",
+                                                      "b",
+                                                      Replacement::LinkOutside,
+                                                      When::AfterTheRun,
+                                                      {"b/three.mp3"}},
+                                           ChangeCase{"AParentMovedInBeforeThePlaylist",
+                                                      "Artist",
+                                                      Replacement::MovedIn,
+                                                      When::AfterTheRun,
+                                                      {"Artist/Album/two.mp3"}}),
+                         [](const ::testing::TestParamInfo<ChangeCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // A file that is itself a link stays the file it leads to, wherever that lies, as the listing
 // counted it: only the directories on the way are held to what the walk read.
@@ -214,7 +239,8 @@ TEST(ChangedDirectoriesLinks, AFileLinkIsReadAsTheFileItLeadsTo) {
   TempDir tmp;
   tmp.WriteBytes("elsewhere/real.mp3", kOutside);
   tmp.MakeDir("music/a");
-  fs::create_symlink(tmp.path() / "elsewhere" / "real.mp3", tmp.path() / "music" / "a" / "link.mp3");
+  fs::create_symlink(tmp.path() / "elsewhere" / "real.mp3",
+                     tmp.path() / "music" / "a" / "link.mp3");
   SearchEnvironment env = testing::EnvironmentUnderTest();
   env.listFilePath = tmp.Str("Quavora.temp");
   SearchRequest request;
@@ -264,21 +290,23 @@ TEST(ChangedDirectoriesChurn, ListingWhileDirectoriesTurnIntoLinksShowsNothingFr
     }
   };
   Joined changer{stop, std::thread([&] {
-    std::error_code error;
-    for (int round = 0; !stop; ++round) {
-      for (int k = 1; k < kDirs && !stop; k += 2) {
-        const fs::path dir = tmp.path() / "music" / name(k);
-        const fs::path aside = tmp.path() / ("aside-" + name(k));
-        if (round % 2 == 0) {
-          fs::rename(dir, aside, error);
-          if (!error) fs::create_directory_symlink(tmp.path() / "outside" / name(k), dir, error);
-        } else if (fs::is_symlink(fs::symlink_status(dir, error))) {
-          fs::remove(dir, error);
-          fs::rename(aside, dir, error);
-        }
-      }
-    }
-  })};
+                   std::error_code error;
+                   for (int round = 0; !stop; ++round) {
+                     for (int k = 1; k < kDirs && !stop; k += 2) {
+                       const fs::path dir = tmp.path() / "music" / name(k);
+                       const fs::path aside = tmp.path() / ("aside-" + name(k));
+                       if (round % 2 == 0) {
+                         fs::rename(dir, aside, error);
+                         if (!error)
+                           fs::create_directory_symlink(tmp.path() / "outside" / name(k), dir,
+                                                        error);
+                       } else if (fs::is_symlink(fs::symlink_status(dir, error))) {
+                         fs::remove(dir, error);
+                         fs::rename(aside, dir, error);
+                       }
+                     }
+                   }
+                 })};
   for (int run = 0; run < 12; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
     state.cache.needsRescan = true;

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "search/searchrun.h"
-#include "support/readers.h"
 #include "support/listing.h"
+#include "support/readers.h"
 #include "support/recordingsink.h"
 #include "support/tagbuilder.h"
 #include "support/tempdir.h"

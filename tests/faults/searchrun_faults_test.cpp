@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "search/searchrun.h"
-#include "support/readers.h"
 #include "support/listing.h"
+#include "support/readers.h"
 #include "support/recordingsink.h"
 #include "support/skiprecorder.h"
 #include "support/tempdir.h"

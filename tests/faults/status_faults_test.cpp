@@ -162,8 +162,8 @@ TEST_P(StatusFaults, AreToldAndCountedNeverDropped) {
   EXPECT_EQ(outcome.listed, !c.whileReading);
   if (*c.walkFailure != '\0') {
     EXPECT_EQ(outcome.kind, OutcomeKind::ListFileError);
-    EXPECT_EQ(outcome.text, "Cannot read the directory \"" + tmp.Str("music") + "\": " +
-                                c.walkFailure);
+    EXPECT_EQ(outcome.text,
+              "Cannot read the directory \"" + tmp.Str("music") + "\": " + c.walkFailure);
     return;
   }
   ASSERT_EQ(outcome.kind, OutcomeKind::Hits) << outcome.text;
@@ -203,35 +203,41 @@ TEST_P(StatusFaults, AreToldAndCountedNeverDropped) {
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, StatusFaults,
-    ::testing::Values(
-        StatusCase{"ADirectoryWhoseStatusFailsOnceOpen",
-                   Call::Fstat,
-                   "music/b",
-                   false,
-                   {"music/a.mp3", "music/link.mp3", "music/c/in-c.mp3"},
-                   {"dir music/b: Input/output error"},
-                   SkipCounts{0, 0, 1},
-                   ""},
-        StatusCase{"ALinkOfTheMaskWhoseStatusFails",
-                   Call::Fstatat,
-                   "music/link.mp3",
-                   false,
-                   {"music/a.mp3", "music/b/in-b.mp3", "music/c/in-c.mp3"},
-                   {"file music/link.mp3: Input/output error"},
-                   SkipCounts{1, 0, 0},
-                   ""},
-        StatusCase{"TheSearchDirectoryWhoseStatusFailsOnceOpen", Call::Fstat, "music", false,
-                   {}, {}, SkipCounts{}, "Input/output error"},
-        // The folder's identity is checked when its files are read: without it they are not
-        // read, and get their lines with "?" for what could not be looked up.
-        StatusCase{"AFolderWhoseStatusFailsWhenItsFilesAreRead",
-                   Call::Fstat,
-                   "music/b",
-                   true,
-                   {"music/a.mp3", "music/link.mp3", "music/b/in-b.mp3", "music/c/in-c.mp3"},
-                   {"file music/b/in-b.mp3: Input/output error"},
-                   SkipCounts{1, 0, 0},
-                   ""}),
+    ::testing::Values(StatusCase{"ADirectoryWhoseStatusFailsOnceOpen",
+                                 Call::Fstat,
+                                 "music/b",
+                                 false,
+                                 {"music/a.mp3", "music/link.mp3", "music/c/in-c.mp3"},
+                                 {"dir music/b: Input/output error"},
+                                 SkipCounts{0, 0, 1},
+                                 ""},
+                      StatusCase{"ALinkOfTheMaskWhoseStatusFails",
+                                 Call::Fstatat,
+                                 "music/link.mp3",
+                                 false,
+                                 {"music/a.mp3", "music/b/in-b.mp3", "music/c/in-c.mp3"},
+                                 {"file music/link.mp3: Input/output error"},
+                                 SkipCounts{1, 0, 0},
+                                 ""},
+                      StatusCase{"TheSearchDirectoryWhoseStatusFailsOnceOpen",
+                                 Call::Fstat,
+                                 "music",
+                                 false,
+                                 {},
+                                 {},
+                                 SkipCounts{},
+                                 "Input/output error"},
+                      // The folder's identity is checked when its files are read: without it they
+                      // are not read, and get their lines with "?" for what could not be looked up.
+                      StatusCase{
+                          "AFolderWhoseStatusFailsWhenItsFilesAreRead",
+                          Call::Fstat,
+                          "music/b",
+                          true,
+                          {"music/a.mp3", "music/link.mp3", "music/b/in-b.mp3", "music/c/in-c.mp3"},
+                          {"file music/b/in-b.mp3: Input/output error"},
+                          SkipCounts{1, 0, 0},
+                          ""}),
     [](const ::testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

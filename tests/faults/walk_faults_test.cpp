@@ -383,9 +383,9 @@ TEST_P(LinksOfTheMask, AreListedOrToldNeverDropped) {
     std::vector<std::string> listed{own.Str("music/real.mp3")};
     if (c.listed) listed.insert(listed.begin(), link);
     EXPECT_EQ(visitor.paths, listed);
-    EXPECT_EQ(visitor.told, *c.told == '\0' ? std::vector<std::string>{}
-                                            : std::vector<std::string>{"file " + link + ": " +
-                                                                       c.told});
+    EXPECT_EQ(visitor.told, *c.told == '\0'
+                                ? std::vector<std::string>{}
+                                : std::vector<std::string>{"file " + link + ": " + c.told});
   }
 
   // A search counts the file among those that cannot be read, in the window's memo, and tells
@@ -412,16 +412,17 @@ TEST_P(LinksOfTheMask, AreListedOrToldNeverDropped) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, LinksOfTheMask,
-    ::testing::Values(LinkCase{"ToAFileIsTheFile", "real.mp3", "", true},
-                      LinkCase{"LeadingNowhereCannotBeRead", "gone.mp3", "No such file or directory",
-                               false},
-                      LinkCase{"ToItselfCannotBeRead", "link.mp3",
-                               "Too many levels of symbolic links", false},
-                      LinkCase{"ToADirectoryIsNoFile", "somewhere", "", false},
-                      LinkCase{"ToAPipeIsNoFile", "pipe", "", false}),
-    [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, LinksOfTheMask,
+                         ::testing::Values(LinkCase{"ToAFileIsTheFile", "real.mp3", "", true},
+                                           LinkCase{"LeadingNowhereCannotBeRead", "gone.mp3",
+                                                    "No such file or directory", false},
+                                           LinkCase{"ToItselfCannotBeRead", "link.mp3",
+                                                    "Too many levels of symbolic links", false},
+                                           LinkCase{"ToADirectoryIsNoFile", "somewhere", "", false},
+                                           LinkCase{"ToAPipeIsNoFile", "pipe", "", false}),
+                         [](const ::testing::TestParamInfo<LinkCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // A bind mount, made in a mount namespace of a child process of its own: an ancestor mounted
 // below itself is a loop, told once and not followed; a directory mounted beside another is
@@ -449,8 +450,10 @@ TEST_P(BindMounts, AreLoopsOnlyWhereTheyHoldThemselves) {
   if (child == 0) {
     ::close(pipe[0]);
     std::string out;
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount(own.Str(c.source).c_str(), own.Str(c.target).c_str(), nullptr, MS_BIND, nullptr) != 0) {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount(own.Str(c.source).c_str(), own.Str(c.target).c_str(), nullptr, MS_BIND, nullptr) !=
+            0) {
       out = "cannot mount";
     } else {
       TellingVisitor visitor;
@@ -485,13 +488,21 @@ TEST_P(BindMounts, AreLoopsOnlyWhereTheyHoldThemselves) {
 
 INSTANTIATE_TEST_SUITE_P(
     Places, BindMounts,
-    ::testing::Values(
-        MountCase{"AnAncestorBelowItselfIsALoop", "music", "music/a/loop",
-                  {"music/a/one.mp3", "music/b/two.mp3"}, {"dir music/a/loop: loop to music"}},
-        MountCase{"TheParentBelowItselfIsALoop", "music/a", "music/a/loop",
-                  {"music/a/one.mp3", "music/b/two.mp3"}, {"dir music/a/loop: loop to music/a"}},
-        MountCase{"ASiblingIsListedAgain", "music/a", "music/b/same",
-                  {"music/a/one.mp3", "music/b/two.mp3", "music/b/same/one.mp3"}, {}}),
+    ::testing::Values(MountCase{"AnAncestorBelowItselfIsALoop",
+                                "music",
+                                "music/a/loop",
+                                {"music/a/one.mp3", "music/b/two.mp3"},
+                                {"dir music/a/loop: loop to music"}},
+                      MountCase{"TheParentBelowItselfIsALoop",
+                                "music/a",
+                                "music/a/loop",
+                                {"music/a/one.mp3", "music/b/two.mp3"},
+                                {"dir music/a/loop: loop to music/a"}},
+                      MountCase{"ASiblingIsListedAgain",
+                                "music/a",
+                                "music/b/same",
+                                {"music/a/one.mp3", "music/b/two.mp3", "music/b/same/one.mp3"},
+                                {}}),
     [](const ::testing::TestParamInfo<MountCase>& info) { return std::string(info.param.name); });
 #endif
 

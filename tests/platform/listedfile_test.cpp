@@ -147,15 +147,13 @@ TEST_P(Beneath, OpensOnlyADirectoryBelowWithoutALink) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, Beneath,
-    ::testing::Values(BeneathCase{"ADirectory", "a", true}, BeneathCase{"TwoDown", "a/b", true},
-                      BeneathCase{"ALinkOnTheWay", "link/b", false},
-                      BeneathCase{"ALinkAtTheEnd", "a/linkb", false},
-                      BeneathCase{"ALinkOutside", "out", false},
-                      BeneathCase{"AFile", "a/file", false},
-                      BeneathCase{"UpAndOut", "a/../..", false},
-                      BeneathCase{"Up", "..", false}, BeneathCase{"Missing", "a/none", false},
-                      BeneathCase{"AnAbsolutePath", "/tmp", false},
-                      BeneathCase{"Empty", "", false}),
+    ::testing::Values(
+        BeneathCase{"ADirectory", "a", true}, BeneathCase{"TwoDown", "a/b", true},
+        BeneathCase{"ALinkOnTheWay", "link/b", false},
+        BeneathCase{"ALinkAtTheEnd", "a/linkb", false}, BeneathCase{"ALinkOutside", "out", false},
+        BeneathCase{"AFile", "a/file", false}, BeneathCase{"UpAndOut", "a/../..", false},
+        BeneathCase{"Up", "..", false}, BeneathCase{"Missing", "a/none", false},
+        BeneathCase{"AnAbsolutePath", "/tmp", false}, BeneathCase{"Empty", "", false}),
     [](const ::testing::TestParamInfo<BeneathCase>& info) { return std::string(info.param.name); });
 #endif
 

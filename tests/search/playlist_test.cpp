@@ -118,8 +118,8 @@ TEST(HitsPlaylist, WithoutCarriedValuesEachHitsTagIsRead) {
   const std::vector<ListedDirectory> folders =
       testing::ListMp3Files(dir.Str(), false, 10).directories;
   ASSERT_EQ(folders.size(), 1u);
-  const V lines = HitsPlaylist({tagged, bare, gone, "/not/counted.mp3"}, {}, folders, 3, "",
-                               NativePathStyle());
+  const V lines =
+      HitsPlaylist({tagged, bare, gone, "/not/counted.mp3"}, {}, folders, 3, "", NativePathStyle());
   const auto own = [](const std::string& path) {
     return AbsolutePath(path, "", NativePathStyle());
   };
