@@ -4,7 +4,6 @@
 
 #include <cerrno>
 
-#include "base/paths.h"
 #include "platform/descriptorbudget.h"
 #include "platform/filebytesource.h"
 #include "platform/listedfile.h"
@@ -70,8 +69,7 @@ FileByteSource::FileByteSource(ListedFolder* folder, const std::string& path, Gi
   const int at = folder->Descriptor(error_, kept, temporary);
   if (kept) lease.Kept();
   if (at < 0) return;
-  const std::string name(FileNamePart(path, PathStyle::Posix));
-  fd_ = OpenRegularFile(at, name.c_str(), length_, error_, abandon_);
+  fd_ = OpenRegularFile(at, path.c_str() + ListedNameStart(path), length_, error_, abandon_);
   if (temporary) ::close(at);
   if (fd_ >= 0) {
     lease.PassOn();

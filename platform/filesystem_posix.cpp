@@ -64,7 +64,9 @@ KindOrFailure Followed(int dirFd, const char* name) {
 // stat. A link counts as the file it points to, so only a link of the mask is looked up; a
 // link to a directory is not followed. A failed status call is told where the entry could
 // have counted: a name of the mask, or any name in a recursive listing whose type is unknown.
-KindOrFailure KindOf(int dirFd, const char* name, unsigned char type, bool recursive) {
+// `entry` is the name as the system gave it, `name` the same as a view.
+KindOrFailure KindOf(int dirFd, const char* entry, std::string_view name, unsigned char type,
+                     bool recursive) {
   switch (type) {
     case DT_REG:
       return {EntryKind::File, 0};
@@ -72,14 +74,14 @@ KindOrFailure KindOf(int dirFd, const char* name, unsigned char type, bool recur
       return {EntryKind::Directory, 0};
     case DT_LNK:
       if (!HasMp3Extension(name)) return {};
-      return Followed(dirFd, name);
+      return Followed(dirFd, entry);
     case DT_UNKNOWN: {
       struct stat st {};
-      if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+      if (fstatat(dirFd, entry, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return {EntryKind::Other, recursive || HasMp3Extension(name) ? errno : 0};
       if (S_ISREG(st.st_mode)) return {EntryKind::File, 0};
       if (S_ISDIR(st.st_mode)) return {EntryKind::Directory, 0};
-      if (S_ISLNK(st.st_mode) && HasMp3Extension(name)) return Followed(dirFd, name);
+      if (S_ISLNK(st.st_mode) && HasMp3Extension(name)) return Followed(dirFd, entry);
       return {};
     }
     default:
@@ -199,9 +201,10 @@ int ReadEntries(DirectoryRead& read, GiveUp abandoned) {
   }
   // Taken before the entries are read, so a change made while reading shows at the next check.
   read.listed = ListedDirectory{path, read.prefix, read.top, StampOf(self)};
-  const int err = ForEachEntry(fd, abandoned, [&read, fd](const char* name, unsigned char type) {
+  const int err = ForEachEntry(fd, abandoned, [&read, fd](const char* entry, unsigned char type) {
+    const std::string_view name = entry;
     if (!KindMatters(name, read.recursive)) return;
-    const KindOrFailure kind = KindOf(fd, name, type, read.recursive);
+    const KindOrFailure kind = KindOf(fd, entry, name, type, read.recursive);
     if (kind.error != 0) {
       AddUnknownEntry(read, name, SystemText(kind.error));
       return;
@@ -295,8 +298,7 @@ std::optional<DirEntry> LookupEntry(ListedFolder* folder, const std::string& pat
   const int at = folder->Descriptor(error, kept, temporary);
   if (kept) lease.Kept();
   if (at < 0) return fail(error);
-  const std::string name(FileNamePart(path, PathStyle::Posix));
-  std::optional<DirEntry> entry = EntryAt(at, name.c_str(), problem);
+  std::optional<DirEntry> entry = EntryAt(at, path.c_str() + ListedNameStart(path), problem);
   if (temporary) close(at);
   return entry;
 }

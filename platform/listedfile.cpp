@@ -28,7 +28,7 @@ const ListedDirectory* ListedTree::Top() const {
 }
 
 std::shared_ptr<ListedFolder> ListedTree::FolderOf(std::string_view path) {
-  const std::string_view prefix = LineDirectory(path, NativePathStyle());
+  const std::string_view prefix = path.substr(0, ListedNameStart(path));
   if (current_ != nullptr && current_->Record().prefix == prefix) return current_;
   if (listing_ || top_ == nullptr) return nullptr;
   current_ = FromRecords(prefix);

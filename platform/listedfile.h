@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -110,6 +111,23 @@ class ListedTree {
   std::shared_ptr<ListedTop> top_;
   std::shared_ptr<ListedFolder> current_;
 };
+
+// Where the name of a listed file begins in its path: after its folder's prefix, whose last
+// character is a separator of this system. Found from the end, as every read asks it.
+inline std::size_t ListedNameStart(std::string_view path) {
+#if defined(_WIN32)
+  const std::size_t last = path.find_last_of("\\/:");
+  return last == std::string_view::npos ? 0 : last + 1;
+#elif defined(__GLIBC__)
+  const void* last = memrchr(path.data(), '/', path.size());
+  return last == nullptr
+             ? 0
+             : static_cast<std::size_t>(static_cast<const char*>(last) - path.data()) + 1;
+#else
+  const std::size_t last = path.rfind('/');
+  return last == std::string_view::npos ? 0 : last + 1;
+#endif
+}
 
 // The search directory's handle for its folders.
 std::shared_ptr<ListedTop> MakeListedTop(const ListedDirectory& record);

@@ -56,7 +56,7 @@ class EvaluationPass {
   // open directory when it kept one; without it the files are read through the directories
   // of the kept listing (platform/listedfile.h).
   void Reading(const ListedDirectory& dir, std::shared_ptr<const OpenDirectory> open) {
-    tree_.Reading(dir, std::move(open));
+    if (Reads()) tree_.Reading(dir, std::move(open));
   }
 
  private:
