@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 
 #include "platform/descriptorbudget.h"
 #include "platform/filebytesource.h"
@@ -59,6 +60,12 @@ FileByteSource::FileByteSource(ListedFolder* folder, const std::string& path, Gi
   if (Abandoned()) return;
   if (folder == nullptr) {
     error_ = kNotTheListedDirectory;
+    return;
+  }
+  // Its folder would open it, but a path longer than the system opens is one that no player or
+  // file manager given the path could open: it counts as unreadable, as by its path.
+  if (path.size() >= PATH_MAX) {
+    error_ = ENAMETOOLONG;
     return;
   }
   // The file, and the folder when the budget keeps none for it.

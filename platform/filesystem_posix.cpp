@@ -290,6 +290,8 @@ std::optional<DirEntry> LookupEntry(ListedFolder* folder, const std::string& pat
     return std::nullopt;
   };
   if (folder == nullptr) return fail(kNotTheListedDirectory);
+  // As FileByteSource: the path itself must be one the system opens.
+  if (path.size() >= PATH_MAX) return fail(ENAMETOOLONG);
   // The folder, when the budget keeps none for it.
   DescriptorLease lease(DescriptorBudget::Process(), 1);
   int error = 0;

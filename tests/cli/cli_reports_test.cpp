@@ -148,6 +148,34 @@ TEST_F(CliReports, AListedFileThatCannotBeReadGetsOneLineOnce) {
   EXPECT_NE(lines.out.find(name + " (? MB, last modified ?)\n"), std::string::npos) << lines.out;
 }
 
+// A link named "*.mp3" that leads nowhere, or round in a circle, is a file that cannot be
+// read, told once whatever the output; a link to a directory is no file, as for find -type f.
+// A directory that holds itself (a bind mount of an ancestor) is told too, elsewhere
+// (tests/faults/walk_faults_test.cpp).
+TEST_F(CliReports, ALinkOfTheMaskThatLeadsNowhereGetsOneLine) {
+  tree_.WriteBytes("music/a.mp3", "a");
+  tree_.MakeDir("music/dir");
+  std::filesystem::create_symlink("gone.mp3", tree_.path() / "music" / "nowhere.mp3");
+  std::filesystem::create_symlink("round.mp3", tree_.path() / "music" / "round.mp3");
+  std::filesystem::create_symlink("dir", tree_.path() / "music" / "dir.mp3");
+  const std::string told = "quavora-search: cannot read \"" + tree_.Str("music/nowhere.mp3") +
+                           "\": No such file or directory\n" + "quavora-search: cannot read \"" +
+                           tree_.Str("music/round.mp3") + "\": Too many levels of symbolic links\n";
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--paths"}, {"--json"}, {"--file-info"}, {"--artist", "x", "--no-subdirs"}}) {
+    SCOPED_TRACE(args[0]);
+    std::vector<std::string> withDir = args;
+    withDir.push_back(tree_.Str("music"));
+    const ProgramRun run = Run(withDir);
+    const bool hits = args[0] != "--artist";
+    EXPECT_EQ(run.exitCode, hits ? 0 : 1);
+    if (args[0] == "--paths") {
+      EXPECT_EQ(run.out, tree_.Str("music/a.mp3") + "\n");
+    }
+    EXPECT_EQ(run.err, told + (hits ? "" : "No MP3 files found whith selected search criteria!\n"));
+  }
+}
+
 // On a terminal a line break in a name is shown as "?", so each report stays one line.
 TEST_F(CliReports, ATerminalIsShownLineBreaksInNamesAsQuestionMarks) {
   tree_.WriteBytes("music/a.mp3", "a");
