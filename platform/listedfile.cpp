@@ -8,6 +8,10 @@
 
 namespace quavora {
 
+ListedFolder::ListedFolder(std::shared_ptr<ListedTop> top, ListedDirectory record,
+                           std::shared_ptr<const OpenDirectory> open)
+    : top_(std::move(top)), record_(std::move(record)), open_(std::move(open)) {}
+
 ListedTree::ListedTree(const std::vector<ListedDirectory>* records) : records_(records) {
   if (records_ != nullptr && !records_->empty() && records_->front().followLink)
     top_ = MakeListedTop(records_->front());

@@ -162,10 +162,6 @@ std::shared_ptr<ListedTop> MakeListedTop(const ListedDirectory& record) {
   return std::make_shared<ListedTop>(record);
 }
 
-ListedFolder::ListedFolder(std::shared_ptr<ListedTop> top, ListedDirectory record,
-                           std::shared_ptr<const OpenDirectory> open)
-    : top_(std::move(top)), record_(std::move(record)), open_(std::move(open)) {}
-
 ListedFolder::~ListedFolder() {
   if (fd_ >= 0) {
     ::close(fd_.load());

@@ -113,10 +113,6 @@ std::shared_ptr<ListedTop> MakeListedTop(const ListedDirectory& record) {
   return std::make_shared<ListedTop>(record);
 }
 
-ListedFolder::ListedFolder(std::shared_ptr<ListedTop> top, ListedDirectory record,
-                           std::shared_ptr<const OpenDirectory> open)
-    : top_(std::move(top)), record_(std::move(record)), open_(std::move(open)) {}
-
 ListedFolder::~ListedFolder() {
   for (void* handle : held_) CloseHandle(static_cast<HANDLE>(handle));
 }

@@ -19,6 +19,7 @@
 #include "platform/listing.h"
 #include "search/readercount.h"
 #include "search/searchrun.h"
+#include "support/childprocess.h"
 #include "support/readers.h"
 #include "support/recordingsink.h"
 #include "support/tagbuilder.h"
@@ -36,7 +37,7 @@ constexpr int kFiles = kArtists * kAlbums;
 enum class What { Walk, TagSearch, FileInfoSearch, ProgramPaths, ProgramJson };
 
 struct LimitCase {
-  const char* name;
+  std::string name;
   int limit;
   What what;
 };
@@ -151,26 +152,10 @@ TEST_P(DescriptorLimit, LosesNoFile) {
   if (c.what == What::ProgramPaths || c.what == What::ProgramJson) {
     got = Program(c.limit, c.what);
   } else {
-    int pipe[2];
-    ASSERT_EQ(::pipe(pipe), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(pipe[0]);
+    got = testing::InChild([&] {
       rlimit rl{static_cast<rlim_t>(c.limit), static_cast<rlim_t>(c.limit)};
-      const std::string text =
-          setrlimit(RLIMIT_NOFILE, &rl) == 0 ? Engine(c.what) : std::string("no limit set");
-      const ssize_t written = ::write(pipe[1], text.data(), text.size());
-      _exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
-    }
-    ::close(pipe[1]);
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
-      got.append(buffer, static_cast<std::size_t>(n));
-    ::close(pipe[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      return setrlimit(RLIMIT_NOFILE, &rl) == 0 ? Engine(c.what) : std::string("no limit set");
+    });
   }
   EXPECT_EQ(got, Counted(kFiles, 0));
 }
@@ -182,12 +167,9 @@ std::vector<LimitCase> Cases() {
                                                 {What::FileInfoSearch, "FileInfoSearch"},
                                                 {What::ProgramPaths, "ProgramPaths"},
                                                 {What::ProgramJson, "ProgramJson"}};
-  static std::vector<std::string> names;
-  names.reserve(64);
   for (const int limit : {16, 32, 128, 256}) {
     for (const auto& [what, name] : whats) {
-      names.push_back(std::string(name) + "At" + std::to_string(limit));
-      cases.push_back(LimitCase{names.back().c_str(), limit, what});
+      cases.push_back(LimitCase{std::string(name) + "At" + std::to_string(limit), limit, what});
     }
   }
   return cases;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -22,8 +23,6 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #endif
 
 #include "base/paths.h"
@@ -31,6 +30,7 @@
 #include "platform/filesystem.h"
 #include "search/readercount.h"
 #include "search/searchrun.h"
+#include "support/childprocess.h"
 #include "support/readers.h"
 #include "support/recordingsink.h"
 #include "support/tempdir.h"
@@ -333,9 +333,11 @@ TEST_P(WalkFaults, ADirectoryMadeDuringTheWalkWithTheNumberOfOneRemovedIsListed)
     if (path != own.Str("music/b/second.mp3")) return;
     std::error_code error;
     fs::remove_all(removed, error);
-    // The first directory made after the removal that gets its number; the others go again.
+    // The first directory made after the removal that gets its number, within a second (the
+    // number may come free a moment after the removal); the others go again.
     std::vector<fs::path> tried;
-    for (int k = 0; k < 32 && made.empty(); ++k) {
+    for (int k = 0; k < 200 && made.empty(); ++k) {
+      if (k % 8 == 7) std::this_thread::sleep_for(std::chrono::milliseconds(5));
       const fs::path dir = own.path() / "music" / "b" / "c" / ("n" + std::to_string(k));
       fs::create_directory(dir, error);
       if (StampDirectory(dir.string(), false)->inode == number) {
@@ -443,36 +445,19 @@ TEST_P(BindMounts, AreLoopsOnlyWhereTheyHoldThemselves) {
   own.WriteBytes("music/a/one.mp3", "");
   own.WriteBytes("music/b/two.mp3", "");
   own.MakeDir(c.target);
-  int pipe[2];
-  ASSERT_EQ(::pipe(pipe), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(pipe[0]);
-    std::string out;
+  const std::string got = testing::InChild([&] {
     if (unshare(CLONE_NEWNS) != 0 ||
         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount(own.Str(c.source).c_str(), own.Str(c.target).c_str(), nullptr, MS_BIND, nullptr) !=
-            0) {
-      out = "cannot mount";
-    } else {
-      TellingVisitor visitor;
-      ReaderPool pool(testing::PoolReadersUnderTest(), kListingReadAheadWindow);
-      out = VisitMp3Files(own.Str("music"), true, visitor, &pool);
-      for (const std::string& path : visitor.paths) out += "\n" + path;
-      out += "\n--";
-      for (const std::string& line : visitor.told) out += "\n" + line;
-    }
-    const ssize_t written = ::write(pipe[1], out.data(), out.size());
-    _exit(written == static_cast<ssize_t>(out.size()) ? 0 : 1);
-  }
-  ::close(pipe[1]);
-  std::string got;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) got.append(buffer, n);
-  ::close(pipe[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
+        mount(own.Str(c.source).c_str(), own.Str(c.target).c_str(), nullptr, MS_BIND, nullptr) != 0)
+      return std::string("cannot mount");
+    TellingVisitor visitor;
+    ReaderPool pool(testing::PoolReadersUnderTest(), kListingReadAheadWindow);
+    std::string out = VisitMp3Files(own.Str("music"), true, visitor, &pool);
+    for (const std::string& path : visitor.paths) out += "\n" + path;
+    out += "\n--";
+    for (const std::string& line : visitor.told) out += "\n" + line;
+    return out;
+  });
   if (got == "cannot mount") GTEST_SKIP() << "no right to mount here";
   std::string expected;
   for (const std::string& path : c.listed) expected += "\n" + own.Str(path);
