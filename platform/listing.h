@@ -100,7 +100,7 @@ struct DirectoryAbove {
 struct DirectoryRead {
   std::string prefix;  // the directory prefix that the paths of its files begin with
   // A subdirectory's own name, opened from `parent` when it is given (else by the prefix);
-  // `opened` is the directory itself, for its subdirectories, while it has any.
+  // `opened` is the directory itself, for its subdirectories and files, while it has any.
   std::string name;
   std::shared_ptr<const OpenDirectory> parent;
   std::shared_ptr<const OpenDirectory> opened;  // kept for its subdirectories and its files
