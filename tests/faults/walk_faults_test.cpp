@@ -23,6 +23,8 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+
+#include "support/childprocess.h"
 #endif
 
 #include "base/paths.h"
@@ -30,7 +32,6 @@
 #include "platform/filesystem.h"
 #include "search/readercount.h"
 #include "search/searchrun.h"
-#include "support/childprocess.h"
 #include "support/readers.h"
 #include "support/recordingsink.h"
 #include "support/tempdir.h"
