@@ -18,6 +18,47 @@ std::int64_t Ticks(const FILETIME& time) {
                                    time.dwLowDateTime);
 }
 
+int ErrnoOf(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_NETPATH:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return EACCES;
+    default:
+      return EIO;
+  }
+}
+
+// Opened as the C library would open it for "rb", but letting others rename, replace or delete
+// the file meanwhile: another window in the same folder puts its own list file in this one's
+// place while this one reads it, as it may on other systems.
+std::FILE* OpenLettingOthersReplace(const std::filesystem::path& native, int& error) {
+  const HANDLE handle = CreateFileW(native.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    error = ErrnoOf(GetLastError());
+    return nullptr;
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+  if (fd < 0) {
+    error = EIO;
+    CloseHandle(handle);
+    return nullptr;
+  }
+  std::FILE* file = _fdopen(fd, "rb");
+  if (file == nullptr) {
+    error = errno ? errno : EIO;
+    _close(fd);
+  }
+  return file;
+}
+
 }  // namespace
 
 OpenedFile OpenOwnFile(const std::string& path) {
@@ -30,12 +71,8 @@ OpenedFile OpenOwnFile(const std::string& path) {
     opened.error = ENOENT;  // not valid UTF-8: no file has this name
     return opened;
   }
-  errno = 0;
-  opened.file = _wfopen(native.c_str(), L"rb");
-  if (opened.file == nullptr) {
-    opened.error = errno ? errno : EIO;
-    return opened;
-  }
+  opened.file = OpenLettingOthersReplace(native, opened.error);
+  if (opened.file == nullptr) return opened;
   BY_HANDLE_FILE_INFORMATION info;
   const DWORD attributes = GetFileAttributesW(native.c_str());
   const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(opened.file)));

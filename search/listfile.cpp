@@ -130,6 +130,14 @@ void CloseListFile(ListFileHandle& handle) {
   handle.atEnd = true;
 }
 
+bool RewindListFile(ListFileHandle& handle) {
+  if (handle.file == nullptr || std::fseek(handle.file, 0, SEEK_SET) != 0) return false;
+  std::clearerr(handle.file);
+  handle.error.clear();
+  handle.atEnd = false;
+  return true;
+}
+
 FileStanding StandingOf(const std::string& path, const ListFileIdentity& expected) {
   // A fed pipe must be opened once only, by the pass that reads it.
   if (expected.trustAnyFile) return FileStanding::Own;

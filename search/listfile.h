@@ -36,6 +36,9 @@ bool OpenListFile(ListFileHandle& handle, const std::string& path,
 // `line` with the next line without its line end. A read failure sets `error` and the end mark.
 void ReadNextListLine(ListFileHandle& handle, std::string& line);
 void CloseListFile(ListFileHandle& handle);
+// Puts an open list file back at its first line and clears the end mark and the error; false,
+// with nothing read, for a file that cannot go back (a pipe) or that is not open.
+bool RewindListFile(ListFileHandle& handle);
 
 // The non-empty lines of an opened list file, read forward and numbered from 1, as both passes
 // and the result lines number them. A file edited from outside may hold empty lines, which are

@@ -88,6 +88,7 @@ void ResetRunResults(SearchState& state) {
   state.resultToFile.assign(static_cast<std::size_t>(kMaxHits) + 1, -1);
   state.hitCount = 0;
   state.keptTags.clear();
+  state.hitPaths.clear();
 }
 
 // The list file can no longer be trusted: no hit is reported and the next run lists again.
@@ -217,17 +218,19 @@ class ListingToFile : public ListingVisitor {
   std::vector<SkippedEntry> skipped_;
 };
 
-// The lines of the list file that the pass will go through, for the window's progress: a
-// quick read of a local file. A failure is left to the pass, which reports it.
+// The lines of the opened list file that the pass will go through, for the window's progress:
+// a quick read of a local file, which then starts again at its first line, so the count and
+// the pass read the same file. A file that cannot start again (a pipe) is not counted; a
+// failure is left to the pass, which reports it.
 std::int64_t LinesInScope(const SearchRequest& request, const SearchScope& scope,
-                          const SearchEnvironment& env, const ListFileIdentity& identity) {
-  ListFileHandle handle;
-  if (!OpenListFile(handle, env.listFilePath, identity)) return 0;
+                          ListFileHandle& handle) {
+  if (!RewindListFile(handle)) return 0;
   ListLines lines(handle, AllowedCount(request.limits.maxFiles));
   std::int64_t inScope = 0;
   while (lines.Next()) {
     if (scope.HoldsFile(lines.line())) ++inScope;
   }
+  if (!RewindListFile(handle)) CloseListFile(handle);
   return inScope;
 }
 
@@ -317,12 +320,16 @@ SearchOutcome Run::Ended(RunEnd end) {
   if (end.kind != OutcomeKind::Hits && end.kind != OutcomeKind::TooManyHits &&
       end.kind != OutcomeKind::NoHits)
     ResetRunResults(state_);
+  // The paths of the hits went with the lines, or serve no line.
+  std::vector<std::string>().swap(state_.hitPaths);
   return SearchOutcome{std::move(end), listed_, tally_.Counts()};
 }
 
 // A list file that is gone, or that another window or user put in place of this one's, is
 // a stale listing like a changed tree: the directory is listed again. The file that is read
-// is the one opened here, so nothing can take its place between the check and the read.
+// is the one opened here, so nothing can take its place between the check and the read, and
+// a file that takes its place later, or its removal, changes nothing of this run: the pass
+// reads the open file, and the second pass the paths it kept.
 std::optional<RunEnd> Run::DecideListing() {
   ResetRunResults(state_);
   listed_ = NeedsListing(state_.cache, request_, scope_, env_, pool_) ||
@@ -390,10 +397,9 @@ std::optional<RunEnd> Run::TellSkippedAgain() {
 // it has mostly decided already, or those in scope of the list file.
 std::optional<RunEnd> Run::BeginDeciding() {
   if (env_.control != nullptr) {
-    env_.control->BeginReading(listed_
-                                   ? state_.cache.listedCount
-                                   : LinesInScope(request_, scope_, env_, state_.cache.listFile),
-                               pass_->Reads());
+    env_.control->BeginReading(
+        listed_ ? state_.cache.listedCount : LinesInScope(request_, scope_, handle_),
+        pass_->Reads());
   }
   env_.TellStage(RunStage::FirstPass);
   return std::nullopt;
@@ -434,14 +440,11 @@ std::optional<RunEnd> Run::CheckHits() {
   return std::nullopt;
 }
 
-// The result lines go to the sink; a list file lost before the second pass ends the run
-// as a failed read of the evaluation pass would.
+// The result lines go to the sink, built from the paths the evaluation pass kept.
 RunEnd Run::ShowHits() {
   env_.TellStage(RunStage::SecondPass);
-  RunEnd end =
-      ResultPass(request_.directory, request_.options, env_, state_, &pool_, &tally_).Show(sink_);
-  if (end.kind == OutcomeKind::ListFileError) return AbandonListFile(state_, std::move(end.text));
-  return end;
+  return ResultPass(request_.directory, request_.options, env_, state_, &pool_, &tally_)
+      .Show(sink_);
 }
 
 }  // namespace
