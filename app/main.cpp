@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <cstdlib>
 
 #include "ui/qt/mainwindow.h"
 #include "ui/qt/mp3files.h"
@@ -22,5 +23,9 @@ int main(int argc, char* argv[]) {
   const quavora::SignalCloser closer(fQuavora);
 
   fQuavora.show();
-  return QApplication::exec();
+  const int status = QApplication::exec();
+  // The window closed while a read of its run never returned (a stalled network or FUSE file
+  // system): its list files are gone already, and the program ends without waiting for it.
+  if (fQuavora.RunLeftBehind()) std::_Exit(status);
+  return status;
 }

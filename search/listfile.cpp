@@ -1,5 +1,6 @@
 #include "search/listfile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,10 @@
 #include "platform/ownfile.h"
 #include "platform/uniquename.h"
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 namespace quavora {
 
 namespace {
@@ -23,11 +28,27 @@ constexpr std::size_t kInProgressBytes = 4096;
 // handler sees either an empty text or the whole name.
 char gInProgress[kInProgressBytes] = {};
 
+// The first byte as another thread sees it: its store publishes the bytes written before it.
+std::atomic_ref<char> FirstInProgressByte() { return std::atomic_ref<char>(gInProgress[0]); }
+
 void SetInProgress(const std::string& path) {
-  gInProgress[0] = '\0';
+  FirstInProgressByte().store('\0');
   if (path.empty() || path.size() >= kInProgressBytes) return;
   std::memcpy(gInProgress + 1, path.c_str() + 1, path.size());
-  gInProgress[0] = path[0];
+  FirstInProgressByte().store(path[0]);
+}
+
+// Removes a file without allocating, so also while memory runs out and in a destructor.
+void RemoveQuietly(const char* path) noexcept {
+#ifdef _WIN32
+  try {
+    std::error_code ec;
+    std::filesystem::remove(PathFromUtf8(path), ec);
+  } catch (...) {
+  }
+#else
+  ::unlink(path);
+#endif
 }
 
 std::string Failure(const char* what, const std::string& path, const std::string& description) {
@@ -207,12 +228,10 @@ void ListFileWriter::Abandon() {
     std::fclose(out_);
     out_ = nullptr;
   }
-  if (!temporary_.empty()) {
-    std::error_code ec;
-    std::filesystem::remove(NativePath(temporary_), ec);
-    temporary_.clear();
-  }
+  // The name is cleared only once the file is gone, so a program ending meanwhile finds it.
+  if (!temporary_.empty()) RemoveQuietly(temporary_.c_str());
   SetInProgress({});
+  temporary_.clear();
 }
 
 std::string ListFileWriter::Commit(ListFileIdentity& written) {
@@ -245,5 +264,13 @@ std::string ListFileWriter::Commit(ListFileIdentity& written) {
 }
 
 const char* ListFileInProgress() { return gInProgress; }
+
+void RemoveListFileInProgress() {
+  if (FirstInProgressByte().load() == '\0') return;
+  char name[kInProgressBytes];
+  std::memcpy(name, gInProgress, kInProgressBytes);
+  name[kInProgressBytes - 1] = '\0';
+  if (name[0] != '\0') RemoveQuietly(name);
+}
 
 }  // namespace quavora

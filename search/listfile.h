@@ -109,5 +109,8 @@ class ListFileWriter {
 // The temporary file that a writer is filling now, or an empty text: kept in a fixed buffer
 // so that a signal handler can remove it.
 const char* ListFileInProgress();
+// Removes that temporary file, from any thread: for a program that ends without waiting for a
+// writer that cannot go on.
+void RemoveListFileInProgress();
 
 }  // namespace quavora

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -366,6 +367,7 @@ std::optional<RunEnd> Run::KeepListing() {
   ListFileIdentity written;
   const std::string failure = listing.Commit(written);
   if (!failure.empty()) return ListFileFailure(failure);
+  if (env_.control != nullptr) env_.control->ListFileWritten(written);
   FileListCache& cache = state_.cache;
   std::vector<ListedDirectory> directories = listing.TakeDirectories();
   NoteListFileDirectory(env_.listFilePath, env_.pathStyle, directories);
@@ -451,11 +453,23 @@ RunEnd Run::ShowHits() {
 
 SearchOutcome SearchRun(const SearchRequest& request, const SearchEnvironment& env,
                         SearchState& state, ResultsSink& sink) {
-  ValidCriteria criteria;
-  // A refusal leaves the state of the previous run as it was.
-  if (std::optional<RunEnd> refused = Refuse(request, env, criteria))
-    return SearchOutcome{std::move(*refused), false, SkipCounts{}};
-  return Run(request, std::move(criteria), env, state, sink).Outcome();
+  try {
+    ValidCriteria criteria;
+    // A refusal leaves the state of the previous run as it was.
+    if (std::optional<RunEnd> refused = Refuse(request, env, criteria))
+      return SearchOutcome{std::move(*refused), false, SkipCounts{}};
+    return Run(request, std::move(criteria), env, state, sink).Outcome();
+  } catch (const std::bad_alloc&) {
+    // The run has let go of what it held by now, its readers joined, a list file it was
+    // writing removed; what it left of the cache is not trusted, so the next run lists again.
+    state.cache.needsRescan = true;
+    FileToResult(static_cast<std::size_t>(kMaxListedFiles) + 1, -1).swap(state.fileToResult);
+    ResultToFile(static_cast<std::size_t>(kMaxHits) + 1, -1).swap(state.resultToFile);
+    std::vector<TagValues>().swap(state.keptTags);
+    std::vector<std::string>().swap(state.hitPaths);
+    state.hitCount = 0;
+    return SearchOutcome{OutOfMemoryEnd(request.directory), false, SkipCounts{}};
+  }
 }
 
 DirectoryChoice ChangeSearchDirectory(std::string_view chosen, FileListCache& cache,

@@ -18,6 +18,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     fQuavora.SetResultsWindow(fFilesMP3.Form());
     fQuavora.Show();
     status = quavora::RunMessageLoop(fQuavora.Window(), fFilesMP3.Window());
+    // The window closed while a read of its run never returned: its list files are gone
+    // already, and the program ends at once, without waiting for the stuck thread.
+    if (fQuavora.Form().RunLeftBehind())
+      TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
   }
   CoUninitialize();
   return status;
