@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -149,10 +150,11 @@ int ReadEntries(DirectoryRead& read, GiveUp abandoned) {
 
 EntriesFailure NoDirectoryFailure() { return EntriesFailure{SystemText(ENOENT), false}; }
 
-std::optional<EntriesFailure> ReadDirectoryEntries(DirectoryRead& read,
-                                                   GiveUp abandoned) {
+std::optional<EntriesFailure> ReadDirectoryEntries(DirectoryRead& read, GiveUp abandoned) {
   const int err = ReadEntries(read, abandoned);
   if (err == 0) return std::nullopt;
+  // A directory the system had no memory to read is no directory left out: the search ends.
+  if (err == ENOMEM) throw std::bad_alloc();
   return EntriesFailure{SystemText(err), err == ENAMETOOLONG};
 }
 

@@ -153,14 +153,19 @@ void NoteListFileDirectory(const std::string& listFilePath, PathStyle style,
   }
 }
 
+// The readers of one pool: as many as the CPUs call for, and no more than the address space
+// affords beside the search's own memory.
 int ReaderCount(const SearchEnvironment& env) {
-  return env.readers > 0 ? env.readers : ReaderCountFor(ProcessorsInAffinityMask());
+  if (env.readers > 0) return env.readers;
+  return ReadersWithin(ReaderCountFor(ProcessorsInAffinityMask()), AddressSpaceLimit(),
+                       AddressSpacePerThread());
 }
 
-// A count the tests chose stays as it is; the search's own grows on a slow medium.
+// A count the tests chose stays as it is; the search's own grows on a slow medium, within the
+// same bound.
 SlowMedium SlowMediumFor(const SearchEnvironment& env, int mostReaders) {
   if (env.readers > 0) return {};
-  return {mostReaders, kSlowRead};
+  return {ReadersWithin(mostReaders, AddressSpaceLimit(), AddressSpacePerThread()), kSlowRead};
 }
 
 std::string LimitText(const char* fixed, std::int32_t limit) {
