@@ -5,9 +5,11 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <new>
 
 #include "base/nativepath.h"
 #include "platform/ownfile.h"
+#include "platform/uniquename.h"
 
 namespace quavora {
 
@@ -114,18 +116,29 @@ std::FILE* CreateExclusive(const std::string& path, int& error) {
     error = ENOENT;
     return nullptr;
   }
-  errno = 0;
-  const int fd = _wopen(native.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY | _O_NOINHERIT,
-                        _S_IREAD | _S_IWRITE);
+  // Not inherited, and deletable while open: a window that ends without waiting for its
+  // stuck run deletes the copy the run is writing.
+  const HANDLE handle =
+      CreateFileW(native.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD failure = GetLastError();
+    error =
+        failure == ERROR_FILE_EXISTS || failure == ERROR_ALREADY_EXISTS ? EEXIST : ErrnoOf(failure);
+    return nullptr;
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
   if (fd < 0) {
-    error = errno ? errno : EIO;
+    error = EIO;
+    CloseHandle(handle);
+    DeleteFileW(native.c_str());
     return nullptr;
   }
   std::FILE* file = _fdopen(fd, "wb");
   if (file == nullptr) {
     error = errno ? errno : EIO;
     _close(fd);
-    _wunlink(native.c_str());
+    DeleteFileW(native.c_str());
   }
   return file;
 }
@@ -141,6 +154,42 @@ int CloseCreated(std::FILE* file, const std::string& path, std::optional<FileIde
   const OpenedFile opened = OpenOwnFile(path);
   if (opened.file != nullptr) std::fclose(opened.file);
   if (opened.standing == FileStanding::Own) identity = opened.identity;
+  return 0;
+}
+
+int ReplaceWith(const std::string& from, const std::string& to) {
+  std::filesystem::path source;
+  std::filesystem::path target;
+  try {
+    source = PathFromUtf8(from);
+    target = PathFromUtf8(to);
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (...) {
+    return ENOENT;
+  }
+  if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return 0;
+  const DWORD failure = GetLastError();
+  if (failure != ERROR_ACCESS_DENIED && failure != ERROR_SHARING_VIOLATION) return ErrnoOf(failure);
+  // The file in the way is held open: it goes aside first, under a name of its own.
+  std::string aside;
+  const int moved = CreateUnderUniqueName(
+      to + ".",
+      [&target](const std::string& name) {
+        if (MoveFileExW(target.c_str(), PathFromUtf8(name).c_str(), 0)) return 0;
+        const DWORD error = GetLastError();
+        return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? EEXIST
+                                                                           : ErrnoOf(error);
+      },
+      aside);
+  if (moved != 0) return ErrnoOf(failure);
+  const std::filesystem::path asidePath = PathFromUtf8(aside);
+  if (!MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    const DWORD error = GetLastError();
+    MoveFileExW(asidePath.c_str(), target.c_str(), 0);
+    return ErrnoOf(error);
+  }
+  DeleteFileW(asidePath.c_str());
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -111,6 +112,7 @@ void ReadNextListLine(ListFileHandle& handle, std::string& line) {
   // keeps its own room from the line before.
   const bool readAny = ReadThroughLineFeed(handle.file, handle.lineBuffer, line);
   if (std::ferror(handle.file)) {
+    if (errno == ENOMEM) throw std::bad_alloc();
     handle.error =
         Failure("Cannot read the list file", handle.path, ErrnoText(errno ? errno : EIO));
     handle.atEnd = true;
@@ -203,14 +205,20 @@ ListFileWriter::ListFileWriter(std::string path) : path_(std::move(path)) {
     std::setvbuf(out_, nullptr, _IOFBF, kListBufferBytes);
     return;
   }
-  Fail(err);
   SetInProgress({});
   temporary_.clear();
+  Fail(err);
 }
 
 ListFileWriter::~ListFileWriter() { Abandon(); }
 
+// Memory that runs out while the list is written ends the search as memory that runs out
+// anywhere does, rather than as a file that cannot be written.
 void ListFileWriter::Fail(int err) {
+  if (err == ENOMEM) {
+    Abandon();
+    throw std::bad_alloc();
+  }
   if (error_ == 0) error_ = err;
 }
 
@@ -250,13 +258,11 @@ std::string ListFileWriter::Commit(ListFileIdentity& written) {
     written.known = true;
     written.file = *identity;
   }
-  std::error_code ec;
-  std::filesystem::rename(NativePath(temporary_), NativePath(path_), ec);
-  if (ec) {
-    const std::string description = ec.message();
+  if (const int err = ReplaceWith(temporary_, path_); err != 0) {
     Abandon();
     written = ListFileIdentity{};
-    return Failure("Cannot write the list file", path_, description);
+    if (err == ENOMEM) throw std::bad_alloc();
+    return Failure("Cannot write the list file", path_, ErrnoText(err));
   }
   temporary_.clear();
   SetInProgress({});

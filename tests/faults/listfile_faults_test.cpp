@@ -323,7 +323,10 @@ TEST_P(ListFileReplacedOrRemovedDuringARun, TheRunFinishesFromWhatItReadAndTheNe
       std::error_code ec;
       fs::remove(env.listFilePath, ec);
       EXPECT_FALSE(ec) << ec.message();
+#ifndef _WIN32
+      // Windows deletes a file that the run holds open once the run closes it.
       EXPECT_FALSE(fs::exists(env.listFilePath));
+#endif
     }
   };
 
