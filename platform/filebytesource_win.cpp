@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 
 #include "base/longpath.h"
 #include "base/nativepath.h"
@@ -15,8 +16,7 @@ namespace {
 std::FILE* AsFile(void* file) { return static_cast<std::FILE*>(file); }
 }  // namespace
 
-FileByteSource::FileByteSource(const std::string& path, GiveUp abandon)
-    : abandon_(abandon) {
+FileByteSource::FileByteSource(const std::string& path, GiveUp abandon) : abandon_(abandon) {
   if (Abandoned()) return;
   // The path is UTF-8; the C library of Windows opens non-ASCII names only in UTF-16.
   try {
@@ -37,6 +37,8 @@ FileByteSource::FileByteSource(const std::string& path, GiveUp abandon)
     // The reader keeps its own window of the file, so the stream needs no buffer of its own.
     std::setvbuf(file, nullptr, _IONBF, 0);
     file_ = file;
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (...) {
     file_ = nullptr;  // not valid UTF-8: no file has this name
     error_ = ENOENT;

@@ -69,6 +69,8 @@ OpenedFile OpenOwnFile(const std::string& path) {
   try {
     // The C library opens non-ASCII names only in UTF-16.
     native = PathFromUtf8(path);
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (...) {
     opened.error = ENOENT;  // not valid UTF-8: no file has this name
     return opened;
@@ -101,6 +103,8 @@ OpenedFile OpenAnyFile(const std::string& path) {
     errno = 0;
     opened.file = _wfopen(PathFromUtf8(path).c_str(), L"rb");
     opened.error = errno ? errno : EIO;
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (...) {
     opened.error = ENOENT;
   }
@@ -112,6 +116,8 @@ std::FILE* CreateExclusive(const std::string& path, int& error) {
   std::filesystem::path native;
   try {
     native = PathFromUtf8(path);
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (...) {
     error = ENOENT;
     return nullptr;
@@ -171,6 +177,11 @@ int ReplaceWith(const std::string& from, const std::string& to) {
   if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return 0;
   const DWORD failure = GetLastError();
   if (failure != ERROR_ACCESS_DENIED && failure != ERROR_SHARING_VIOLATION) return ErrnoOf(failure);
+  // Only a file goes aside; a directory, or a link, in the way stays where it is.
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return ErrnoOf(failure);
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EISDIR;
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return ErrnoOf(failure);
   // The file in the way is held open: it goes aside first, under a name of its own.
   std::string aside;
   const int moved = CreateUnderUniqueName(
