@@ -144,8 +144,9 @@ typename OrderedReadAhead<Slot>::Node& OrderedReadAhead<Slot>::Queue(bool next) 
     const std::size_t chunk = Window() + 1;
     if (chunks_.empty() || chunkUsed_ == chunk) {
       // Default-initialized: a slot's members start as they declare, the rest of its room
-      // is not cleared for nothing.
-      chunks_.emplace_back(new Node[chunk]);
+      // is not cleared for nothing. Owned before it is kept, should keeping it fail.
+      std::unique_ptr<Node[]> made(new Node[chunk]);
+      chunks_.push_back(std::move(made));
       chunkUsed_ = 0;
     }
     node = &chunks_.back()[chunkUsed_++];

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -112,13 +113,20 @@ int ReadEntries(DirectoryRead& read, GiveUp abandoned) {
     return 0;
   }
   // Taken before the entries are read, so a change made while reading shows at the next check.
-  read.listed = ListedDirectory{path, read.prefix, read.top, StampOf(self)};
+  try {
+    read.listed = ListedDirectory{path, read.prefix, read.top, StampOf(self)};
+  } catch (const std::bad_alloc&) {
+    close(fd);
+    throw;
+  }
   DIR* dir = fdopendir(fd);
   if (dir == nullptr) {
     const int err = errno;
     close(fd);
     return err;
   }
+  // Closed however the read ends, also by an allocation that fails.
+  const std::unique_ptr<DIR, int (*)(DIR*)> closing(dir, closedir);
   int err = 0;
   for (;;) {
     if (abandoned.Now()) break;
@@ -135,9 +143,13 @@ int ReadEntries(DirectoryRead& read, GiveUp abandoned) {
   }
   if (!read.subdirs.empty() && err == 0) {
     const int kept = fcntl(dirfd(dir), F_DUPFD_CLOEXEC, 0);
-    if (kept >= 0) read.opened = std::make_shared<const OpenDirectory>(kept);
+    try {
+      if (kept >= 0) read.opened = std::make_shared<const OpenDirectory>(kept);
+    } catch (const std::bad_alloc&) {
+      close(kept);
+      throw;
+    }
   }
-  closedir(dir);
   // Reported by name, files and subdirectories alike.
   std::sort(read.leftOut.begin(), read.leftOut.end(),
             [](const DirectoryRead::LeftOut& a, const DirectoryRead::LeftOut& b) {

@@ -55,6 +55,11 @@ namespace {
 std::atomic<bool> gStallArmed{false};
 std::function<void()> gOnStall;
 
+}  // namespace
+
+#ifndef QUAVORA_SANITIZED
+namespace {
+
 int StallingOpen(int dir, const char* path, int flags, mode_t mode) {
   if (gStallArmed.load() && std::string_view(path).ends_with("/Stall.mp3")) {
     if (gOnStall) gOnStall();
@@ -70,7 +75,6 @@ mode_t ModeOf(int flags, va_list args) {
 
 }  // namespace
 
-#ifndef QUAVORA_SANITIZED
 extern "C" int open(const char* path, int flags, ...) {
   va_list args;
   va_start(args, flags);

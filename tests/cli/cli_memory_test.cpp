@@ -27,10 +27,10 @@ namespace fs = std::filesystem;
 using testing::ProgramRun;
 using testing::TempDir;
 
-constexpr int kDirectories = 50;
-constexpr int kFilesEach = 100;
+[[maybe_unused]] constexpr int kDirectories = 50;
+[[maybe_unused]] constexpr int kFilesEach = 100;
 
-std::vector<std::string> Lines(const std::string& text) {
+[[maybe_unused]] std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
