@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -31,6 +32,9 @@ namespace quavora {
 // The read-ahead is the pool's run from its making to its end, however the consumer leaves, and
 // its end waits for the reads that have started: the slots outlive every read. The pool serves
 // no other read-ahead meanwhile, and ends the program if it is asked to.
+//
+// A read that throws (std::bad_alloc), on a reader or on the consumer's thread, throws from the
+// Take that would give its slot, on the consumer's thread; the read-ahead can then only end.
 //
 // The run's stop flag, set from any thread, ends the reading: no read starts once it is set,
 // the reads in flight give up their remaining requests (each read is handed the GiveUp of the
@@ -140,8 +144,9 @@ typename OrderedReadAhead<Slot>::Node& OrderedReadAhead<Slot>::Queue(bool next) 
     const std::size_t chunk = Window() + 1;
     if (chunks_.empty() || chunkUsed_ == chunk) {
       // Default-initialized: a slot's members start as they declare, the rest of its room
-      // is not cleared for nothing.
-      chunks_.emplace_back(new Node[chunk]);
+      // is not cleared for nothing. Owned before it is kept, should keeping it fail.
+      std::unique_ptr<Node[]> made(new Node[chunk]);
+      chunks_.push_back(std::move(made));
       chunkUsed_ = 0;
     }
     node = &chunks_.back()[chunkUsed_++];
@@ -150,6 +155,7 @@ typename OrderedReadAhead<Slot>::Node& OrderedReadAhead<Slot>::Queue(bool next) 
     free_.pop_back();
   }
   node->ticket = 0;
+  node->error = nullptr;
   order_.Insert(*node, &Node::next, next);
   waiting_.Insert(*node, &Node::nextWaiting, next);
   ++queued_;
@@ -196,6 +202,8 @@ Slot* OrderedReadAhead<Slot>::Take() {
     const bool ran = pool_->Await(node, node.ticket);
     --released_;
     if (!ran) return nullptr;
+    if (node.error != nullptr && !Stopped())
+      std::rethrow_exception(std::exchange(node.error, nullptr));
   }
   return Stopped() ? nullptr : &node.slot;
 }

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
+#include <system_error>
 #include <utility>
 
 #include "base/atomicwait.h"
 #include "base/signalmask.h"
+#include "base/threadstart.h"
 
 namespace quavora {
 
@@ -49,6 +52,14 @@ namespace quavora {
 // Readers are started by the consumer's thread only (at the first run, and when a slow medium
 // calls for more), so threads_ needs no lock; a reader started during a run joins it as a
 // reader woken would, through running_ and counters_, so the cases above hold for it too.
+//
+// Nothing above counts on a reader being there: the consumer claims and runs any job that no
+// reader has claimed. So a pool whose threads the system refused to start (StartReaders)
+// keeps every rule with the readers it has, none included, and starts no more.
+//
+// Every job, whoever runs it, runs through RunJob, which keeps what it throws in the job before
+// its ticket is stored; so a throwing job still ends, nobody waits for it in vain, and its
+// consumer, who sees the ticket, sees the exception and throws it again from Take.
 
 namespace {
 
@@ -104,12 +115,30 @@ void ReaderPool::End() {
 }
 
 void ReaderPool::StartReaders(int count) {
+  if (startRefused_) return;
   // A signal sent to the program is taken by the thread that started the search, as it was
   // before there were readers.
   const SignalsBlockedForNewThreads mask;
-  threads_.reserve(static_cast<std::size_t>(mostReaders_));
-  for (int k = 0; k < count; ++k) threads_.emplace_back([this] { Work(); });
-  started_ += count;
+  try {
+    // Room for every thread first, so that keeping a started one never fails.
+    threads_.reserve(static_cast<std::size_t>(mostReaders_));
+    for (int k = 0; k < count; ++k) {
+      threads_.push_back(StartThread([this] { Work(); }));
+      ++started_;
+    }
+  } catch (const std::system_error&) {
+    startRefused_ = true;
+  } catch (const std::bad_alloc&) {
+    startRefused_ = true;
+  }
+}
+
+void ReaderPool::RunJob(Job& job) noexcept {
+  try {
+    run_(job);
+  } catch (...) {
+    job.error = std::current_exception();
+  }
 }
 
 std::uint32_t ReaderPool::Stage(Job& job) {
@@ -141,7 +170,7 @@ bool ReaderPool::Await(Job& job, std::uint32_t ticket) {
     if (!Claimable(counters)) return false;
     Job* next = queue_[ClaimedOf(counters) % window_];
     if (counters_.compare_exchange_weak(counters, counters + 1)) {
-      run_(*next);
+      RunJob(*next);
       next->done = static_cast<std::uint32_t>(ClaimedOf(counters) + 1);
     }
   }
@@ -199,7 +228,7 @@ void ReaderPool::WakeIfBehind() {
 // On a slow medium, readers are started while jobs wait and no reader sleeps.
 void ReaderPool::GrowIfSlow() {
   const int started = started_;
-  if (started == 0 || started >= mostReaders_ || sleeping_ != 0 || !Slow()) return;
+  if (startRefused_ || started == 0 || started >= mostReaders_ || sleeping_ != 0 || !Slow()) return;
   const std::uint64_t counters = counters_.load();
   if (!Claimable(counters)) return;
   const std::uint64_t waiting = PublishedOf(counters) - ClaimedOf(counters);
@@ -242,10 +271,10 @@ void ReaderPool::Work() {
       WakeIfBehind();
       if (TimesReads()) {
         const auto start = std::chrono::steady_clock::now();
-        run_(*job);
+        RunJob(*job);
         NoteReadTime(std::chrono::steady_clock::now() - start);
       } else {
-        run_(*job);
+        RunJob(*job);
       }
       job->done = ticket;
       WakeOne(job->done);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -27,6 +28,12 @@ class OrderedReadAhead;
 //
 // With one reader there is no thread: the read-ahead runs each job on the consumer's thread
 // when it is taken, which is the plain sequential loop.
+//
+// A system that refuses to start a thread (out of memory, a limit on threads) leaves the pool
+// with the readers it has started, or none: it goes on with them, and without any the consumer
+// runs every job itself, so a search works wherever one thread can read. A job that throws
+// (std::bad_alloc) on a reader throws again on the consumer's thread, from the Take that gives
+// its slot, as if it had run there.
 //
 // A slow medium (a network share, answering each request after a round trip) turns this round:
 // a read there costs far more than a wake-up, and the more reads are in flight, the sooner they
@@ -61,6 +68,8 @@ class ReaderPool {
   struct Job {
     // The job's ticket once it has run: its number in the run, plus one.
     std::atomic<std::uint32_t> done{0};
+    // What the job threw, stored before its ticket, for the consumer to throw again.
+    std::exception_ptr error;
   };
   using Runner = std::function<void(Job&)>;
 
@@ -74,11 +83,12 @@ class ReaderPool {
   // Every job staged may start.
   void Publish();
   // Returns true once the job of the ticket has run, here if no reader has started it; false
-  // when a stop dropped it first.
+  // when a stop dropped it first. What a job threw is left in its `error`.
   bool Await(Job& job, std::uint32_t ticket);
   // No job of the run starts from now on; returns once those running have ended.
   void Stop();
 
+  void RunJob(Job& job) noexcept;
   bool HasWork() const;
   bool TryClaim(Job*& job, std::uint32_t& ticket);
   void LeaveRun();
@@ -113,6 +123,8 @@ class ReaderPool {
   std::atomic<bool> live_{false};
   // The threads started, which only the consumer starts.
   std::atomic<int> started_{0};
+  // The consumer's: the system refused a thread, so the pool starts no more.
+  bool startRefused_ = false;
   // A running mean of the time the readers' jobs take, in nanoseconds, kept only while the
   // pool may grow; its updates may race, as it only steers the wake-ups.
   std::atomic<std::int64_t> readTime_{0};

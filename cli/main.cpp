@@ -6,6 +6,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <optional>
 #include <set>
 #include <string>
@@ -158,6 +159,7 @@ int ExitCodeOf(OutcomeKind kind) {
       return kExitInvalid;
     case OutcomeKind::TooManyFiles:
     case OutcomeKind::TooManyHits:
+    case OutcomeKind::OutOfMemory:
       return kExitLimit;
     case OutcomeKind::ListFileError:
     case OutcomeKind::DirectoryRefused:
@@ -314,6 +316,18 @@ int Search(Command& command) {
   return kExitHits;
 }
 
+// Memory that runs out after the run (the lines printed as JSON, a playlist) ends the program
+// as it ends the run: with the memory message and status 3, once the private directory and
+// the list file in it are gone.
+int SearchWithinMemory(Command& command) {
+  try {
+    return Search(command);
+  } catch (const std::bad_alloc&) {
+    PrintError(NotEnoughMemoryText(command.request.directory));
+    return kExitLimit;
+  }
+}
+
 int Run(const std::vector<std::string>& args) {
   Command command = ParseArguments(args);
   switch (command.kind) {
@@ -329,7 +343,7 @@ int Run(const std::vector<std::string>& args) {
     case CommandKind::Search:
       break;
   }
-  return Search(command);
+  return SearchWithinMemory(command);
 }
 
 }  // namespace

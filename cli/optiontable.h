@@ -61,7 +61,7 @@ inline constexpr std::string_view kDescription =
 // The notes on the criteria: how they are given and the words of each comparison.
 std::string CriteriaNotes();
 inline constexpr std::string_view kExitStatus =
-    "0 hits, 1 no hits, 2 invalid criteria or usage, 3 too many files or hits, 4 the directory "
-    "or the list file cannot be used.";
+    "0 hits, 1 no hits, 2 invalid criteria or usage, 3 too many files or hits, or not enough "
+    "memory, 4 the directory or the list file cannot be used.";
 
 }  // namespace quavora::cli

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 
 #include "base/longpath.h"
 #include "base/nativepath.h"
@@ -38,6 +39,8 @@ FileByteSource::FileByteSource(const std::string& path, GiveUp abandon) : abando
     // The reader keeps its own window of the file, so the stream needs no buffer of its own.
     std::setvbuf(file, nullptr, _IONBF, 0);
     file_ = file;
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (...) {
     file_ = nullptr;  // not valid UTF-8: no file has this name
     error_ = ENOENT;

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -155,6 +156,8 @@ int ForEachEntry(int fd, GiveUp abandoned, Each each) {
     close(copy);
     return err;
   }
+  // Closed however the read ends, also by an allocation that fails.
+  const std::unique_ptr<DIR, int (*)(DIR*)> closing(dir, closedir);
   int err = 0;
   for (;;) {
     if (abandoned.Now()) break;
@@ -166,7 +169,6 @@ int ForEachEntry(int fd, GiveUp abandoned, Each each) {
     }
     each(entry->d_name, entry->d_type);
   }
-  closedir(dir);
   return err;
 }
 #endif
@@ -186,19 +188,19 @@ int ReadEntries(DirectoryRead& read, GiveUp abandoned) {
   const int fd = OpenForEntries(read, path);
   read.parent.reset();
   if (fd < 0) return errno;
+  // Closed here unless the read keeps it, also when an allocation fails on the way.
+  struct Owned {
+    int fd;
+    ~Owned() {
+      if (fd >= 0) close(fd);
+    }
+  } owned{fd};
   // A stop that came while the open waited on a slow medium spares its remaining requests.
-  if (abandoned.Now()) {
-    close(fd);
-    return 0;
-  }
+  if (abandoned.Now()) return 0;
   // Without its identity a directory could be neither checked for a loop nor stamped for the
   // stale-tree check: it counts as unreadable.
   struct stat self {};
-  if (fstat(fd, &self) != 0) {
-    const int err = errno;
-    close(fd);
-    return err;
-  }
+  if (fstat(fd, &self) != 0) return errno;
   // Taken before the entries are read, so a change made while reading shows at the next check.
   read.listed = ListedDirectory{path, read.prefix, read.top, StampOf(self)};
   const int err = ForEachEntry(fd, abandoned, [&read, fd](const char* entry, unsigned char type) {
@@ -215,8 +217,7 @@ int ReadEntries(DirectoryRead& read, GiveUp abandoned) {
   const bool wanted = !read.subdirs.empty() || !read.files.empty();
   if (wanted && err == 0 && !abandoned.Now() && (read.top || lease.Keep())) {
     read.opened = std::make_shared<const OpenDirectory>(fd, !read.top);
-  } else {
-    close(fd);
+    owned.fd = -1;
   }
   // Reported by name, files and subdirectories alike.
   std::sort(read.leftOut.begin(), read.leftOut.end(),
@@ -233,6 +234,8 @@ EntriesFailure NoDirectoryFailure() { return EntriesFailure{SystemText(ENOENT), 
 std::optional<EntriesFailure> ReadDirectoryEntries(DirectoryRead& read, GiveUp abandoned) {
   const int err = ReadEntries(read, abandoned);
   if (err == 0) return std::nullopt;
+  // A directory the system had no memory to read is no directory left out: the search ends.
+  if (err == ENOMEM) throw std::bad_alloc();
   return EntriesFailure{SystemText(err), err == ENAMETOOLONG};
 }
 

@@ -47,10 +47,18 @@ OpenedFile OpenAnyFile(const std::string& path);
 
 // Creates a file that did not exist, for writing: an existing name fails with EEXIST, a link
 // among them, readable and writable by this user alone whatever the umask, and not handed
-// to programs this one starts. None, with `error` set and no file left, when it cannot be made.
+// to programs this one starts; another thread may delete it while it is being written. None, with
+// `error` set and no file left, when it cannot be made.
 std::FILE* CreateExclusive(const std::string& path, int& error);
 // Flushes and closes a file made by CreateExclusive at `path`, and tells its identity as it
 // stands closed (none when the system does not tell it). 0, or the errno code of a failure.
 int CloseCreated(std::FILE* file, const std::string& path, std::optional<FileIdentity>& identity);
+
+// Puts the file at `from` in the place of `to`, as rename does, whatever holds the file at `to`
+// open to read it (another window reading its list file): elsewhere the rename replaces it as
+// it stands; on Windows, which keeps the name of a file held open, it is first moved aside
+// under a name of its own and deleted there, which the system finishes once the reader closes
+// it. 0, or the errno code of a failure.
+int ReplaceWith(const std::string& from, const std::string& to);
 
 }  // namespace quavora

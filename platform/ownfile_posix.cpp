@@ -97,4 +97,8 @@ int CloseCreated(std::FILE* file, const std::string& path, std::optional<FileIde
   return error;
 }
 
+int ReplaceWith(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : (errno ? errno : EIO);
+}
+
 }  // namespace quavora

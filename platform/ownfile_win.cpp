@@ -5,9 +5,11 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <new>
 
 #include "base/nativepath.h"
 #include "platform/ownfile.h"
+#include "platform/uniquename.h"
 
 namespace quavora {
 
@@ -18,6 +20,47 @@ std::int64_t Ticks(const FILETIME& time) {
                                    time.dwLowDateTime);
 }
 
+int ErrnoOf(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_NETPATH:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return EACCES;
+    default:
+      return EIO;
+  }
+}
+
+// Opened as the C library would open it for "rb", but letting others rename, replace or delete
+// the file meanwhile: another window in the same folder puts its own list file in this one's
+// place while this one reads it, as it may on other systems.
+std::FILE* OpenLettingOthersReplace(const std::filesystem::path& native, int& error) {
+  const HANDLE handle = CreateFileW(native.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    error = ErrnoOf(GetLastError());
+    return nullptr;
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+  if (fd < 0) {
+    error = EIO;
+    CloseHandle(handle);
+    return nullptr;
+  }
+  std::FILE* file = _fdopen(fd, "rb");
+  if (file == nullptr) {
+    error = errno ? errno : EIO;
+    _close(fd);
+  }
+  return file;
+}
+
 }  // namespace
 
 OpenedFile OpenOwnFile(const std::string& path) {
@@ -26,16 +69,14 @@ OpenedFile OpenOwnFile(const std::string& path) {
   try {
     // The C library opens non-ASCII names only in UTF-16.
     native = PathFromUtf8(path);
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (...) {
     opened.error = ENOENT;  // not valid UTF-8: no file has this name
     return opened;
   }
-  errno = 0;
-  opened.file = _wfopen(native.c_str(), L"rb");
-  if (opened.file == nullptr) {
-    opened.error = errno ? errno : EIO;
-    return opened;
-  }
+  opened.file = OpenLettingOthersReplace(native, opened.error);
+  if (opened.file == nullptr) return opened;
   BY_HANDLE_FILE_INFORMATION info;
   const DWORD attributes = GetFileAttributesW(native.c_str());
   const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(opened.file)));
@@ -62,6 +103,8 @@ OpenedFile OpenAnyFile(const std::string& path) {
     errno = 0;
     opened.file = _wfopen(PathFromUtf8(path).c_str(), L"rb");
     opened.error = errno ? errno : EIO;
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (...) {
     opened.error = ENOENT;
   }
@@ -73,22 +116,35 @@ std::FILE* CreateExclusive(const std::string& path, int& error) {
   std::filesystem::path native;
   try {
     native = PathFromUtf8(path);
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (...) {
     error = ENOENT;
     return nullptr;
   }
-  errno = 0;
-  const int fd = _wopen(native.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY | _O_NOINHERIT,
-                        _S_IREAD | _S_IWRITE);
+  // Not inherited, and deletable while open: a window that ends without waiting for its
+  // stuck run deletes the copy the run is writing.
+  const HANDLE handle =
+      CreateFileW(native.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD failure = GetLastError();
+    error =
+        failure == ERROR_FILE_EXISTS || failure == ERROR_ALREADY_EXISTS ? EEXIST : ErrnoOf(failure);
+    return nullptr;
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
   if (fd < 0) {
-    error = errno ? errno : EIO;
+    error = EIO;
+    CloseHandle(handle);
+    DeleteFileW(native.c_str());
     return nullptr;
   }
   std::FILE* file = _fdopen(fd, "wb");
   if (file == nullptr) {
     error = errno ? errno : EIO;
     _close(fd);
-    _wunlink(native.c_str());
+    DeleteFileW(native.c_str());
   }
   return file;
 }
@@ -104,6 +160,47 @@ int CloseCreated(std::FILE* file, const std::string& path, std::optional<FileIde
   const OpenedFile opened = OpenOwnFile(path);
   if (opened.file != nullptr) std::fclose(opened.file);
   if (opened.standing == FileStanding::Own) identity = opened.identity;
+  return 0;
+}
+
+int ReplaceWith(const std::string& from, const std::string& to) {
+  std::filesystem::path source;
+  std::filesystem::path target;
+  try {
+    source = PathFromUtf8(from);
+    target = PathFromUtf8(to);
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (...) {
+    return ENOENT;
+  }
+  if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return 0;
+  const DWORD failure = GetLastError();
+  if (failure != ERROR_ACCESS_DENIED && failure != ERROR_SHARING_VIOLATION) return ErrnoOf(failure);
+  // Only a file goes aside; a directory, or a link, in the way stays where it is.
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return ErrnoOf(failure);
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EISDIR;
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return ErrnoOf(failure);
+  // The file in the way is held open: it goes aside first, under a name of its own.
+  std::string aside;
+  const int moved = CreateUnderUniqueName(
+      to + ".",
+      [&target](const std::string& name) {
+        if (MoveFileExW(target.c_str(), PathFromUtf8(name).c_str(), 0)) return 0;
+        const DWORD error = GetLastError();
+        return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? EEXIST
+                                                                           : ErrnoOf(error);
+      },
+      aside);
+  if (moved != 0) return ErrnoOf(failure);
+  const std::filesystem::path asidePath = PathFromUtf8(aside);
+  if (!MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    const DWORD error = GetLastError();
+    MoveFileExW(asidePath.c_str(), target.c_str(), 0);
+    return ErrnoOf(error);
+  }
+  DeleteFileW(asidePath.c_str());
   return 0;
 }
 

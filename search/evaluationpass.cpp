@@ -28,14 +28,15 @@ void SetEntry(std::vector<std::int32_t>& entries, std::int32_t index, std::int32
   entries[at] = value;
 }
 
-// Gives the hit on list-file line n the next result number; a hit after the limit is only
-// counted.
-void NumberHit(SearchState& state, std::int32_t n, std::int32_t allowedHits, SearchGroup group,
-               TagValues&& kept) {
+// Gives the hit on list-file line n (`path`) the next result number; a hit after the limit is
+// only counted.
+void NumberHit(SearchState& state, std::int32_t n, std::string_view path, std::int32_t allowedHits,
+               SearchGroup group, TagValues&& kept) {
   ++state.hitCount;
   if (state.hitCount > allowedHits) return;
   SetEntry(state.fileToResult, n, state.hitCount);
   SetEntry(state.resultToFile, state.hitCount, n);
+  state.hitPaths.emplace_back(path);
   if (group == SearchGroup::Tags) state.keptTags.push_back(std::move(kept));
 }
 
@@ -89,7 +90,7 @@ bool EvaluationPass::Add(std::string_view line) {
   }
   if (!ahead_) {
     // The name decides alone.
-    NumberHit(state_, n_, allowedHits_, criteria_.group, TagValues{});
+    NumberHit(state_, n_, line, allowedHits_, criteria_.group, TagValues{});
     if (env_.control != nullptr) env_.control->FileDone();
     return true;
   }
@@ -117,7 +118,7 @@ void EvaluationPass::Decide(Pending& pending) {
     if (!pending.tags) return;
     LazyTagValues& tags = *pending.tags;
     if (MatchTagCriteria(tags, criteria_.tags, options_.titleOr, options_.ignoreCase)) {
-      NumberHit(state_, pending.n, allowedHits_, criteria_.group, tags.TakeAll());
+      NumberHit(state_, pending.n, pending.path, allowedHits_, criteria_.group, tags.TakeAll());
     }
     pending.tags.reset();
     return;
@@ -125,7 +126,7 @@ void EvaluationPass::Decide(Pending& pending) {
   if (pending.entry &&
       MatchFileFacts(criteria_.file,
                      FactsOf(*pending.entry, criteria_.file.date.on, options_.useCreationDate))) {
-    NumberHit(state_, pending.n, allowedHits_, criteria_.group, TagValues{});
+    NumberHit(state_, pending.n, pending.path, allowedHits_, criteria_.group, TagValues{});
   }
 }
 

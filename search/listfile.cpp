@@ -1,9 +1,11 @@
 #include "search/listfile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -11,6 +13,10 @@
 #include "base/nativepath.h"
 #include "platform/ownfile.h"
 #include "platform/uniquename.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace quavora {
 
@@ -23,11 +29,27 @@ constexpr std::size_t kInProgressBytes = 4096;
 // handler sees either an empty text or the whole name.
 char gInProgress[kInProgressBytes] = {};
 
+// The first byte as another thread sees it: its store publishes the bytes written before it.
+std::atomic_ref<char> FirstInProgressByte() { return std::atomic_ref<char>(gInProgress[0]); }
+
 void SetInProgress(const std::string& path) {
-  gInProgress[0] = '\0';
+  FirstInProgressByte().store('\0');
   if (path.empty() || path.size() >= kInProgressBytes) return;
   std::memcpy(gInProgress + 1, path.c_str() + 1, path.size());
-  gInProgress[0] = path[0];
+  FirstInProgressByte().store(path[0]);
+}
+
+// Removes a file without allocating, so also while memory runs out and in a destructor.
+void RemoveQuietly(const char* path) noexcept {
+#ifdef _WIN32
+  try {
+    std::error_code ec;
+    std::filesystem::remove(PathFromUtf8(path), ec);
+  } catch (...) {
+  }
+#else
+  ::unlink(path);
+#endif
 }
 
 std::string Failure(const char* what, const std::string& path, const std::string& description) {
@@ -90,6 +112,7 @@ void ReadNextListLine(ListFileHandle& handle, std::string& line) {
   // keeps its own room from the line before.
   const bool readAny = ReadThroughLineFeed(handle.file, handle.lineBuffer, line);
   if (std::ferror(handle.file)) {
+    if (errno == ENOMEM) throw std::bad_alloc();
     handle.error =
         Failure("Cannot read the list file", handle.path, ErrnoText(errno ? errno : EIO));
     handle.atEnd = true;
@@ -128,6 +151,14 @@ void CloseListFile(ListFileHandle& handle) {
     handle.file = nullptr;
   }
   handle.atEnd = true;
+}
+
+bool RewindListFile(ListFileHandle& handle) {
+  if (handle.file == nullptr || std::fseek(handle.file, 0, SEEK_SET) != 0) return false;
+  std::clearerr(handle.file);
+  handle.error.clear();
+  handle.atEnd = false;
+  return true;
 }
 
 FileStanding StandingOf(const std::string& path, const ListFileIdentity& expected) {
@@ -174,14 +205,20 @@ ListFileWriter::ListFileWriter(std::string path) : path_(std::move(path)) {
     std::setvbuf(out_, nullptr, _IOFBF, kListBufferBytes);
     return;
   }
-  Fail(err);
   SetInProgress({});
   temporary_.clear();
+  Fail(err);
 }
 
 ListFileWriter::~ListFileWriter() { Abandon(); }
 
+// Memory that runs out while the list is written ends the search as memory that runs out
+// anywhere does, rather than as a file that cannot be written.
 void ListFileWriter::Fail(int err) {
+  if (err == ENOMEM) {
+    Abandon();
+    throw std::bad_alloc();
+  }
   if (error_ == 0) error_ = err;
 }
 
@@ -199,12 +236,10 @@ void ListFileWriter::Abandon() {
     std::fclose(out_);
     out_ = nullptr;
   }
-  if (!temporary_.empty()) {
-    std::error_code ec;
-    std::filesystem::remove(NativePath(temporary_), ec);
-    temporary_.clear();
-  }
+  // The name is cleared only once the file is gone, so a program ending meanwhile finds it.
+  if (!temporary_.empty()) RemoveQuietly(temporary_.c_str());
   SetInProgress({});
+  temporary_.clear();
 }
 
 std::string ListFileWriter::Commit(ListFileIdentity& written) {
@@ -223,13 +258,11 @@ std::string ListFileWriter::Commit(ListFileIdentity& written) {
     written.known = true;
     written.file = *identity;
   }
-  std::error_code ec;
-  std::filesystem::rename(NativePath(temporary_), NativePath(path_), ec);
-  if (ec) {
-    const std::string description = ec.message();
+  if (const int err = ReplaceWith(temporary_, path_); err != 0) {
     Abandon();
     written = ListFileIdentity{};
-    return Failure("Cannot write the list file", path_, description);
+    if (err == ENOMEM) throw std::bad_alloc();
+    return Failure("Cannot write the list file", path_, ErrnoText(err));
   }
   temporary_.clear();
   SetInProgress({});
@@ -237,5 +270,13 @@ std::string ListFileWriter::Commit(ListFileIdentity& written) {
 }
 
 const char* ListFileInProgress() { return gInProgress; }
+
+void RemoveListFileInProgress() {
+  if (FirstInProgressByte().load() == '\0') return;
+  char name[kInProgressBytes];
+  std::memcpy(name, gInProgress, kInProgressBytes);
+  name[kInProgressBytes - 1] = '\0';
+  if (name[0] != '\0') RemoveQuietly(name);
+}
 
 }  // namespace quavora

@@ -36,6 +36,9 @@ bool OpenListFile(ListFileHandle& handle, const std::string& path,
 // `line` with the next line without its line end. A read failure sets `error` and the end mark.
 void ReadNextListLine(ListFileHandle& handle, std::string& line);
 void CloseListFile(ListFileHandle& handle);
+// Puts an open list file back at its first line and clears the end mark and the error; false,
+// with nothing read, for a file that cannot go back (a pipe) or that is not open.
+bool RewindListFile(ListFileHandle& handle);
 
 // The non-empty lines of an opened list file, read forward and numbered from 1, as both passes
 // and the result lines number them. A file edited from outside may hold empty lines, which are
@@ -106,5 +109,8 @@ class ListFileWriter {
 // The temporary file that a writer is filling now, or an empty text: kept in a fixed buffer
 // so that a signal handler can remove it.
 const char* ListFileInProgress();
+// Removes that temporary file, from any thread: for a program that ends without waiting for a
+// writer that cannot go on.
+void RemoveListFileInProgress();
 
 }  // namespace quavora

@@ -14,4 +14,16 @@ RunEnd ListFileFailure(std::string text) {
 
 RunEnd StoppedEnd() { return MessageEnd(OutcomeKind::Stopped, DialogKind::None, {}, {}); }
 
+std::string NotEnoughMemoryText(std::string_view directory) {
+  std::string text = "Not enough memory to search \"";
+  text += directory;
+  text += '"';
+  return text;
+}
+
+RunEnd OutOfMemoryEnd(std::string_view directory) {
+  return MessageEnd(OutcomeKind::OutOfMemory, DialogKind::Error, "Error",
+                    NotEnoughMemoryText(directory));
+}
+
 }  // namespace quavora

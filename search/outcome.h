@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace quavora {
 
@@ -17,6 +18,7 @@ enum class OutcomeKind {
   ListFileError,      // the list file could not be written, opened or read
   Stopped,            // the window asked the run to stop: no message and no results
   DirectoryRefused,   // the search directory's path cannot go into the list file
+  OutOfMemory,        // the system gave the run no more memory: NotEnoughMemoryText
 };
 
 // What a run could not take into account, each directory and file counted once.
@@ -48,5 +50,9 @@ RunEnd MessageEnd(OutcomeKind kind, DialogKind dialog, std::string title, std::s
 RunEnd ListFileFailure(std::string text);
 // The run ended at the window's request.
 RunEnd StoppedEnd();
+// "Not enough memory to search "<directory>"": the directory as the request gives it.
+std::string NotEnoughMemoryText(std::string_view directory);
+// The run could not get the memory it needed: an error dialog with NotEnoughMemoryText.
+RunEnd OutOfMemoryEnd(std::string_view directory);
 
 }  // namespace quavora

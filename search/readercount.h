@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 
 namespace quavora {
 
@@ -30,6 +31,20 @@ inline constexpr int kMostListingReadersOnASlowMedium = 16;
 // The readers for a process that may run on `cpus` CPUs.
 constexpr int ReaderCountFor(int cpus) {
   return std::clamp(kReadersPerCpu * cpus, kFewestReaders, kMostReaders);
+}
+
+// Under a limit on the process's address space (`ulimit -v`), the threads of one pool take at
+// most this part of it, each counted with what starting it reserves; the rest is the search's
+// own, for its paths, lines and tags.
+inline constexpr std::uint64_t kAddressSpaceShareOfAPool = 4;
+
+// Of `wanted` readers, those that `addressSpaceLimit` bytes afford (0: no limit), at least the
+// one that is the taking thread itself, which starts no thread.
+constexpr int ReadersWithin(int wanted, std::uint64_t addressSpaceLimit, std::uint64_t perThread) {
+  if (addressSpaceLimit == 0 || perThread == 0 || wanted <= 1) return std::max(wanted, 1);
+  const std::uint64_t afforded = addressSpaceLimit / kAddressSpaceShareOfAPool / perThread;
+  return static_cast<int>(
+      std::clamp<std::uint64_t>(afforded, 1, static_cast<std::uint64_t>(wanted)));
 }
 
 }  // namespace quavora

@@ -5,7 +5,6 @@
 
 #include "base/orderedreadahead.h"
 #include "platform/filebytesource.h"
-#include "search/listfile.h"
 #include "search/resultlines.h"
 
 namespace quavora {
@@ -29,10 +28,11 @@ bool SortsLines(const SearchOptions& options) {
   return !(options.showFileInfo && options.showFullPath);
 }
 
-// The run never hands over more hits than resultToFile holds.
+// The run never hands over more hits than resultToFile and the kept paths hold.
 std::int32_t HitsToShow(const SearchState& state) {
   const auto entries = static_cast<std::int32_t>(state.resultToFile.size());
-  return std::clamp(state.hitCount, 0, std::max(entries - 1, 0));
+  const auto paths = static_cast<std::int32_t>(state.hitPaths.size());
+  return std::clamp(state.hitCount, 0, std::min(std::max(entries - 1, 0), paths));
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ RunEnd ResultPass::Show(ResultsSink& sink) {
   const bool givesTags = sink.TakesTagValues() && !options_.showFileInfo;
   std::vector<TagValues>* read = givesTags && !tagsKept_ ? &handOver.tags : nullptr;
   if (read != nullptr) read->reserve(static_cast<std::size_t>(hitCount_));
-  if (std::optional<RunEnd> end = Build(handOver, read)) return std::move(*end);
+  if (!Build(handOver, read)) return StoppedEnd();
   if (givesTags && tagsKept_) {
     // The kept values have served their lines; the sink takes them over.
     handOver.tags = std::move(state_.keptTags);
@@ -73,32 +73,25 @@ RunEnd ResultPass::Show(ResultsSink& sink) {
   return RunEnd{};
 }
 
-std::optional<RunEnd> ResultPass::Build(ResultsHandOver& handOver, std::vector<TagValues>* read) {
+bool ResultPass::Build(ResultsHandOver& handOver, std::vector<TagValues>* read) {
   handOver.lines.reserve(static_cast<std::size_t>(hitCount_));
-  handOver.paths.reserve(static_cast<std::size_t>(hitCount_));
-  ListFileHandle handle;
-  if (!OpenListFile(handle, env_.listFilePath, state_.cache.listFile))
-    return ListFileFailure(handle.error);
+  // The kept paths go over as they are; the slots read from copies of them.
+  handOver.paths = std::move(state_.hitPaths);
+  state_.hitPaths.clear();
+  handOver.paths.resize(static_cast<std::size_t>(hitCount_));
   std::optional<OrderedReadAhead<Pending>> ahead;
   if (options_.showFileInfo || !tagsKept_) {
     ahead.emplace(pool_, env_.StopFlag(),
                   [this](Pending& pending, GiveUp giveUp) { Read(pending, giveUp); });
   }
-  ListLines lines(handle);
   Pending unread;  // the hit being built when nothing is read for the lines
   // The hits' directories go with them, for a playlist or JSON lines that read the files.
   if (const ListedDirectory* top = tree_.Top()) handOver.folders.push_back(*top);
-  // The hits are put as their paths are read, up to a window ahead of the line being built.
+  // The hits are put in the order of the results, up to a window ahead of the line being built.
   for (std::int32_t put = 0, k = 1; k <= hitCount_; ++k) {
     while (put < hitCount_ && (put < k || (ahead && !ahead->Full()))) {
-      if (!lines.SkipTo(state_.resultToFile[static_cast<std::size_t>(put + 1)])) {
-        return ListFileFailure(handle.error.empty()
-                                   ? "The list file \"" + env_.listFilePath +
-                                         "\" no longer holds the files of this search."
-                                   : handle.error);
-      }
       Pending& hit = ahead ? ahead->Put() : unread;
-      hit.path.swap(lines.line());
+      hit.path = handOver.paths[static_cast<std::size_t>(put)];
       hit.folder = tree_.FolderOf(hit.path);
       if (hit.folder != nullptr && !hit.folder->Record().followLink &&
           (handOver.folders.empty() ||
@@ -108,13 +101,12 @@ std::optional<RunEnd> ResultPass::Build(ResultsHandOver& handOver, std::vector<T
     }
     // With a hit put, the read-ahead gives no slot only once it is stopped.
     Pending* pending = ahead ? ahead->Take() : &unread;
-    if (pending == nullptr) return StoppedEnd();
+    if (pending == nullptr) return false;
     if (tally_ != nullptr && !pending->problem.empty())
       tally_->CannotRead(pending->path, pending->problem);
     handOver.lines.push_back(Line(*pending, k, read));
-    handOver.paths.push_back(std::move(pending->path));
   }
-  return std::nullopt;
+  return true;
 }
 
 // Runs on a reader, touching nothing but its slot.

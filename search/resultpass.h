@@ -19,13 +19,13 @@
 
 namespace quavora {
 
-// The second pass: the result lines of a run's hits from a second forward read of the list
-// file, ordered and handed to a results sink. The evaluation pass numbered the hits in
-// increasing line order, so entry k of resultToFile is the list-file line of result k and every
-// line is reached in one pass. What a line needs of its file (its directory entry, or its tag
-// when the evaluation pass kept none) is read ahead by the pool while the lines before it are
-// built; a file that cannot be opened or looked up for its line goes to the tally when one is
-// given. The reads stop with the run.
+// The second pass: the result lines of a run's hits, ordered and handed to a results sink. The
+// evaluation pass kept the path of each hit it numbered (SearchState::hitPaths, in the order of
+// resultToFile), so the pass needs nothing more of the list file: what the run read stays what
+// it shows, whatever takes the list file's place meanwhile. What a line needs of its file (its
+// directory entry, or its tag when the evaluation pass kept none) is read ahead by the pool
+// while the lines before it are built; a file that cannot be opened or looked up for its line
+// goes to the tally when one is given. The reads stop with the run.
 class ResultPass {
  public:
   // Without `pool` the files are read on the thread that builds the lines.
@@ -35,9 +35,8 @@ class ResultPass {
   ResultPass(const ResultPass&) = delete;
   ResultPass& operator=(const ResultPass&) = delete;
 
-  // Builds the lines, orders them and hands them to `sink`: an end of kind Hits. When the list
-  // file cannot be opened or read, or has lost lines, a ListFileError end, and after a stop a
-  // Stopped one; the sink is then not called.
+  // Builds the lines, orders them and hands them to `sink`, with the kept paths: an end of kind
+  // Hits. After a stop a Stopped end; the sink is then not called.
   RunEnd Show(ResultsSink& sink);
 
  private:
@@ -50,7 +49,8 @@ class ResultPass {
     std::string problem;  // why the file could not be read, in the system's words
   };
 
-  std::optional<RunEnd> Build(ResultsHandOver& handOver, std::vector<TagValues>* read);
+  // False after a stop.
+  bool Build(ResultsHandOver& handOver, std::vector<TagValues>* read);
   void Read(Pending& pending, GiveUp giveUp) const;
   std::string Line(Pending& pending, std::int32_t k, std::vector<TagValues>* read) const;
 

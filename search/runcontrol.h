@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
+
+#include "search/listfileidentity.h"
 
 namespace quavora {
 
@@ -18,11 +21,11 @@ struct RunProgress {
   std::int64_t done = 0;     // the files read, or decided without a read, so far
 };
 
-// What a run shares with the window that started it: the window's request to stop, and the
-// counts the run has reached. The run stores them as it goes and the window loads them when it
-// likes, both without a lock and without waiting for the other. Every count only grows within a
-// run, and a stage's counts are stored before the stage, so a window that loads the stage
-// first never sees a later stage with the counts of an earlier one.
+// What a run shares with the window that started it: the window's request to stop, the counts
+// the run has reached, and the list file it wrote. The run stores them as it goes and the window
+// loads them when it likes, both without a lock and without waiting for the other. Every count only
+// grows within a run, and a stage's counts are stored before the stage, so a window that loads the
+// stage first never sees a later stage with the counts of an earlier one.
 class RunControl {
  public:
   // Any thread; the run ends after its step, reads not yet started are not made and those in
@@ -56,6 +59,18 @@ class RunControl {
     stage_.store(static_cast<int>(RunProgress::Stage::Reading));
   }
   void FileDone() { done_.fetch_add(1); }
+  // Once, when the run has put a new list file in place: a window that ends without waiting
+  // for the run (one of its reads does not return) still deletes that file.
+  void ListFileWritten(const ListFileIdentity& identity) {
+    written_ = identity;
+    listFileWritten_.store(true, std::memory_order_release);
+  }
+
+  // The window's side: the list file the run has put in place, if it has.
+  std::optional<ListFileIdentity> WrittenListFile() const {
+    if (!listFileWritten_.load(std::memory_order_acquire)) return std::nullopt;
+    return written_;
+  }
 
  private:
   std::atomic<bool> stop_{false};
@@ -64,6 +79,9 @@ class RunControl {
   std::atomic<std::int64_t> files_{0};
   std::atomic<std::int64_t> folders_{0};
   std::atomic<std::int64_t> done_{0};
+  // Written once, before the flag that publishes it, and never again.
+  ListFileIdentity written_;
+  std::atomic<bool> listFileWritten_{false};
 };
 
 }  // namespace quavora

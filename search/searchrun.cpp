@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,6 +89,7 @@ void ResetRunResults(SearchState& state) {
   state.resultToFile.assign(static_cast<std::size_t>(kMaxHits) + 1, -1);
   state.hitCount = 0;
   state.keptTags.clear();
+  state.hitPaths.clear();
 }
 
 // The list file can no longer be trusted: no hit is reported and the next run lists again.
@@ -151,14 +153,19 @@ void NoteListFileDirectory(const std::string& listFilePath, PathStyle style,
   }
 }
 
+// The readers of one pool: as many as the CPUs call for, and no more than the address space
+// affords beside the search's own memory.
 int ReaderCount(const SearchEnvironment& env) {
-  return env.readers > 0 ? env.readers : ReaderCountFor(ProcessorsInAffinityMask());
+  if (env.readers > 0) return env.readers;
+  return ReadersWithin(ReaderCountFor(ProcessorsInAffinityMask()), AddressSpaceLimit(),
+                       AddressSpacePerThread());
 }
 
-// A count the tests chose stays as it is; the search's own grows on a slow medium.
+// A count the tests chose stays as it is; the search's own grows on a slow medium, within the
+// same bound.
 SlowMedium SlowMediumFor(const SearchEnvironment& env, int mostReaders) {
   if (env.readers > 0) return {};
-  return {mostReaders, kSlowRead};
+  return {ReadersWithin(mostReaders, AddressSpaceLimit(), AddressSpacePerThread()), kSlowRead};
 }
 
 std::string LimitText(const char* fixed, std::int32_t limit) {
@@ -219,17 +226,19 @@ class ListingToFile : public ListingVisitor {
   std::vector<SkippedEntry> skipped_;
 };
 
-// The lines of the list file that the pass will go through, for the window's progress: a
-// quick read of a local file. A failure is left to the pass, which reports it.
+// The lines of the opened list file that the pass will go through, for the window's progress:
+// a quick read of a local file, which then starts again at its first line, so the count and
+// the pass read the same file. A file that cannot start again (a pipe) is not counted; a
+// failure is left to the pass, which reports it.
 std::int64_t LinesInScope(const SearchRequest& request, const SearchScope& scope,
-                          const SearchEnvironment& env, const ListFileIdentity& identity) {
-  ListFileHandle handle;
-  if (!OpenListFile(handle, env.listFilePath, identity)) return 0;
+                          ListFileHandle& handle) {
+  if (!RewindListFile(handle)) return 0;
   ListLines lines(handle, AllowedCount(request.limits.maxFiles));
   std::int64_t inScope = 0;
   while (lines.Next()) {
     if (scope.HoldsFile(lines.line())) ++inScope;
   }
+  if (!RewindListFile(handle)) CloseListFile(handle);
   return inScope;
 }
 
@@ -319,12 +328,16 @@ SearchOutcome Run::Ended(RunEnd end) {
   if (end.kind != OutcomeKind::Hits && end.kind != OutcomeKind::TooManyHits &&
       end.kind != OutcomeKind::NoHits)
     ResetRunResults(state_);
+  // The paths of the hits went with the lines, or serve no line.
+  std::vector<std::string>().swap(state_.hitPaths);
   return SearchOutcome{std::move(end), listed_, tally_.Counts()};
 }
 
 // A list file that is gone, or that another window or user put in place of this one's, is
 // a stale listing like a changed tree: the directory is listed again. The file that is read
-// is the one opened here, so nothing can take its place between the check and the read.
+// is the one opened here, so nothing can take its place between the check and the read, and
+// a file that takes its place later, or its removal, changes nothing of this run: the pass
+// reads the open file, and the second pass the paths it kept.
 std::optional<RunEnd> Run::DecideListing() {
   ResetRunResults(state_);
   listed_ = NeedsListing(state_.cache, request_, scope_, env_, pool_) ||
@@ -361,6 +374,7 @@ std::optional<RunEnd> Run::KeepListing() {
   ListFileIdentity written;
   const std::string failure = listing.Commit(written);
   if (!failure.empty()) return ListFileFailure(failure);
+  if (env_.control != nullptr) env_.control->ListFileWritten(written);
   FileListCache& cache = state_.cache;
   std::vector<ListedDirectory> directories = listing.TakeDirectories();
   NoteListFileDirectory(env_.listFilePath, env_.pathStyle, directories);
@@ -392,10 +406,9 @@ std::optional<RunEnd> Run::TellSkippedAgain() {
 // it has mostly decided already, or those in scope of the list file.
 std::optional<RunEnd> Run::BeginDeciding() {
   if (env_.control != nullptr) {
-    env_.control->BeginReading(listed_
-                                   ? state_.cache.listedCount
-                                   : LinesInScope(request_, scope_, env_, state_.cache.listFile),
-                               pass_->Reads());
+    env_.control->BeginReading(
+        listed_ ? state_.cache.listedCount : LinesInScope(request_, scope_, handle_),
+        pass_->Reads());
   }
   env_.TellStage(RunStage::FirstPass);
   return std::nullopt;
@@ -436,25 +449,34 @@ std::optional<RunEnd> Run::CheckHits() {
   return std::nullopt;
 }
 
-// The result lines go to the sink; a list file lost before the second pass ends the run
-// as a failed read of the evaluation pass would.
+// The result lines go to the sink, built from the paths the evaluation pass kept.
 RunEnd Run::ShowHits() {
   env_.TellStage(RunStage::SecondPass);
-  RunEnd end =
-      ResultPass(request_.directory, request_.options, env_, state_, &pool_, &tally_).Show(sink_);
-  if (end.kind == OutcomeKind::ListFileError) return AbandonListFile(state_, std::move(end.text));
-  return end;
+  return ResultPass(request_.directory, request_.options, env_, state_, &pool_, &tally_)
+      .Show(sink_);
 }
 
 }  // namespace
 
 SearchOutcome SearchRun(const SearchRequest& request, const SearchEnvironment& env,
                         SearchState& state, ResultsSink& sink) {
-  ValidCriteria criteria;
-  // A refusal leaves the state of the previous run as it was.
-  if (std::optional<RunEnd> refused = Refuse(request, env, criteria))
-    return SearchOutcome{std::move(*refused), false, SkipCounts{}};
-  return Run(request, std::move(criteria), env, state, sink).Outcome();
+  try {
+    ValidCriteria criteria;
+    // A refusal leaves the state of the previous run as it was.
+    if (std::optional<RunEnd> refused = Refuse(request, env, criteria))
+      return SearchOutcome{std::move(*refused), false, SkipCounts{}};
+    return Run(request, std::move(criteria), env, state, sink).Outcome();
+  } catch (const std::bad_alloc&) {
+    // The run has let go of what it held by now, its readers joined, a list file it was
+    // writing removed; what it left of the cache is not trusted, so the next run lists again.
+    state.cache.needsRescan = true;
+    FileToResult(static_cast<std::size_t>(kMaxListedFiles) + 1, -1).swap(state.fileToResult);
+    ResultToFile(static_cast<std::size_t>(kMaxHits) + 1, -1).swap(state.resultToFile);
+    std::vector<TagValues>().swap(state.keptTags);
+    std::vector<std::string>().swap(state.hitPaths);
+    state.hitCount = 0;
+    return SearchOutcome{OutOfMemoryEnd(request.directory), false, SkipCounts{}};
+  }
 }
 
 DirectoryChoice ChangeSearchDirectory(std::string_view chosen, FileListCache& cache,

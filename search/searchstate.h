@@ -70,6 +70,11 @@ struct SearchState {
   // album/track lines need no second read of each tag. Emptied at every reset; left empty
   // by a file-data search; handed over, in the lines' order, to a sink that takes them.
   std::vector<TagValues> keptTags;
+  // hitPaths[k - 1] holds the path of result k as the evaluation pass read it from its line, so
+  // that the second pass builds the lines from what the run read and never opens the list file
+  // again: another window in the same folder may have put its own list file in its place
+  // meanwhile, or removed it. Emptied at every reset; handed over with the lines.
+  std::vector<std::string> hitPaths;
 };
 
 // The stages a run tells of as it comes to them: the listing once it has given its first file,

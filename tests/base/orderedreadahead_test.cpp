@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/threadstart.h"
+
 #ifndef _WIN32
 #include <pthread.h>
 #include <signal.h>
@@ -14,10 +16,13 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "base/threadstart.h"
 
 namespace quavora {
 namespace {
@@ -240,6 +245,110 @@ TEST(OrderedReadAhead, NoSlotIsGivenAfterAStopWhateverItsReadDid) {
     if (readers <= 1) {
       EXPECT_EQ(reads.load(), readsAtStop);
     }
+  }
+}
+
+// A read that cannot allocate on a reader throws again on the consumer's thread, from the Take
+// of its slot, where a read on that thread would have thrown; the read-ahead then ends as any
+// does, and the pool serves the next one. The consumer's own read waits until a reader has
+// thrown, so one surely has.
+TEST(OrderedReadAhead, AReadThatThrowsOnAReaderThrowsFromTheTakeOfItsSlot) {
+  ReaderPool pool(4, 8);
+  const std::thread::id consumer = std::this_thread::get_id();
+  std::atomic<int> readerThrows{0};
+  int taken = 0;
+  bool thrown = false;
+  {
+    OrderedReadAhead<int> ahead(&pool, nullptr, [&](int&, GiveUp) {
+      if (std::this_thread::get_id() == consumer) {
+        while (readerThrows == 0) std::this_thread::yield();
+        return;
+      }
+      ++readerThrows;
+      throw std::bad_alloc();
+    });
+    for (int k = 0; k < 8; ++k) ahead.Put() = k;
+    try {
+      while (ahead.Take() != nullptr) ++taken;
+    } catch (const std::bad_alloc&) {
+      thrown = true;
+    }
+  }
+  EXPECT_TRUE(thrown);
+  EXPECT_LT(taken, 8);
+  std::atomic<int> reads{0};
+  {
+    OrderedReadAhead<int> ahead(&pool, nullptr, [&](int&, GiveUp) { ++reads; });
+    for (int k = 0; k < 10; ++k) ahead.Put() = k;
+    int next = 0;
+    while (ahead.Take() != nullptr) ++next;
+    EXPECT_EQ(next, 10);
+  }
+  EXPECT_EQ(reads.load(), 10);
+}
+
+// On the consumer's thread, with a pool of one reader or none, the read's exception comes out
+// of the Take that runs it.
+TEST(OrderedReadAhead, AReadThatThrowsOnTheConsumersThreadThrowsFromTake) {
+  ReaderPool pool(1, 8);
+  for (ReaderPool* readers : {&pool, static_cast<ReaderPool*>(nullptr)}) {
+    SCOPED_TRACE(readers != nullptr ? "a pool of one reader" : "no pool");
+    OrderedReadAhead<int> ahead(readers, nullptr, [](int& job, GiveUp) {
+      if (job == 2) throw std::bad_alloc();
+    });
+    for (int k = 0; k < 4; ++k) ahead.Put() = k;
+    ASSERT_NE(ahead.Take(), nullptr);
+    ASSERT_NE(ahead.Take(), nullptr);
+    EXPECT_THROW(ahead.Take(), std::bad_alloc);
+  }
+}
+
+// Lifts the limit on thread starts at the end of a test that set one.
+struct ThreadStartLimit {
+  explicit ThreadStartLimit(int allowed) { LimitThreadStarts(allowed); }
+  ~ThreadStartLimit() { LimitThreadStarts(-1); }
+  ThreadStartLimit(const ThreadStartLimit&) = delete;
+  ThreadStartLimit& operator=(const ThreadStartLimit&) = delete;
+};
+
+// A system that starts fewer threads than the pool asks for (out of memory, a limit on
+// threads): the pool goes on with those it has, none included, and every job is still read
+// once and taken in order; a slow medium starts no more.
+TEST(OrderedReadAhead, APoolWhoseThreadsTheSystemRefusesGoesOnWithThoseItHas) {
+  for (const int allowed : {0, 2}) {
+    SCOPED_TRACE(std::to_string(allowed) + " threads allowed");
+    const ThreadStartLimit limit(allowed);
+    ReaderPool pool(8, 32, SlowMedium{16, std::chrono::nanoseconds(1)});
+    const std::thread::id consumer = std::this_thread::get_id();
+    std::mutex idsMutex;
+    std::set<std::thread::id> readerIds;
+    std::atomic<int> reads{0};
+    std::vector<int> taken;
+    {
+      OrderedReadAhead<Numbered> ahead(&pool, nullptr, [&](Numbered& job, GiveUp) {
+        ++reads;
+        job.output = job.input * 3;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        if (std::this_thread::get_id() == consumer) return;
+        std::lock_guard<std::mutex> lock(idsMutex);
+        readerIds.insert(std::this_thread::get_id());
+      });
+      for (std::uint64_t k = 0; k < 100; ++k) {
+        if (ahead.Full()) {
+          const Numbered* done = ahead.Take();
+          ASSERT_NE(done, nullptr);
+          EXPECT_EQ(done->output, done->input * 3);
+          taken.push_back(static_cast<int>(done->input));
+        }
+        ahead.Put().input = k;
+      }
+      while (const Numbered* done = ahead.Take()) taken.push_back(static_cast<int>(done->input));
+    }
+    EXPECT_EQ(pool.started(), allowed);
+    EXPECT_LE(readerIds.size(), static_cast<std::size_t>(allowed));
+    EXPECT_EQ(reads.load(), 100);
+    ASSERT_EQ(taken.size(), 100u);
+    for (int k = 0; k < 100; ++k) EXPECT_EQ(taken[static_cast<std::size_t>(k)], k);
   }
 }
 

@@ -9,11 +9,13 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "base/readerpool.h"
@@ -277,6 +279,110 @@ TEST_F(ListFileFaults, ClosingDeletesOnlyTheFileThatThisProgramWrote) {
   EXPECT_TRUE(RemoveOwnListFile(env.listFilePath, theirs));
   EXPECT_FALSE(fs::exists(env.listFilePath));
   EXPECT_FALSE(RemoveOwnListFile(env.listFilePath, theirs));
+}
+
+// What another window in the same folder (or a user) does to the list file while a run of this
+// one goes on: the other window's search puts its own list file in place, or its close, or a
+// user, removes it.
+struct MidRunRow {
+  const char* name;
+  RunStage stage;
+  bool readsListFile;  // the run reads the list file of an earlier listing; else it lists
+  bool replaced;       // another window's list file takes its place; else it is removed
+};
+
+class ListFileReplacedOrRemovedDuringARun : public ListFileFaults,
+                                            public ::testing::WithParamInterface<MidRunRow> {
+ protected:
+  std::vector<std::string> HitPaths() const {
+    std::vector<std::string> paths = sink.Last().paths;
+    std::sort(paths.begin(), paths.end());
+    return paths;
+  }
+};
+
+// The run finishes from what it read, without an error, and leaves the other window's file as
+// it stands; the next run, which does not trust that file, lists again and finds the same.
+TEST_P(ListFileReplacedOrRemovedDuringARun, TheRunFinishesFromWhatItReadAndTheNextListsAgain) {
+  const MidRunRow& row = GetParam();
+  tmp.WriteBytes("music/b.mp3", "b");
+  tmp.WriteBytes("music/sub/c.mp3", "c");
+  const std::vector<std::string> all{tmp.Str("music/a.mp3"), tmp.Str("music/b.mp3"),
+                                     tmp.Str("music/sub/c.mp3")};
+  if (row.readsListFile) {
+    ASSERT_EQ(Run().kind, OutcomeKind::Hits);
+  }
+  const std::string others = tmp.Str("elsewhere/other.mp3");
+  bool changed = false;
+  env.onStage = [&](RunStage stage, const RunControl*) {
+    if (stage != row.stage || changed) return;
+    changed = true;
+    if (row.replaced) {
+      EXPECT_EQ(WriteListFile(env.listFilePath, {others}), "");
+    } else {
+      std::error_code ec;
+      fs::remove(env.listFilePath, ec);
+      EXPECT_FALSE(ec) << ec.message();
+#ifndef _WIN32
+      // Windows deletes a file that the run holds open once the run closes it.
+      EXPECT_FALSE(fs::exists(env.listFilePath));
+#endif
+    }
+  };
+
+  const SearchOutcome outcome = Run();
+
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(outcome.kind, OutcomeKind::Hits) << outcome.text;
+  EXPECT_EQ(outcome.dialog, DialogKind::None);
+  EXPECT_EQ(outcome.listed, !row.readsListFile);
+  ASSERT_EQ(sink.Calls(), row.readsListFile ? 2u : 1u);
+  EXPECT_EQ(HitPaths(), all);
+  EXPECT_EQ(sink.Last().lines.size(), all.size());
+  if (row.replaced) {
+    EXPECT_EQ(tmp.ReadBytes(env.listFilePath), others + "\r\n");
+  } else {
+    EXPECT_FALSE(fs::exists(env.listFilePath));
+  }
+  EXPECT_EQ(EntriesOf(tmp.path() / "work").size(), row.replaced ? 1u : 0u);
+
+  env.onStage = nullptr;
+  const SearchOutcome next = Run();
+  EXPECT_EQ(next.kind, OutcomeKind::Hits) << next.text;
+  EXPECT_TRUE(next.listed);
+  EXPECT_EQ(HitPaths(), all);
+  EXPECT_EQ(EntriesOf(tmp.path() / "work"), std::vector<std::string>{"Quavora.temp"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListFileReplacedOrRemovedDuringARun,
+    ::testing::Values(
+        MidRunRow{"ListedThenReplacedBeforeTheSecondPass", RunStage::SecondPass, false, true},
+        MidRunRow{"ListedThenRemovedBeforeTheSecondPass", RunStage::SecondPass, false, false},
+        MidRunRow{"ReadThenReplacedBeforeTheFirstPass", RunStage::FirstPass, true, true},
+        MidRunRow{"ReadThenRemovedBeforeTheFirstPass", RunStage::FirstPass, true, false},
+        MidRunRow{"ReadThenReplacedBeforeTheSecondPass", RunStage::SecondPass, true, true},
+        MidRunRow{"ReadThenRemovedBeforeTheSecondPass", RunStage::SecondPass, true, false}),
+    [](const ::testing::TestParamInfo<MidRunRow>& info) { return std::string(info.param.name); });
+
+// Another window's list file put in place while this run lists is replaced by this run's, whole,
+// which the next run reads without listing.
+TEST_F(ListFileFaults, AListingPutsItsFileInPlaceOfOneAnotherWindowWroteMeanwhile) {
+  tmp.WriteBytes("music/b.mp3", "b");
+  env.onStage = [this](RunStage stage, const RunControl*) {
+    if (stage == RunStage::Listing) {
+      EXPECT_EQ(WriteListFile(env.listFilePath, {"/other/z.mp3"}), "");
+    }
+  };
+  const SearchOutcome outcome = Run();
+  EXPECT_EQ(outcome.kind, OutcomeKind::Hits) << outcome.text;
+  EXPECT_EQ(sink.Last().paths.size(), 2u);
+  const std::string listed = tmp.ReadBytes(env.listFilePath);
+  EXPECT_NE(listed.find(tmp.Str("music/b.mp3") + "\r\n"), std::string::npos) << listed;
+  EXPECT_EQ(listed.find("/other/z.mp3"), std::string::npos) << listed;
+  env.onStage = nullptr;
+  EXPECT_FALSE(Run().listed);
+  EXPECT_EQ(sink.Last().paths.size(), 2u);
 }
 
 }  // namespace

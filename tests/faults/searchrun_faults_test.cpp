@@ -108,7 +108,7 @@ TEST_F(SearchRunFaults, ListFileBelowARegularFileGivesAnErrorAndKeepsTheCache) {
 
 #ifndef _WIN32
 // The list file is a named pipe that a second thread feeds, so the file can be removed at a
-// known point: after the evaluation pass has opened it, before the result pass opens it again.
+// known point: after the evaluation pass has opened it, before it has read to its end.
 class ListFileFeeder {
  public:
   ListFileFeeder(std::string path, std::string content, std::string replacement)
@@ -148,19 +148,19 @@ class ListFileFeeder {
 };
 #endif
 
-// What takes the list file's place after the evaluation pass has read it, before the result
-// pass opens it again.
-struct BetweenThePasses {
+// What takes the list file's place while the evaluation pass reads it, after its last line has
+// been fed and before the pass sees its end.
+struct WhileThePassReads {
   const char* name;
   bool replaced;  // by a list of the first file alone; else the list file is deleted
 };
 
-class ListFileLostBetweenThePasses : public SearchRunFaults,
-                                     public ::testing::WithParamInterface<BetweenThePasses> {};
+class ListFileLostWhileThePassReadsIt : public SearchRunFaults,
+                                        public ::testing::WithParamInterface<WhileThePassReads> {};
 
-// The run ends in an error without hits, and the next run, which must not trust that list file,
-// lists again and finds both files.
-TEST_P(ListFileLostBetweenThePasses, EndsInAnErrorAndTheNextRunListsAgain) {
+// The run finishes from what it read, both files, without an error: the second pass builds
+// the lines from the paths the first one kept, and never opens the list file again.
+TEST_P(ListFileLostWhileThePassReadsIt, TheRunFinishesFromWhatItRead) {
 #ifdef _WIN32
   GTEST_SKIP() << "the list file is fed through a named pipe in the file system, which is POSIX";
 #else
@@ -174,22 +174,19 @@ TEST_P(ListFileLostBetweenThePasses, EndsInAnErrorAndTheNextRunListsAgain) {
     ListFileFeeder feeder(env.listFilePath, a + tmp.Str("music/b.mp3") + "\r\n", replacement);
     outcome = Run();
   }
-  EXPECT_EQ(outcome.kind, OutcomeKind::ListFileError);
-  EXPECT_EQ(outcome.dialog, DialogKind::Error);
-  EXPECT_FALSE(outcome.text.empty());
-  EXPECT_EQ(sink.Calls(), 0u);
-  EXPECT_EQ(fs::exists(env.listFilePath), GetParam().replaced);
-  EXPECT_TRUE(state.cache.needsRescan);
-  EXPECT_EQ(Run().kind, OutcomeKind::Hits);
+  EXPECT_EQ(outcome.kind, OutcomeKind::Hits) << outcome.text;
+  EXPECT_EQ(outcome.dialog, DialogKind::None);
+  ASSERT_EQ(sink.Calls(), 1u);
   EXPECT_EQ(sink.Last().paths,
             (std::vector<std::string>{tmp.Str("music/a.mp3"), tmp.Str("music/b.mp3")}));
+  EXPECT_EQ(fs::exists(env.listFilePath), GetParam().replaced);
 #endif
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ListFileLostBetweenThePasses,
-                         ::testing::Values(BetweenThePasses{"Deleted", false},
-                                           BetweenThePasses{"ReplacedByAShorterOne", true}),
-                         [](const ::testing::TestParamInfo<BetweenThePasses>& info) {
+INSTANTIATE_TEST_SUITE_P(Cases, ListFileLostWhileThePassReadsIt,
+                         ::testing::Values(WhileThePassReads{"Deleted", false},
+                                           WhileThePassReads{"ReplacedByAShorterOne", true}),
+                         [](const ::testing::TestParamInfo<WhileThePassReads>& info) {
                            return std::string(info.param.name);
                          });
 

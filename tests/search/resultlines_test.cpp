@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/filesystem.h"
-#include "search/listfile.h"
 #include "search/resultpass.h"
 #include "support/listing.h"
 #include "support/readers.h"
@@ -20,13 +20,15 @@
 namespace quavora {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::Id3v23;
 using testing::RecordingSink;
 using testing::TempDir;
 
 RegionalSettings DotSettings() { return RegionalSettings{"dd/mm/yyyy", '.', "."}; }
 
-// A list file of `paths` whose lines `hitLines` (from 1) are the hits of a run.
+// The listed `paths`, whose lines `hitLines` (from 1) are the hits of a run, with their paths
+// kept as the evaluation pass keeps them.
 struct HitRun {
   TempDir dir;
   std::vector<std::string> paths;
@@ -55,23 +57,21 @@ struct HitRun {
   }
 
   bool Show(const std::vector<std::int32_t>& hitLines) {
-    std::string list;
-    for (const std::string& p : paths) list += p + "\r\n";
-    dir.WriteBytes("Quavora.temp", list);
-    state.cache.listFile = AdoptListFile(env.listFilePath);
     state.cache.listedCount = static_cast<std::int32_t>(paths.size());
     // The files are read through the directories that their listing read.
     state.cache.listedDirs = testing::ListMp3Files(dir.Str(), true, 0).directories;
     state.hitCount = 0;
+    state.hitPaths.clear();
     for (std::int32_t n : hitLines) {
       ++state.hitCount;
       state.fileToResult[static_cast<std::size_t>(n)] = state.hitCount;
       state.resultToFile[static_cast<std::size_t>(state.hitCount)] = n;
+      state.hitPaths.push_back(paths[static_cast<std::size_t>(n - 1)]);
     }
     return Outcome().kind == OutcomeKind::Hits;
   }
 
-  // The outcome of the second pass over the list file as it stands.
+  // The outcome of the second pass over the hits as the state holds them.
   const RunEnd& Outcome() {
     outcome = ResultPass(dir.Str(), options, env, state, &pool).Show(sink);
     return outcome;
@@ -322,29 +322,21 @@ TEST(ShowResults, FullPathFileInformationKeepsListOrder) {
   }
 }
 
-TEST(ShowResults, MissingListFileIsReportedAndNothingIsShown) {
-  HitRun run;
-  run.options.showFileInfo = true;
-  run.AddFile("a.mp3", 0);
-  run.state.hitCount = 1;
-  run.state.resultToFile[1] = 1;
-  run.state.fileToResult[1] = 1;
-  run.state.cache.listedCount = 1;
-  EXPECT_EQ(run.Outcome().kind, OutcomeKind::ListFileError);
-  EXPECT_FALSE(run.outcome.text.empty());
-  EXPECT_EQ(run.sink.Calls(), 0u);
-}
-
-TEST(ShowResults, ListFileShorterThanTheHitsIsReported) {
+// The second pass reads no list file: whatever stands at its name, or nothing, the lines come
+// from the paths the evaluation pass kept.
+TEST(ShowResults, TheLinesComeFromTheKeptPathsWhateverStandsAtTheListFilesName) {
   HitRun run;
   run.options.showFileInfo = true;
   run.AddFile("a.mp3", 0);
   run.AddFile("b.mp3", 0);
+  run.dir.WriteBytes("Quavora.temp", "/elsewhere/z.mp3\r\n");
   ASSERT_TRUE(run.Show({1, 2}));
-  run.dir.WriteBytes("Quavora.temp", run.paths[0] + "\r\n");
-  run.state.cache.listFile = AdoptListFile(run.env.listFilePath);
-  EXPECT_EQ(run.Outcome().kind, OutcomeKind::ListFileError);
-  EXPECT_EQ(run.sink.Calls(), 1u);
+  EXPECT_EQ(run.sink.Last().paths, run.paths);
+  EXPECT_TRUE(run.state.hitPaths.empty());
+  fs::remove(run.dir.path() / "Quavora.temp");
+  ASSERT_TRUE(run.Show({2}));
+  EXPECT_EQ(run.sink.Last().paths, std::vector<std::string>{run.paths[1]});
+  run.ExpectLinesLeadToTheirFiles();
 }
 
 TEST(SortResultLines, OrdersByUnsignedBytesShorterFirstMovingEntriesPathsAndTags) {

@@ -18,6 +18,10 @@ class SearchHold {
  public:
   explicit SearchHold(RunStage stage) : stage_(stage) {}
 
+  // A hold that a stop does not end, as a read that never returns: only Release ends it.
+  static constexpr bool kDeafToStop = true;
+  SearchHold(RunStage stage, bool deafToStop) : stage_(stage), deafToStop_(deafToStop) {}
+
   // For SearchEnvironment::onStage; the hold outlives the runs it is given to.
   std::function<void(RunStage, const RunControl*)> OnStage() {
     return [this](RunStage stage, const RunControl* control) { At(stage, control); };
@@ -45,13 +49,14 @@ class SearchHold {
     held_ = true;
     changed_.notify_all();
     // A stop comes without a word to the hold, so the hold looks for it now and then.
-    while (!released_ && !(control != nullptr && control->StopRequested()))
+    while (!released_ && (deafToStop_ || !(control != nullptr && control->StopRequested())))
       changed_.wait_for(lock, kLookForStop);
     held_ = false;
     passed_ = true;
   }
 
   const RunStage stage_;
+  const bool deafToStop_ = false;
   std::mutex mutex_;
   std::condition_variable changed_;
   bool held_ = false;

@@ -148,13 +148,21 @@ void QuavoraForm::FormCreate() {
 }
 
 void QuavoraForm::FormClose() {
+  closed_ = true;
   // A run goes first: it may have put a new list file in place, which then goes too.
-  EndSearchNow();
+  const bool ended = EndSearchWithin(kCloseWait);
   view_.SetVisible(kAboutPopup, false);
   // A missing list file, or one that cannot be deleted, does not keep the window open. Only
   // the file this window wrote is deleted: another window in the same directory may have
   // put its own in its place.
   RemoveOwnListFile(kListFileName, state_.cache.listFile);
+  if (ended) return;
+  // The run stays where it is, in a read that does not return; what it wrote goes without it:
+  // the list file it put in place, and the one it was writing.
+  if (const std::optional<ListFileIdentity> written = run_->WrittenListFile())
+    RemoveOwnListFile(kListFileName, *written);
+  RemoveListFileInProgress();
+  runLeftBehind_ = true;
 }
 
 // Closing the window runs FormClose through the view.
@@ -290,7 +298,8 @@ void QuavoraForm::StartSearch() {
 }
 
 void QuavoraForm::SearchEnded(std::uint64_t run) {
-  if (run_ == nullptr || run != runNumber_) return;
+  // A run left behind by the close may still end: the window is gone.
+  if (closed_ || run_ == nullptr || run != runNumber_) return;
   // A stop asked for as the run ended anyway still ends it as stopped.
   const bool stopped = run_->StopRequested();
   BackgroundSearch::End end = run_->Finish();
@@ -318,13 +327,20 @@ void QuavoraForm::SearchEnded(std::uint64_t run) {
     services_.Message(end.outcome.dialog, end.outcome.title, end.outcome.text);
 }
 
-void QuavoraForm::EndSearchNow() {
-  if (run_ == nullptr) return;
+bool QuavoraForm::EndSearchWithin(std::chrono::milliseconds bound) {
+  if (run_ == nullptr) return true;
   run_->RequestStop();
+  // The results window goes with the main window, which its view has hidden already.
+  if (resultsWindow_ != nullptr) resultsWindow_->btCloseClick();
+  if (!run_->EndsWithin(bound)) {
+    view_.StopTimer();
+    return false;
+  }
   BackgroundSearch::End end = run_->Finish();
   run_.reset();
   state_ = std::move(end.state);
   ShowRunning(false);
+  return true;
 }
 
 void QuavoraForm::ShowRunning(bool running) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,7 +42,7 @@ std::string SkipNote(const SkipCounts& skipped);
 class QuavoraForm {
  public:
   QuavoraForm(FormView& view, DesktopServices& services, RegionalSource regional);
-  // A run still going is stopped and waited for.
+  // A run still going is stopped and waited for, also one that FormClose left behind.
   ~QuavoraForm();
   QuavoraForm(const QuavoraForm&) = delete;
   QuavoraForm& operator=(const QuavoraForm&) = delete;
@@ -61,7 +62,14 @@ class QuavoraForm {
   void UserChanged(std::string_view control);
 
   void FormCreate();
+  // Stops a run that goes on and waits for its end, at most kCloseWait, then deletes the list
+  // file this window wrote and the one it was writing. The view hides the window before, so it
+  // goes at once; the results window goes here. A run that has not ended by then (a read that
+  // does not return) is left behind: the program then ends without waiting for it.
   void FormClose();
+  // FormClose did not see the run end: what it held is gone, and only the program's end (not
+  // this object's, which would wait for the run) is left to do.
+  bool RunLeftBehind() const { return runLeftBehind_; }
 
   void mFileExitClick();
   void mOptionsTitleORClick();
@@ -102,8 +110,9 @@ class QuavoraForm {
   void StartSearch();
   // The run's end event: `run` names the run it was posted for.
   void SearchEnded(std::uint64_t run);
-  // Stops the run now and waits for it, as the window closes; nothing is shown.
-  void EndSearchNow();
+  // Stops the run as the window closes and waits at most `bound` for its end; nothing is
+  // shown. False when the run is left behind.
+  bool EndSearchWithin(std::chrono::milliseconds bound);
   // What the window looks like while a search runs, and afterwards again.
   void ShowRunning(bool running);
   void ProgressTick();
@@ -125,6 +134,8 @@ class QuavoraForm {
 
   std::unique_ptr<BackgroundSearch> run_;
   std::uint64_t runNumber_ = 0;
+  bool closed_ = false;
+  bool runLeftBehind_ = false;
   RegionalSettings runRegional_;
   int ticks_ = 0;
   // The progress the help memo shows, or empty while it does not show it.
@@ -137,5 +148,8 @@ class QuavoraForm {
 };
 
 inline constexpr const char* kHelpFileName = "help.txt";
+// How long closing waits for a run that it stopped: reads in flight end within this on any
+// medium that answers at all.
+inline constexpr std::chrono::milliseconds kCloseWait{1000};
 
 }  // namespace quavora

@@ -1,6 +1,7 @@
 #include "ui/qt/mainwindow.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QMenuBar>
 
@@ -77,6 +78,11 @@ void TfQuavora::ApplyFactor(double factor) {
 }
 
 void TfQuavora::closeEvent(QCloseEvent* event) {
+  if (form_.Searching()) {
+    // The window goes at once, while the close waits for the run it stops.
+    hide();
+    QGuiApplication::sync();
+  }
   form_.FormClose();
   event->accept();
   emit Closed();

@@ -31,6 +31,9 @@ class TfQuavora : public QMainWindow {
 
   // A search runs, from Search until its end event.
   bool Searching() const { return form_.Searching(); }
+  // The window closed while a read of its run did not return: the program ends without
+  // waiting for it (QuavoraForm::RunLeftBehind).
+  bool RunLeftBehind() const { return form_.RunLeftBehind(); }
   // Test hooks: a stage at which the searches wait, and a clock of the test's for the
   // progress timer.
   void SetSearchHold(std::function<void(RunStage, const RunControl*)> onStage) {

@@ -246,6 +246,8 @@ LRESULT Win32Quavora::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   if (Refits(hwnd_, view_, message, wParam, lParam, [this](int dpi) { Fit(dpi); })) return 0;
   switch (message) {
     case WM_CLOSE: {
+      // The window goes at once, while the close waits for a run it stops.
+      ShowWindow(hwnd_, SW_HIDE);
       form_.FormClose();
       HWND hwnd = hwnd_;
       hwnd_ = nullptr;
