@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -442,8 +443,9 @@ class SaveRefusal : public Save, public ::testing::WithParamInterface<RefusalCas
 
 TEST_P(SaveRefusal, KeepsWhatStandsThereAndNamesTheReason) {
   const RefusalCase& c = GetParam();
-  if (c.needsRoot && geteuid() != 0) GTEST_SKIP() << "only root may give a link to another user";
+  if (c.needsRoot && geteuid() != 0) GTEST_SKIP() << "only root may make a device or give a link";
   c.lay(dir_);
+  if (IsSkipped() || HasFatalFailure()) return;
   struct stat before {};
   ASSERT_EQ(lstat(dir_.Str("hits.txt").c_str(), &before), 0);
   const auto messages = SaveAs(dir_.Str("hits.txt"));
@@ -476,12 +478,15 @@ INSTANTIATE_TEST_SUITE_P(
                                     ASSERT_EQ(mkfifo(dir.Str("hits.txt").c_str(), 0600), 0);
                                   },
                                   "it is a named pipe (FIFO), not a regular file", false},
-                      RefusalCase{"LinkToADevice",
-                                  [](const testing::TempDir& dir) {
-                                    std::filesystem::create_symlink("/dev/null",
-                                                                    dir.path() / "hits.txt");
-                                  },
-                                  "it is a device, not a regular file", false},
+                      RefusalCase{
+                          "LinkToADevice",
+                          [](const testing::TempDir& dir) {
+                            // A device of the test's own, not the system's /dev/null.
+                            if (mknod(dir.Str("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                              GTEST_SKIP() << "no device can be made here";
+                            std::filesystem::create_symlink("null", dir.path() / "hits.txt");
+                          },
+                          "it is a device, not a regular file", true},
                       RefusalCase{"AnotherUsersLinkInASharedFolder",
                                   [](const testing::TempDir& dir) {
                                     dir.WriteBytes("victim/.profile", "the user's profile\n");

@@ -7,10 +7,13 @@
 #ifdef __linux__
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 #endif
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -310,6 +313,13 @@ class Scene {
     std::filesystem::create_symlink(target, Path(name));
     ASSERT_EQ(lchown(Str(name).c_str(), owner, owner), 0);
   }
+  // A device of the scene's own (as /dev/null), so that a save that wrongly replaced it would
+  // replace nothing of the system's.
+  void Device(const std::string& name, uid_t owner) const {
+    if (mknod(Str(name).c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+      GTEST_SKIP() << "no device can be made here: " << std::strerror(errno);
+    Own(name, owner, 0666);
+  }
   void Fifo(const std::string& name, uid_t owner) const {
     ASSERT_EQ(mkfifo(Str(name).c_str(), 0644), 0);
     Own(name, owner, 0644);
@@ -373,6 +383,7 @@ TEST_P(SaveAsAUser, WritesOnlyWhereAPlainWriteOfTheUserWould) {
   if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv here";
   Scene scene;
   c.lay(scene);
+  if (IsSkipped() || HasFatalFailure()) return;
   scene.Lock();
   const bool targetWasLink = S_ISLNK(scene.Stat(c.target).st_mode);
   const struct stat before = scene.Stat(c.written);
@@ -435,7 +446,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "home/hits.txt", kTheUser, "it is a socket, not a regular file", "home/hits.txt",
                  kUser, true},
         UserCase{"OwnLinkToADeviceIsNotFollowedIntoIt",
-                 [](const Scene& s) { s.Link("home/hits.txt", "/dev/null", kUser); },
+                 [](const Scene& s) {
+                   s.Device("home/null", kUser);
+                   s.Link("home/hits.txt", "null", kUser);
+                 },
                  "home/hits.txt", kTheUser, "it is a device, not a regular file", "home/hits.txt",
                  kUser, true},
         UserCase{"AnotherUsersLinkInASharedFolderIsNotFollowed",
