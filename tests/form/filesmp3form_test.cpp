@@ -746,6 +746,19 @@ TEST(SaveOnAFullDisk, AFailedPlaylistKeepsTheOldFile) {
 #endif
 }
 
+#ifdef __linux__
+// Hands the results window 1000 lines of 100 bytes each with their line ends.
+void ShowThousandLines(Results& r) {
+  ResultsHandOver handOver;
+  for (int i = 0; i < 1000; ++i) {
+    handOver.lines.push_back(std::string(98, 'a' + i % 26));
+    handOver.paths.push_back("/music/" + std::to_string(i) + ".mp3");
+  }
+  handOver.hitCount = 1000;
+  r.form.ShowResultLines(std::move(handOver));
+}
+#endif
+
 // The rewrite of a file of two hard links fails midway, as the disk fills: the file holds part
 // of the new content, and the whole of it stays in the temporary copy that the message names.
 TEST(SaveOnAFullDisk, AFailedRewriteInPlaceKeepsTheWholeNewContentInItsCopy) {
@@ -757,13 +770,7 @@ TEST(SaveOnAFullDisk, AFailedRewriteInPlaceKeepsTheWholeNewContentInItsCopy) {
   std::ofstream(disk.path() / "hits.txt", std::ios::binary) << std::string(4096, 'o');
   std::filesystem::create_hard_link(disk.path() / "hits.txt", disk.path() / "other.txt");
   Results r;
-  ResultsHandOver handOver;
-  for (int i = 0; i < 1000; ++i) {
-    handOver.lines.push_back(std::string(98, 'a' + i % 26));
-    handOver.paths.push_back("/music/" + std::to_string(i) + ".mp3");
-  }
-  handOver.hitCount = 1000;
-  r.form.ShowResultLines(std::move(handOver));
+  ShowThousandLines(r);
   // Room for the copy (100,000 bytes), not for the file to grow by as much again.
   disk.FillLeaving(120 * 1024);
   r.services.saveAnswers.push_back(disk.Str("hits.txt"));
@@ -802,13 +809,7 @@ TEST_P(SaveInARefusingFolderOnAFullDisk, NamesTheCopyOrWhyThereIsNone) {
   if (!copyPossible) chmod(tmp.Str().c_str(), 0555);
   setenv("TMPDIR", tmp.Str().c_str(), 1);
   Results r;
-  ResultsHandOver handOver;
-  for (int i = 0; i < 1000; ++i) {
-    handOver.lines.push_back(std::string(98, 'a' + i % 26));
-    handOver.paths.push_back("/music/" + std::to_string(i) + ".mp3");
-  }
-  handOver.hitCount = 1000;
-  r.form.ShowResultLines(std::move(handOver));
+  ShowThousandLines(r);
   disk.FillLeaving(20 * 1024);
   r.services.saveAnswers.push_back(disk.Str("lists/hits.txt"));
   {
