@@ -25,4 +25,19 @@ SignalsBlockedForNewThreads::~SignalsBlockedForNewThreads() {
 #endif
 }
 
+EndingSignalsHeld::EndingSignalsHeld() {
+#ifndef _WIN32
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (const int signal : kEndingSignals) sigaddset(&signals, signal);
+  pthread_sigmask(SIG_BLOCK, &signals, &previous_);
+#endif
+}
+
+EndingSignalsHeld::~EndingSignalsHeld() {
+#ifndef _WIN32
+  pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+#endif
+}
+
 }  // namespace quavora

@@ -18,6 +18,7 @@
 #endif
 
 #include "base/nativepath.h"
+#include "base/signalmask.h"
 #include "search/listfile.h"
 
 namespace quavora::cli {
@@ -29,15 +30,6 @@ constexpr const char* kNamePrefix = "quavora-search-";
 // Fixed buffers, so the signal handler touches no allocator.
 char gDirectory[kMaxPathBytes] = {};
 char gTrackedFile[kMaxPathBytes] = {};
-
-// Every signal whose default ends the process without a fault; the fault signals (SIGSEGV,
-// SIGABRT, ...) stay with the sanitizers and the system.
-constexpr int kCleanupSignals[] = {
-    SIGINT, SIGTERM,
-#ifndef _WIN32
-    SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
-#endif
-};
 
 // Only calls that a signal handler may make: the names sit in fixed buffers.
 void RemoveEverything() {
@@ -121,26 +113,32 @@ std::string MakeUniqueDirectory(std::string& error) {
 
 }  // namespace
 
+// The handlers are in place before a signal that came while the directory was made takes its
+// action, so that it finds the directory to remove.
 PrivateDirectory::PrivateDirectory() {
+  const EndingSignalsHeld held;
   path_ = MakeUniqueDirectory(error_);
   if (path_.empty()) return;
   CopyInto(gDirectory, path_);
-  for (int signal : kCleanupSignals) std::signal(signal, RemoveOnSignal);
+  for (const int signal : kEndingSignals) std::signal(signal, RemoveOnSignal);
 #ifdef _WIN32
   SetConsoleCtrlHandler(RemoveOnConsoleEvent, TRUE);
 #endif
 }
 
+// The handlers stay until the directory and its files are gone, and a signal that comes
+// meanwhile is held until then: it ends the program as it would have, with nothing left.
 PrivateDirectory::~PrivateDirectory() {
   if (path_.empty()) return;
-  for (int signal : kCleanupSignals) std::signal(signal, SIG_DFL);
+  const EndingSignalsHeld held;
+  std::error_code ec;
+  std::filesystem::remove_all(PathFromUtf8(path_), ec);
+  for (const int signal : kEndingSignals) std::signal(signal, SIG_DFL);
 #ifdef _WIN32
   SetConsoleCtrlHandler(RemoveOnConsoleEvent, FALSE);
 #endif
   gDirectory[0] = '\0';
   gTrackedFile[0] = '\0';
-  std::error_code ec;
-  std::filesystem::remove_all(PathFromUtf8(path_), ec);
 }
 
 std::string PrivateDirectory::File(const std::string& name) const {

@@ -6,9 +6,11 @@ namespace quavora::cli {
 
 // A directory of this process's own under the system's temporary directory, for the list
 // file. It is removed with its content when the object goes, and also when the process is
-// ended by a signal that ends it without a fault (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1,
-// SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ; on Windows Ctrl+C and the console
-// window being closed), the list file being written included. One at a time per process.
+// ended by a signal that ends it without a fault (kEndingSignals in base/signalmask.h: SIGINT,
+// SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ; on
+// Windows Ctrl+C and the console window being closed), the list file being written included.
+// Such a signal that comes while the directory is made or removed waits until that is done,
+// and then ends the process as it would have. One at a time per process.
 class PrivateDirectory {
  public:
   PrivateDirectory();

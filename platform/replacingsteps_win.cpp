@@ -5,11 +5,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cwctype>
 #include <optional>
 #include <system_error>
 #include <vector>
 
-#include "platform/handleinfo_win.h"
 #include "platform/replacingsteps.h"
 #include "platform/utf16_win.h"
 
@@ -47,6 +48,75 @@ std::wstring FollowLinks(const std::wstring& path) {
   return resolved;
 }
 
+// The tag of the reparse point at `path`, as the folder's listing tells it; 0 when none is
+// told.
+DWORD ReparseTag(const std::wstring& path) {
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW(path.c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return 0;
+  FindClose(find);
+  return (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? data.dwReserved0 : 0;
+}
+
+// What the system's own resolution makes of a path in its device namespace ("\\.\"): a name
+// such as NUL or COM1 in any folder is a device, and so is a pipe's name; Nothing for a path
+// of the file system.
+FoundKind DeviceKindOf(const std::wstring& path) {
+  if (path.starts_with(L"\\\\?\\")) return FoundKind::Nothing;
+  std::wstring full(MAX_PATH, L'\0');
+  DWORD length =
+      GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (length >= full.size()) {
+    full.resize(length + 1);
+    length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  }
+  if (length == 0 || length >= full.size()) return FoundKind::Nothing;
+  full.resize(length);
+  if (!full.starts_with(L"\\\\.\\")) return FoundKind::Nothing;
+  std::wstring device = full.substr(4, 5);
+  for (wchar_t& c : device) c = static_cast<wchar_t>(std::towlower(c));
+  return device == L"pipe\\" ? FoundKind::NamedPipe : FoundKind::Device;
+}
+
+// Tells the kind of the file that `file` names and, for a regular file, how it stands.
+void LookAtFile(const std::wstring& file, ReplacedFile& found, TargetFacts& facts) {
+  HANDLE handle = CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  // Nothing that can be looked at is nothing to keep: making the copy tells what is wrong.
+  if (handle == INVALID_HANDLE_VALUE) return;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool known = GetFileInformationByHandle(handle, &info) != 0;
+  const DWORD type = GetFileType(handle);
+  CloseHandle(handle);
+  if (type != FILE_TYPE_DISK) {
+    facts.kind = type == FILE_TYPE_PIPE ? FoundKind::NamedPipe : FoundKind::Device;
+    return;
+  }
+  if (!known) return;
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+    facts.kind = FoundKind::Directory;
+    return;
+  }
+  facts.kind = FoundKind::RegularFile;
+  found.exists = true;
+  found.mode = info.dwFileAttributes;
+  found.device = info.dwVolumeSerialNumber;
+  found.inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  facts.readOnly = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+  facts.severalLinks = info.nNumberOfLinks > 1;
+  // Opening for writing writes nothing; it asks the ACL and the sharing of those who have the
+  // file open, as a plain write would.
+  HANDLE writable = CreateFileW(file.c_str(), GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (writable == INVALID_HANDLE_VALUE) {
+    facts.writeRefused = SystemErrorText(GetLastError());
+  } else {
+    CloseHandle(writable);
+  }
+}
+
 // Writes all of `size` bytes; false with errno set otherwise.
 bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
@@ -82,22 +152,32 @@ int CopyOver(int from, int to) {
 
 }  // namespace
 
-std::string FindReplacedFile(const std::string& target, ReplacedFile& found) {
+std::string FindReplacedFile(const std::string& target, ReplacedFile& found, TargetFacts& facts) {
+  found.path = target;
   const std::optional<std::wstring> given = WidePath(target);
   if (!given) return SystemErrorText(ERROR_INVALID_NAME);
-  const std::wstring file = FollowLinks(*given);
+  facts.kind = DeviceKindOf(*given);
+  if (facts.kind != FoundKind::Nothing) return {};
+  std::wstring file = *given;
+  const DWORD attributes = GetFileAttributesW(file.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    switch (MeaningOfReparseTag(ReparseTag(file))) {
+      case ReparseMeaning::FollowedLink:
+        file = FollowLinks(file);
+        break;
+      case ReparseMeaning::PlainFile:
+        break;
+      case ReparseMeaning::NotAFile:
+        facts.kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FoundKind::Directory
+                                                             : FoundKind::ReparsePoint;
+        return {};
+    }
+  }
   // A link may lead to a name that no UTF-8 text names, under which no copy could be made.
   const std::optional<std::string> path = WideToUtf8(file);
   if (!path) return SystemErrorText(ERROR_INVALID_NAME);
   found.path = *path;
-  const auto info = HandleInformation(file, true);
-  found.exists = info.has_value();
-  if (found.exists && (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-    return SystemErrorText(ERROR_DIRECTORY);
-  if (found.exists) {
-    found.severalLinks = info->nNumberOfLinks > 1;
-    found.mode = info->dwFileAttributes;
-  }
+  LookAtFile(file, found, facts);
   return {};
 }
 
@@ -111,6 +191,20 @@ int CreateCopy(const std::string& name, bool replacing, int& fd) {
   fd = _wopen(wide->c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_NOINHERIT,
               _S_IREAD | _S_IWRITE);
   return fd >= 0 ? 0 : (errno ? errno : EIO);
+}
+
+bool FolderRefuses(int error) { return error == EACCES || error == EPERM; }
+
+std::string ErrnoDescription(int error) { return ErrnoText(error); }
+
+std::string TemporaryFolder() {
+  wchar_t folder[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+  const std::optional<std::string> path = length > 0 && length <= MAX_PATH
+                                              ? WideToUtf8(std::wstring_view(folder, length))
+                                              : std::nullopt;
+  if (!path || path->empty()) return ".\\";
+  return path->ends_with('\\') ? *path : *path + '\\';
 }
 
 std::string WriteCopy(int fd, std::string_view bytes) {
@@ -129,16 +223,61 @@ void RemoveCopy(const std::string& name) {
   if (const auto wide = WidePath(name)) DeleteFileW(wide->c_str());
 }
 
-std::string RewriteInPlace(int copy, const std::string& file, bool& touched) {
-  const std::optional<std::wstring> wide = WidePath(file);
-  if (!wide) return SystemErrorText(ERROR_INVALID_NAME);
+namespace {
+
+// Opens the file itself for writing, only if it is still the regular file that was found; -1
+// and the failure's description otherwise.
+int OpenToRewrite(const ReplacedFile& file, std::string& failure) {
+  const std::optional<std::wstring> wide = WidePath(file.path);
+  if (!wide) {
+    failure = SystemErrorText(ERROR_INVALID_NAME);
+    return -1;
+  }
   errno = 0;
   const int out = _wopen(wide->c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT);
-  if (out < 0) return ErrnoText(errno ? errno : EIO);
+  if (out < 0) {
+    failure = ErrnoText(errno ? errno : EIO);
+    return -1;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(out));
+  if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
+      info.dwVolumeSerialNumber != file.device ||
+      ((static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow) !=
+          file.inode) {
+    failure = std::string(kFileChangedText);
+    _close(out);
+    return -1;
+  }
+  return out;
+}
+
+// Opens the file, lets `fill` write it (it answers 0 or the errno code of its failure), and
+// closes it.
+template <typename Fill>
+std::string Rewrite(const ReplacedFile& file, bool& touched, Fill fill) {
+  std::string failure;
+  const int out = OpenToRewrite(file, failure);
+  if (out < 0) return failure;
   touched = true;
-  int error = CopyOver(copy, out);
+  int error = fill(out);
   if (_close(out) != 0 && error == 0) error = errno ? errno : EIO;
   return error == 0 ? std::string() : ErrnoText(error);
+}
+
+}  // namespace
+
+std::string RewriteInPlace(int copy, const ReplacedFile& file, bool& touched) {
+  return Rewrite(file, touched, [copy](int out) { return CopyOver(copy, out); });
+}
+
+std::string RewriteInPlace(std::string_view content, const ReplacedFile& file, bool& touched) {
+  return Rewrite(file, touched, [content](int out) {
+    if (!WriteAll(out, content.data(), content.size())) return errno;
+    if (_chsize_s(out, static_cast<long long>(content.size())) != 0 || _commit(out) != 0)
+      return errno ? errno : EIO;
+    return 0;
+  });
 }
 
 std::string KeepStanding(int copy, const ReplacedFile& replaced) {

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Tries the installed launcher: the per-user working directory made private only when it is
-# missing, a linked one used as it is, fresh copies for missing or dangling files, HOME from
-# the password database, and failures in a message box only where nobody sees standard error.
+# missing, a linked one used as it is, fresh copies for missing or dangling files and for a
+# pipe or a device in a file's place (never read), HOME from the password database, a relative
+# XDG_DATA_HOME ignored, and failures in a message box only where nobody sees standard error,
+# or, with no box, in a log in the data folder that a terminal is told of.
 # Usage: scripts/launcher_test.sh SCRATCH_DIR LAUNCHER (the launcher as the desktop entry
 # names it; the window is the quavora beside it).
 set -euo pipefail
@@ -77,12 +79,41 @@ run_window "$data/quavora" -u HOME XDG_DATA_HOME="$data"
 home=$(getent passwd "$(id -u)" | cut -d: -f6)
 grep -qxF "HOME=$home" "$scratch/environ" || fail "without HOME the window got no HOME=$home"
 
+# A pipe or a device in the place of help.txt or genres.txt is never read (reading would hold
+# the launcher or the window for ever): each gets a fresh copy in its place.
+odd=$scratch/odd
+mkdir -p "$odd/quavora"
+mkfifo "$odd/quavora/help.txt"
+mkfifo "$odd/quavora/genres.txt"
+run_window "$odd/quavora" XDG_DATA_HOME="$odd"
+for file in genres.txt help.txt; do
+  [ -f "$odd/quavora/$file" ] && [ ! -L "$odd/quavora/$file" ] &&
+    cmp -s "$odd/quavora/$file" "data/$file" || fail "the named pipe $file was not replaced by a copy"
+done
+rm "$odd/quavora/help.txt" "$odd/quavora/genres.txt"
+ln -s /dev/zero "$odd/quavora/genres.txt"
+ln -s /dev/zero "$odd/quavora/help.txt"
+run_window "$odd/quavora" XDG_DATA_HOME="$odd"
+for file in genres.txt help.txt; do
+  [ -f "$odd/quavora/$file" ] && [ ! -L "$odd/quavora/$file" ] &&
+    cmp -s "$odd/quavora/$file" "data/$file" || fail "the device $file was not replaced by a copy"
+done
+
+# A relative XDG_DATA_HOME is no setting (the base-directory rules): the default is used, and
+# nothing is made below the working directory.
+home=$scratch/relative-home
+mkdir -p "$home" "$scratch/cwd"
+(cd "$scratch/cwd" && run_window "$home/.local/share/quavora" HOME="$home" XDG_DATA_HOME=data)
+[ -z "$(ls -A "$scratch/cwd")" ] || fail "a relative XDG_DATA_HOME made $(ls -A "$scratch/cwd")"
+cmp -s "$home/.local/share/quavora/help.txt" data/help.txt ||
+  fail "with a relative XDG_DATA_HOME the default folder got no help.txt"
+
 # A failure: a message on standard error and status 1, and a message box from the first of
 # zenity, kdialog and notify-send that is there, but only with standard error no terminal and
 # QUAVORA_NO_DIALOG unset. The PATH holds only what the launcher needs and the boxes given.
 tools=$scratch/tools
 mkdir -p "$tools"
-for tool in dirname readlink mkdir cp rm getent id cut env; do
+for tool in dirname readlink mkdir cp rm getent id cut env cmp date; do
   ln -sf "$(command -v "$tool")" "$tools/$tool"
 done
 : > "$scratch/not-a-folder"
@@ -125,4 +156,28 @@ printf -v command '%q ' env -u QUAVORA_NO_DIALOG PATH="$tools-zenity kdialog not
 SHELL=/bin/bash script -qec "$command" /dev/null > "$scratch/terminal" < /dev/null || true
 grep -qF "$expected" "$scratch/terminal" || fail "on a terminal the failure said: $(cat "$scratch/terminal")"
 [ ! -e "$scratch/shown" ] || fail "a box was shown although standard error is a terminal"
+# Without a data folder there is no place for a log, and none is made elsewhere.
+[ -z "$(find "$scratch" -name quavora-launch.log)" ] || fail "a log was written outside a data folder"
+
+# With no box, the message also goes into a log in the data folder, and a terminal is told
+# where; a box that showed it needs no log. Here the data folder is there, and the launcher
+# fails on a folder in the place of help.txt, which it cannot replace.
+stuck=$scratch/stuck
+mkdir -p "$stuck/quavora/help.txt/inside"
+broken=(XDG_DATA_HOME="$stuck")
+log=$stuck/quavora/quavora-launch.log
+expected="quavora-launch: cannot put a fresh copy of help.txt into \"$stuck/quavora\": Is a directory"
+logged() { [ -f "$log" ] && [ "$(wc -l < "$log")" = "$1" ] && grep -q " $expected\$" "$log"; }
+[ -n "$(failing "zenity" -u QUAVORA_NO_DIALOG)" ] || fail "no zenity box"
+[ ! -e "$log" ] || fail "a message that a box showed went into the log too"
+[ -z "$(failing "" -u QUAVORA_NO_DIALOG)" ] || fail "something was shown without any box program"
+logged 1 || fail "with no box the message is not in $log: $(cat "$log" 2>/dev/null)"
+[ -z "$(failing "zenity kdialog notify-send")" ] || fail "a box was shown with QUAVORA_NO_DIALOG set"
+logged 2 || fail "with QUAVORA_NO_DIALOG set the message is not in $log"
+printf -v command '%q ' env -u QUAVORA_NO_DIALOG PATH="$tools" "${broken[@]}" "$launcher"
+SHELL=/bin/bash script -qec "$command" /dev/null > "$scratch/terminal" < /dev/null || true
+grep -qF "$expected" "$scratch/terminal" || fail "on a terminal the failure said: $(cat "$scratch/terminal")"
+grep -qF "quavora-launch: the message is also in \"$log\"" "$scratch/terminal" ||
+  fail "the terminal was not told where the log is: $(cat "$scratch/terminal")"
+logged 3 || fail "on a terminal with no box the message is not in $log"
 echo "launcher: ok"

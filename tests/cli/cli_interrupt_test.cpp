@@ -1,7 +1,8 @@
 // Ctrl+C in the middle of a search, with the readers at work: the program ends by SIGINT (a
 // shell shows status 130), takes its list file and directory with it, and its signal handler
 // leaves errno as the interrupted code had it (ThreadSanitizer reports a handler that does not,
-// and ends the program with its own status instead).
+// and ends the program with its own status instead). Signals that come while the program makes
+// or removes its private directory leave nothing behind either.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -86,6 +88,75 @@ TEST(CliInterrupt, SigintDuringASearchEndsItCleanlyAndTakesTheListFile) {
       << messages.substr(messages.find("ThreadSanitizer"));
   EXPECT_NE(messages.find("is left out: its name holds a line break"), std::string::npos);
 }
+
+// A signal that comes while the private directory is made, or while it and the list file are
+// removed at the end, is held until that is done: the program then ends by the signal, as it
+// would have, and leaves nothing behind. A preloaded shim sends the signals from inside the
+// very calls that make and remove the directory (tests/cli/cleanupsignals_shim.cpp), so no
+// timing decides where they come.
+struct CleanupCase {
+  const char* name;
+  const char* at;  // "make" or "remove"
+  std::vector<int> signals;
+};
+
+void PrintTo(const CleanupCase& c, std::ostream* out) { *out << c.name; }
+
+class CliCleanup : public ::testing::TestWithParam<CleanupCase> {};
+
+constexpr int kCleanupRounds = 5;
+
+TEST_P(CliCleanup, ASignalMeanwhileLeavesNothingBehind) {
+  const CleanupCase& c = GetParam();
+  TempDir tree;
+  const std::filesystem::path tmp = tree.MakeDir("tmp");
+  tree.WriteBytes("music/a.mp3", Id3v23({{"TPE1", "Artist"}}));
+  tree.WriteBytes("music/b.mp3", Id3v23({{"TPE1", "Other"}}));
+  std::string list;
+  for (const int signal : c.signals) list += (list.empty() ? "" : ",") + std::to_string(signal);
+  const std::vector<std::string> env =
+      testing::EnvironmentWith({{"TMPDIR", tmp.string()},
+                                {"LC_ALL", "C.UTF-8"},
+                                {"HOME", tree.Str()},
+                                {"LD_PRELOAD", QUAVORA_CLEANUP_SHIM},
+                                {"QUAVORA_SHIM_AT", c.at},
+                                {"QUAVORA_SHIM_SIGNALS", list}});
+  for (int round = 0; round < kCleanupRounds; ++round) {
+    const std::filesystem::path errFile = tree.path() / "err.txt";
+    const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(err, 0);
+    const pid_t pid = testing::StartProgram(
+        {QUAVORA_SEARCH_BINARY, "--artist", "artist", tree.Str("music")}, env, -1, err);
+    close(err);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    const std::string messages = tree.ReadBytes("err.txt");
+    ASSERT_TRUE(WIFSIGNALED(status))
+        << "round " << round << ": ended with status " << WEXITSTATUS(status) << "\n"
+        << messages;
+    EXPECT_NE(std::find(c.signals.begin(), c.signals.end(), WTERMSIG(status)), c.signals.end())
+        << "ended by signal " << WTERMSIG(status);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(tmp))
+      left.push_back(entry.path().string());
+    ASSERT_TRUE(left.empty()) << "round " << round << " left " << left[0];
+    EXPECT_EQ(messages.find("Sanitizer"), std::string::npos) << messages;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CliInterrupt, CliCleanup,
+    ::testing::Values(CleanupCase{"AlarmDuringTheCleanUp", "remove", {SIGALRM}},
+                      CleanupCase{"TerminationDuringTheCleanUp", "remove", {SIGTERM}},
+                      CleanupCase{"EveryEndingSignalDuringTheCleanUp",
+                                  "remove",
+                                  {SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGTERM,
+                                   SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF}},
+                      CleanupCase{"AlarmAsTheDirectoryIsMade", "make", {SIGALRM}},
+                      CleanupCase{
+                          "InterruptAndHangupAsTheDirectoryIsMade", "make", {SIGINT, SIGHUP}}),
+    [](const ::testing::TestParamInfo<CleanupCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quavora

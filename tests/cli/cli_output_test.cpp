@@ -339,6 +339,10 @@ TEST_F(CliOutput, Print0EndsEachPathWithANulByte) {
   const ProgramRun r = Run({"--paths", "-0", "Music"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, std::string("Music/b.mp3\0Music/sub/a b.mp3\0", 30));
+  // A name with a line end is left out with -0 too, and says so.
+  EXPECT_EQ(r.err,
+            "quavora-search: the file \"Music/line\nbreak.mp3\" is left out: its name holds a line "
+            "break\n");
   EXPECT_EQ(Run({"--print0", "--paths", "--no-subdirs", "Music"}).out,
             std::string("Music/b.mp3\0", 12));
 }

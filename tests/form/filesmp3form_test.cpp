@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,6 +31,7 @@
 #include "form/recordingservices.h"
 #include "platform/filesystem.h"
 #include "platform/permissions_apply.h"
+#include "platform/replacingrule.h"
 #include "support/listing.h"
 #include "support/tagbuilder.h"
 #include "support/tempdir.h"
@@ -301,7 +303,7 @@ TEST_P(SaveKeepsTheMode, OfTheFileItReplaces) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SaveInfo, SaveKeepsTheMode,
-                         ::testing::Values(0600, 0640, 0604, 0660, 0755, 0400),
+                         ::testing::Values(0600, 0640, 0604, 0660, 0755, 0200),
                          [](const ::testing::TestParamInfo<mode_t>& info) {
                            char text[16];
                            std::snprintf(text, sizeof text, "Mode%04o", info.param);
@@ -390,21 +392,112 @@ TEST_F(Save, AFileOfTwoHardLinksIsRewrittenSoBothNamesSeeTheNewContent) {
   EXPECT_EQ(NamesIn(dir_.path()), (V{"hits.txt", "other name.txt"}));
 }
 
-TEST_F(Save, AReadOnlyDirectoryKeepsTheFileAndReportsWhy) {
+// A folder that may not be written keeps what it holds: a new file cannot be made there, and
+// a file that may be written is rewritten in place, as a plain write would, with no copy left.
+TEST_F(Save, ARefusingFolderTakesNoNewFileButAWritableFileIsRewrittenInPlace) {
   dir_.MakeDir("lists");
   dir_.WriteBytes("lists/hits.txt", "the list saved before\r\n");
+  chmod(dir_.Str("lists/hits.txt").c_str(), 0640);
+  struct stat before {};
+  ASSERT_EQ(stat(dir_.Str("lists/hits.txt").c_str(), &before), 0);
   chmod(dir_.Str("lists").c_str(), 0555);
-  testing::PermissionsApply apply;
-  if (!apply.active()) GTEST_SKIP() << "permissions do not bind in this process";
-  const auto messages = SaveAs(dir_.Str("lists/hits.txt"));
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].title, "Save info");
-  EXPECT_EQ(messages[0].text, "The file \"" + dir_.Str("lists/hits.txt") +
-                                  "\" could not be saved: Permission denied");
-  EXPECT_EQ(dir_.ReadBytes("lists/hits.txt"), "the list saved before\r\n");
-  EXPECT_EQ(NamesIn(dir_.path() / "lists"), V{"hits.txt"});
+  testing::TempDir tmp;
+  setenv("TMPDIR", tmp.Str().c_str(), 1);
+  std::vector<testing::RecordingServices::Shown> refused, rewritten;
+  {
+    testing::PermissionsApply apply;
+    if (apply.active()) {
+      refused = SaveAs(dir_.Str("lists/new.txt"));
+      rewritten = SaveAs(dir_.Str("lists/hits.txt"));
+    }
+    if (!apply.active()) {
+      chmod(dir_.Str("lists").c_str(), 0755);
+      unsetenv("TMPDIR");
+      GTEST_SKIP() << "permissions do not bind in this process";
+    }
+  }
   chmod(dir_.Str("lists").c_str(), 0755);
+  unsetenv("TMPDIR");
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].title, "Save info");
+  EXPECT_EQ(refused[0].text,
+            "The file \"" + dir_.Str("lists/new.txt") + "\" could not be saved: Permission denied");
+  EXPECT_TRUE(rewritten.empty()) << rewritten[0].text;
+  EXPECT_EQ(dir_.ReadBytes("lists/hits.txt"), kSaved);
+  struct stat after {};
+  ASSERT_EQ(stat(dir_.Str("lists/hits.txt").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  EXPECT_EQ(NamesIn(dir_.path() / "lists"), V{"hits.txt"});
+  EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
 }
+
+// What a plain write would not write, Save info does not replace either; the dialog says why.
+struct RefusalCase {
+  const char* name;
+  void (*lay)(const testing::TempDir& dir);  // puts hits.txt in place
+  std::string reason;
+  bool needsRoot;
+};
+
+class SaveRefusal : public Save, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(SaveRefusal, KeepsWhatStandsThereAndNamesTheReason) {
+  const RefusalCase& c = GetParam();
+  if (c.needsRoot && geteuid() != 0) GTEST_SKIP() << "only root may make a device or give a link";
+  c.lay(dir_);
+  if (IsSkipped() || HasFatalFailure()) return;
+  struct stat before {};
+  ASSERT_EQ(lstat(dir_.Str("hits.txt").c_str(), &before), 0);
+  const auto messages = SaveAs(dir_.Str("hits.txt"));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].kind, DialogKind::Error);
+  EXPECT_EQ(messages[0].title, "Save info");
+  EXPECT_EQ(messages[0].text,
+            "The file \"" + dir_.Str("hits.txt") + "\" could not be saved: " + c.reason);
+  struct stat after {};
+  ASSERT_EQ(lstat(dir_.Str("hits.txt").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  if (S_ISREG(after.st_mode)) {
+    EXPECT_EQ(dir_.ReadBytes("hits.txt"), "the list saved before\r\n");
+  }
+  for (const std::string& name : NamesIn(dir_.path()))
+    EXPECT_EQ(name.find(".save~"), std::string::npos) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SaveInfo, SaveRefusal,
+    ::testing::Values(RefusalCase{"ReadOnlyFile",
+                                  [](const testing::TempDir& dir) {
+                                    dir.WriteBytes("hits.txt", "the list saved before\r\n");
+                                    chmod(dir.Str("hits.txt").c_str(), 0444);
+                                  },
+                                  "the file is read-only", false},
+                      RefusalCase{"NamedPipe",
+                                  [](const testing::TempDir& dir) {
+                                    ASSERT_EQ(mkfifo(dir.Str("hits.txt").c_str(), 0600), 0);
+                                  },
+                                  "it is a named pipe (FIFO), not a regular file", false},
+                      RefusalCase{
+                          "LinkToADevice",
+                          [](const testing::TempDir& dir) {
+                            // A device of the test's own, not the system's /dev/null.
+                            if (mknod(dir.Str("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                              GTEST_SKIP() << "no device can be made here";
+                            std::filesystem::create_symlink("null", dir.path() / "hits.txt");
+                          },
+                          "it is a device, not a regular file", true},
+                      RefusalCase{"AnotherUsersLinkInASharedFolder",
+                                  [](const testing::TempDir& dir) {
+                                    dir.WriteBytes("victim/.profile", "the user's profile\n");
+                                    chmod(dir.Str().c_str(), 01777);
+                                    std::filesystem::create_symlink("victim/.profile",
+                                                                    dir.path() / "hits.txt");
+                                    ASSERT_EQ(lchown(dir.Str("hits.txt").c_str(), 65534, 65534), 0);
+                                  },
+                                  std::string(kForeignLinkReason), true}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 #endif
 
 #ifdef _WIN32
@@ -443,6 +536,21 @@ TEST_F(Save, ASymbolicLinkStaysALinkAndTheFileItNamesGetsTheContent) {
   EXPECT_EQ(dir_.ReadBytes("lists/hits.txt"), kSaved);
   EXPECT_EQ(NamesIn(dir_.path() / "lists"), V{"hits.txt"});
 }
+
+// What a plain write would not write, Save info does not replace either; the dialog says why.
+TEST_F(Save, AReadOnlyFileIsNotReplaced) {
+  dir_.WriteBytes("hits.txt", "old\r\n");
+  const std::wstring file = dir_.path().wstring() + L"\\hits.txt";
+  ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+  const auto messages = SaveAs(dir_.Str("hits.txt"));
+  SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text,
+            "The file \"" + dir_.Str("hits.txt") + "\" could not be saved: the file is read-only");
+  EXPECT_EQ(dir_.ReadBytes("hits.txt"), "old\r\n");
+  EXPECT_EQ(NamesIn(dir_.path()), V{"hits.txt"});
+}
+
 #endif
 
 class SaveFailure : public ::testing::TestWithParam<const char*> {};
@@ -641,6 +749,19 @@ TEST(SaveOnAFullDisk, AFailedPlaylistKeepsTheOldFile) {
 #endif
 }
 
+#ifdef __linux__
+// Hands the results window 1000 lines of 100 bytes each with their line ends.
+void ShowThousandLines(Results& r) {
+  ResultsHandOver handOver;
+  for (int i = 0; i < 1000; ++i) {
+    handOver.lines.push_back(std::string(98, 'a' + i % 26));
+    handOver.paths.push_back("/music/" + std::to_string(i) + ".mp3");
+  }
+  handOver.hitCount = 1000;
+  r.form.ShowResultLines(std::move(handOver));
+}
+#endif
+
 // The rewrite of a file of two hard links fails midway, as the disk fills: the file holds part
 // of the new content, and the whole of it stays in the temporary copy that the message names.
 TEST(SaveOnAFullDisk, AFailedRewriteInPlaceKeepsTheWholeNewContentInItsCopy) {
@@ -652,13 +773,7 @@ TEST(SaveOnAFullDisk, AFailedRewriteInPlaceKeepsTheWholeNewContentInItsCopy) {
   std::ofstream(disk.path() / "hits.txt", std::ios::binary) << std::string(4096, 'o');
   std::filesystem::create_hard_link(disk.path() / "hits.txt", disk.path() / "other.txt");
   Results r;
-  ResultsHandOver handOver;
-  for (int i = 0; i < 1000; ++i) {
-    handOver.lines.push_back(std::string(98, 'a' + i % 26));
-    handOver.paths.push_back("/music/" + std::to_string(i) + ".mp3");
-  }
-  handOver.hitCount = 1000;
-  r.form.ShowResultLines(std::move(handOver));
+  ShowThousandLines(r);
   // Room for the copy (100,000 bytes), not for the file to grow by as much again.
   disk.FillLeaving(120 * 1024);
   r.services.saveAnswers.push_back(disk.Str("hits.txt"));
@@ -677,6 +792,66 @@ TEST(SaveOnAFullDisk, AFailedRewriteInPlaceKeepsTheWholeNewContentInItsCopy) {
   EXPECT_NE(disk.ReadBytes("hits.txt"), std::string(4096, 'o'));
 #endif
 }
+
+// A file in a folder that may not be written is rewritten in place; when that fails midway as
+// the disk fills, the whole new content is in a copy in the temporary folder, which the message
+// names, or, where none could be made there either, the message says why there is none.
+class SaveInARefusingFolderOnAFullDisk : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SaveInARefusingFolderOnAFullDisk, NamesTheCopyOrWhyThereIsNone) {
+#ifndef __linux__
+  GTEST_SKIP() << "the test mounts a small tmpfs, which needs Linux";
+#else
+  const bool copyPossible = GetParam();
+  FullDisk disk;
+  if (!disk.skip().empty()) GTEST_SKIP() << disk.skip();
+  std::filesystem::create_directory(disk.path() / "lists");
+  std::ofstream(disk.path() / "lists/hits.txt", std::ios::binary) << std::string(4096, 'o');
+  chmod(disk.Str("lists").c_str(), 0555);
+  testing::TempDir tmp;
+  if (!copyPossible) chmod(tmp.Str().c_str(), 0555);
+  setenv("TMPDIR", tmp.Str().c_str(), 1);
+  Results r;
+  ShowThousandLines(r);
+  disk.FillLeaving(20 * 1024);
+  r.services.saveAnswers.push_back(disk.Str("lists/hits.txt"));
+  {
+    testing::PermissionsApply apply;
+    if (apply.active()) r.view.Click("btSave");
+  }
+  unsetenv("TMPDIR");
+  chmod(disk.Str("lists").c_str(), 0755);
+  chmod(tmp.Str().c_str(), 0755);
+  if (r.services.saveAsked.empty()) GTEST_SKIP() << "permissions do not bind in this process";
+  ASSERT_EQ(r.services.messages.size(), 1u);
+  const std::string& text = r.services.messages[0].text;
+  const std::string lead = "The file \"" + disk.Str("lists/hits.txt") +
+                           "\" could not be saved: No space left on device; the file holds part of "
+                           "the new content, ";
+  ASSERT_EQ(text.rfind(lead, 0), 0u) << text;
+  EXPECT_NE(disk.ReadBytes("lists/hits.txt"), std::string(4096, 'o'));
+  if (copyPossible) {
+    const std::string copyLead = lead + "all of it is in \"";
+    ASSERT_EQ(text.rfind(copyLead + tmp.Str("hits.txt.save~"), 0), 0u) << text;
+    const std::string copy = text.substr(copyLead.size(), text.size() - copyLead.size() - 1);
+    std::string whole;
+    for (const std::string& line : r.view.Items("memoFiles")) whole += line + "\r\n";
+    EXPECT_TRUE(tmp.ReadBytes(copy) == whole) << copy;
+    EXPECT_EQ(NamesIn(tmp.path()).size(), 1u);
+  } else {
+    EXPECT_EQ(text,
+              lead + "and no copy of it could be kept (" + tmp.Str() + "/: Permission denied)");
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
+  }
+  EXPECT_EQ(NamesIn(disk.path() / "lists"), V{"hits.txt"});
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveInfo, SaveInARefusingFolderOnAFullDisk, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "CopyInTheTemporaryFolder"
+                                                         : "NoCopyAnywhere");
+                         });
 
 TEST(Close, HidesAndKeepsTheLines) {
   Results r;

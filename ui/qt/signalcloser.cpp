@@ -11,11 +11,12 @@
 #include <cerrno>
 #include <csignal>
 
+#include "base/signalmask.h"
+
 namespace quavora {
 
 namespace {
 
-constexpr int kClosingSignals[] = {SIGTERM, SIGHUP, SIGINT};
 // Enough for a dialog opened from within another; each round closes the topmost one.
 constexpr int kMostNestedDialogs = 8;
 
@@ -39,12 +40,13 @@ SignalCloser::SignalCloser(QWidget& window, QObject* parent) : QObject(parent), 
   action.sa_handler = WriteSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (const int signal : kClosingSignals) sigaction(signal, &action, nullptr);
+  for (const int signal : kEndingSignals) sigaction(signal, &action, nullptr);
 }
 
+// The handlers go before the pipe they write to, whose numbers the system may give again.
 SignalCloser::~SignalCloser() {
   if (gPipe[0] < 0) return;
-  for (const int signal : kClosingSignals) std::signal(signal, SIG_DFL);
+  for (const int signal : kEndingSignals) std::signal(signal, SIG_DFL);
   close(gPipe[0]);
   close(gPipe[1]);
   gPipe[0] = gPipe[1] = -1;
@@ -54,6 +56,8 @@ void SignalCloser::SignalArrived() {
   char bytes[16];
   while (read(gPipe[0], bytes, sizeof bytes) > 0) {
   }
+  // A signal that came while the window was closing, or after, finds nothing more to do.
+  if (!window_.isVisible()) return;
   // A dialog's own event loop ends when it closes; the window then closes as the user's
   // close would.
   for (int round = 0; round < kMostNestedDialogs; ++round) {
