@@ -26,6 +26,10 @@ BUILD_PACKAGES=(cmake g++ make pkg-config libgtest-dev qt6-base-dev libx11-dev)
 # completions that the build writes, desktop-file-validate the installed desktop entry.
 TEST_PACKAGES=(groff-base man-db zsh fish desktop-file-utils)
 
+# What makes MP3 files with real encoders: the play-time tests encode their tree with lame
+# when they run; scripts/make_audio_fixtures.sh makes the committed fixtures with all three.
+AUDIO_PACKAGES=(lame ffmpeg sox libsox-fmt-mp3)
+
 # What the desktop check of the windows needs (scripts/workarea_check.sh): a virtual screen,
 # a window manager that computes the work area, and tools that find, measure and photograph
 # windows.

@@ -7,6 +7,7 @@
 #include "platform/filebytesource.h"
 #include "search/listfile.h"
 #include "search/resultlines.h"
+#include "tags/mpegaudio.h"
 
 namespace quavora {
 namespace {
@@ -57,6 +58,11 @@ RunEnd ResultPass::Show(ResultsSink& sink) {
   // go to the hand-over as they are read, in the order of the results, as the kept ones are.
   const bool givesTags = sink.TakesTagValues() && !options_.showFileInfo;
   std::vector<TagValues>* read = givesTags && !tagsKept_ ? &handOver.tags : nullptr;
+  if (givesTags && sink.TakesAudioProperties()) {
+    stream_ = AudioStream::kRead;
+    // The values a tag search kept carry the stream when its criteria read it, all or none.
+    keptLackAudio_ = tagsKept_ && !state_.keptTags.empty() && !state_.keptTags.front().audio;
+  }
   if (read != nullptr) read->reserve(static_cast<std::size_t>(hitCount_));
   if (std::optional<RunEnd> end = Build(handOver, read)) return std::move(*end);
   if (givesTags && tagsKept_) {
@@ -79,7 +85,7 @@ std::optional<RunEnd> ResultPass::Build(ResultsHandOver& handOver, std::vector<T
   if (!OpenListFile(handle, env_.listFilePath, state_.cache.listFile))
     return ListFileFailure(handle.error);
   std::optional<OrderedReadAhead<Pending>> ahead;
-  if (options_.showFileInfo || !tagsKept_) {
+  if (options_.showFileInfo || !tagsKept_ || keptLackAudio_) {
     ahead.emplace(pool_, env_.StopFlag(),
                   [this](Pending& pending, GiveUp giveUp) { Read(pending, giveUp); });
   }
@@ -102,6 +108,7 @@ std::optional<RunEnd> ResultPass::Build(ResultsHandOver& handOver, std::vector<T
     if (pending == nullptr) return StoppedEnd();
     if (tally_ != nullptr && !pending->problem.empty())
       tally_->CannotRead(pending->path, pending->problem);
+    if (keptLackAudio_) state_.keptTags[static_cast<std::size_t>(k - 1)].audio = pending->audio;
     handOver.lines.push_back(Line(*pending, k, read));
     handOver.paths.push_back(std::move(pending->path));
   }
@@ -116,7 +123,11 @@ void ResultPass::Read(Pending& pending, GiveUp giveUp) const {
     return;
   }
   FileByteSource file(pending.path, giveUp);
-  pending.tags = SearchTags(file, reading_);
+  if (tagsKept_) {
+    pending.audio = ReadMpegAudio(file);
+  } else {
+    pending.tags = SearchTags(file, reading_, stream_);
+  }
   if (const int error = file.Error(); error != 0) pending.problem = ReadErrorText(error);
 }
 
