@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "programrun.h"
+#include "support/mpegbuilder.h"
 #include "support/tagbuilder.h"
 #include "support/tempdir.h"
 
@@ -87,6 +88,12 @@ class JsonReader {
       while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
     } else {
       return std::nullopt;
+    }
+    // A fraction, as the play time has it: a point and at least one digit.
+    if (Take('.')) {
+      const std::size_t digits = at_;
+      while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
+      if (at_ == digits) return std::nullopt;
     }
     return Member{'n', std::string(text_.substr(start, at_ - start))};
   }
@@ -248,13 +255,16 @@ constexpr std::int64_t kSoWhatTime = 1635964205;
 constexpr std::int64_t kUntitledTime = 946684799;
 
 TEST_F(CliOutput, JsonOfATagSearchHoldsEveryMemberInResultLineOrder) {
-  const auto soWhat = tree_.WriteBytes("Music/Jazz/So What.mp3", Id3v23({{"TPE1", "Miles Davis"},
-                                                                         {"TALB", "Kind of Blue"},
-                                                                         {"TIT2", "So What"},
-                                                                         {"TRCK", "1/5"},
-                                                                         {"TCON", "Jazz"},
-                                                                         {"TYER", "1959"}}));
-  // No track number, no year; the title then shows in no line, but the tag holds it.
+  // 100 frames of MPEG-1 layer III at 128 kbit/s and 44.1 kHz: 41700 bytes, 2.606 s.
+  const auto soWhat =
+      tree_.WriteBytes("Music/Jazz/So What.mp3", Id3v23({{"TPE1", "Miles Davis"},
+                                                         {"TALB", "Kind of Blue"},
+                                                         {"TIT2", "So What"},
+                                                         {"TRCK", "1/5"},
+                                                         {"TCON", "Jazz"},
+                                                         {"TYER", "1959"}}) +
+                                                     testing::Frames({3, 3, 9, 0, false, 1}, 100));
+  // No track number, no year, no audio; the title then shows in no line, but the tag holds it.
   const auto untitled = tree_.WriteBytes(
       "Music/Jazz/Untitled.mp3",
       Id3v23({{"TPE1", "Miles Davis"}, {"TALB", "Sessions \"B\""}, {"TIT2", "Take\t2"}}));
@@ -279,7 +289,10 @@ TEST_F(CliOutput, JsonOfATagSearchHoldsEveryMemberInResultLineOrder) {
                                   {"track", N("1")},
                                   {"year", N("1959")},
                                   {"size", N(std::to_string(std::filesystem::file_size(soWhat)))},
-                                  {"date", S("2021-11-03T21:00:05+02:30")}},
+                                  {"date", S("2021-11-03T21:00:05+02:30")},
+                                  {"length", N("2.606")},
+                                  {"bitrate", N("128")},
+                                  {"sample_rate", N("44100")}},
                                  {{"path", S(full("Music/Jazz/Untitled.mp3"))},
                                   {"name", S("Untitled.mp3")},
                                   {"artist", S("Miles Davis")},
@@ -289,13 +302,16 @@ TEST_F(CliOutput, JsonOfATagSearchHoldsEveryMemberInResultLineOrder) {
                                   {"track", kNull},
                                   {"year", kNull},
                                   {"size", N(std::to_string(untitledSize))},
-                                  {"date", S("2000-01-01T02:29:59+02:30")}}}));
+                                  {"date", S("2000-01-01T02:29:59+02:30")},
+                                  {"length", kNull},
+                                  {"bitrate", kNull},
+                                  {"sample_rate", kNull}}}));
   // West of Greenwich the offset is negative.
   const ProgramRun west = Run({"--json", "--title", "so", "Music"}, "ABC+05");
   const std::vector<Object> one = ReadJsonLines(west.out);
   ASSERT_EQ(one.size(), 1u);
-  EXPECT_EQ(one[0].back(),
-            (std::pair<std::string, Member>{"date", S("2021-11-03T13:30:05-05:00")}));
+  ASSERT_EQ(one[0].size(), 13u);
+  EXPECT_EQ(one[0][9], (std::pair<std::string, Member>{"date", S("2021-11-03T13:30:05-05:00")}));
 }
 
 TEST_F(CliOutput, JsonOfAFileSearchReadsTheTagsAndWritesAnOddPathAsLatin1) {

@@ -134,6 +134,19 @@ std::string VbriFrame(const FrameFields& fields, std::uint32_t bytes, std::uint3
   return Frame(fields, body);
 }
 
+std::string TimedStream(std::int64_t milliseconds) {
+  const FrameFields fields{3, 3, 9, 1, false, 1};  // 48 kHz: 384 bytes a frame
+  constexpr std::int64_t kDelay = 576;
+  const std::int64_t samples = milliseconds * 48;
+  const std::int64_t frames = (samples + kDelay + 1151) / 1152;
+  const auto padding = static_cast<int>(frames * 1152 - kDelay - samples);
+  const std::string xing =
+      XingFrame(fields, Xing("Xing", static_cast<std::uint32_t>(frames),
+                             static_cast<std::uint32_t>((frames + 1) * 384), false, std::nullopt,
+                             std::pair{static_cast<int>(kDelay), padding}));
+  return xing + Frames(fields, 2);
+}
+
 std::string ApeTag(std::size_t items, bool header) {
   // The size counts the items and the footer; the flags say whether a header is there (bit
   // 31) and, in the header itself, that it is the header (bit 29).

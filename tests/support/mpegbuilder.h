@@ -61,6 +61,11 @@ XingFields Xing(std::string marker, std::optional<std::uint32_t> frames,
 // A frame holding a VBRI header (version 1) with the byte and frame counts given.
 std::string VbriFrame(const FrameFields& fields, std::uint32_t bytes, std::uint32_t frames);
 
+// A stream of exactly `milliseconds` (a multiple of 1/48 ms) as the standard readers measure
+// it: MPEG-1 layer III at 48 kHz, an Xing frame with the frame count and a LAME gap that
+// together give that many samples, and two frames behind it. Its bitrate is 128 kbit/s.
+std::string TimedStream(std::int64_t milliseconds);
+
 // An APEv2 tag of `items` bytes of items, with its header when `header` is set, and its footer.
 std::string ApeTag(std::size_t items, bool header);
 

@@ -130,7 +130,8 @@ TEST_F(Win32View, BuildsTheMainWindowFromItsTable) {
   EXPECT_EQ(Text(Control("edDir")), place_.home.Str("Music"));
   EXPECT_TRUE(Checked("rbSearchFiles"));
   EXPECT_TRUE(Checked("cbSubDirs"));
-  EXPECT_FALSE(IsWindowEnabled(Control("cbPlayTime")));
+  EXPECT_TRUE(IsWindowEnabled(Control("cbPlayTime")));
+  EXPECT_FALSE(IsWindowEnabled(Control("edPlayTime2")));
   EXPECT_FALSE(IsWindowEnabled(Control("edFileDate2")));
   EXPECT_TRUE(Checked("mOptionsCase"));
   EXPECT_FALSE(Checked("mOptionsCreationDate"));
