@@ -80,15 +80,17 @@ std::string FoldTagText(std::string_view text) {
 
 LazyTagValues::LazyTagValues(ByteSource& file, TagReading reading, AudioStream stream) {
   // A file that cannot be read gives the values of a file without a tag.
-  if (stream == AudioStream::kSkipped) {
-    const TagRead read = ReadTagFrames(file, info_, reading);
+  const auto readFrames = [&](ByteSource& source) {
+    const TagRead read = ReadTagFrames(source, info_, reading);
     walked_ = read == TagRead::kWalked || read == TagRead::kId3v1;
+  };
+  if (stream == AudioStream::kSkipped) {
+    readFrames(file);
     return;
   }
   // The stream's reader takes what the tag's first read holds of the stream's start.
   KeptHeadSource kept(file);
-  const TagRead read = ReadTagFrames(kept, info_, reading);
-  walked_ = read == TagRead::kWalked || read == TagRead::kId3v1;
+  readFrames(kept);
   values_.audio = ReadMpegAudio(kept, kept.Head());
 }
 
