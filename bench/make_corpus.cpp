@@ -8,6 +8,12 @@
 //   name   "Live Session"      file i with i % 8 == 5
 //   no tag                     file i with i % 15 == 2 (never one of the two above)
 //   picture frame              file i with i % 10 == 4
+//   audio: a Xing frame        file i with i % 4 == 1 (frame and byte counts)
+//          an Info frame       file i with i % 4 == 3 (the same, and a LAME tag's gap)
+//          CBR frames only     the others, measured by their bytes
+// Every file's audio filler is a stream of 128 kbit/s frames at 44.1 kHz, the Xing or Info
+// header written over the first frame's data; its play time is in the manifest, and the files
+// that a play time "longer than 0:01" (2 s and more) finds are counted.
 // The same seed and options give the same bytes, names and modification times.
 
 #include <fcntl.h>
@@ -38,13 +44,20 @@ using quavora::bench::EncodeText;
 using quavora::bench::Id3Writer;
 using quavora::bench::TextEncoding;
 
-constexpr int kGeneratorVersion = 1;
+constexpr int kGeneratorVersion = 2;
 constexpr std::size_t kMinPicture = 100 * 1024;
 constexpr std::size_t kMaxPicture = 300 * 1024;
 constexpr std::size_t kMinFiller = 8 * 1024;
 constexpr std::size_t kMaxFiller = 40 * 1024;
 constexpr std::size_t kMaxPadding = 2048;
 constexpr std::size_t kMpegFrameBytes = 417;  // 128 kbit/s at 44.1 kHz
+constexpr double kSamplesPerFrame = 1152;
+constexpr double kSampleRate = 44100;
+constexpr double kBytesPerSecond = 128000 / 8.0;
+constexpr std::size_t kXingAt = 36;  // MPEG-1 joint stereo: behind 32 bytes of side information
+constexpr int kLameDelay = 576;
+constexpr int kLamePadding = 1000;
+constexpr double kLengthHitSeconds = 2;  // "longer than 0:01"
 
 // splitmix64: the same sequence on every platform and standard library.
 class Rng {
@@ -114,6 +127,8 @@ struct FileRecord {
   std::string picturePlace;  // "before", "after" or empty
   std::string artist, album, title, track, genre, year;
   std::size_t fileBytes = 0;
+  std::string audioHeader = "none";  // "xing", "info" or "none"
+  double seconds = 0;
 };
 
 std::string Stamp(const Options& o) {
@@ -121,6 +136,12 @@ std::string Stamp(const Options& o) {
          " seed=" + std::to_string(o.seed) + " count=" + std::to_string(o.count) +
          " folders=" + std::to_string(o.folders) + " depth=" + std::to_string(o.depth) +
          (o.sparse ? " sparse" : "") + "\n";
+}
+
+std::string SecondsText(double seconds) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.6f", seconds);
+  return buf;
 }
 
 std::string TwoDigits(std::uint64_t n) {
@@ -169,6 +190,39 @@ std::string AudioFiller(Rng& rng, std::size_t bytes) {
   }
   out.resize(bytes);
   return out;
+}
+
+std::string BigEndian32(std::uint32_t value) {
+  std::string out;
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>(value >> shift));
+  return out;
+}
+
+// Writes a Xing or Info header over the first frame's data, as an encoder does, and gives the
+// stream's play time as the standard readers measure it. The filler keeps its length and its
+// other bytes, so everything but the play time reads as before.
+double WriteVbrHeader(std::string& filler, const std::string& kind) {
+  const std::size_t frames = filler.size() / kMpegFrameBytes - 1;  // whole frames behind it
+  if (kind == "none") return static_cast<double>(filler.size()) / kBytesPerSecond;
+  std::string header(kXingAt - 4, '\0');
+  header += kind == "info" ? "Info" : "Xing";
+  header += BigEndian32(0x3);  // frames and bytes
+  header += BigEndian32(static_cast<std::uint32_t>(frames));
+  header += BigEndian32(static_cast<std::uint32_t>(filler.size()));
+  double samples = static_cast<double>(frames) * kSamplesPerFrame;
+  if (kind == "info") {
+    std::string lame = "LAME3.100";
+    lame.push_back('\x01');  // revision 0, CBR
+    lame += std::string(11, '\0');
+    lame.push_back(static_cast<char>(kLameDelay >> 4));
+    lame.push_back(static_cast<char>(((kLameDelay & 0xF) << 4) | (kLamePadding >> 8)));
+    lame.push_back(static_cast<char>(kLamePadding & 0xFF));
+    lame += std::string(12, '\0');
+    header += lame;
+    samples -= kLameDelay + kLamePadding;
+  }
+  filler.replace(4, header.size(), header);
+  return samples / kSampleRate;
 }
 
 // An ID3v1 tag at the end of the file, as many old rippers wrote one beside the ID3v2 tag.
@@ -389,8 +443,9 @@ int main(int argc, char** argv) {
 
     std::string bytes;
     if (i % 15 != 2) bytes = BuildTag(i, folder, perFolder, rng, rec, title);
-    const std::string filler =
-        AudioFiller(rng, kMinFiller + rng.Below(kMaxFiller - kMinFiller + 1));
+    std::string filler = AudioFiller(rng, kMinFiller + rng.Below(kMaxFiller - kMinFiller + 1));
+    rec.audioHeader = i % 4 == 1 ? "xing" : i % 4 == 3 ? "info" : "none";
+    rec.seconds = WriteVbrHeader(filler, rec.audioHeader);
     const std::string tail = rng.Percent(30) ? Id3v1(title, rec.artist) : std::string();
     rec.fileBytes = bytes.size() + filler.size() + tail.size();
 
@@ -407,8 +462,8 @@ int main(int argc, char** argv) {
 
   std::ofstream manifest(root / "manifest.tsv", std::ios::binary);
   manifest << "path\ttag\tencoding\tpicture_bytes\tpicture_place\tartist\talbum\ttitle\ttrack"
-              "\tgenre\tyear\tfile_bytes\n";
-  int tagged = 0, pictures = 0, artistHits = 0, albumHits = 0, nameHits = 0;
+              "\tgenre\tyear\tfile_bytes\taudio_header\tseconds\n";
+  int tagged = 0, pictures = 0, artistHits = 0, albumHits = 0, nameHits = 0, lengthHits = 0;
   std::array<int, 3> versions{};
   for (std::size_t i = 0; i < records.size(); ++i) {
     const FileRecord& r = records[i];
@@ -416,7 +471,7 @@ int main(int argc, char** argv) {
     manifest << r.relPath << '\t' << r.tag << '\t' << r.encoding << '\t' << r.pictureBytes << '\t'
              << r.picturePlace << '\t' << stored(r.artist) << '\t' << stored(r.album) << '\t'
              << stored(r.title) << '\t' << r.track << '\t' << r.genre << '\t' << r.year << '\t'
-             << r.fileBytes << '\n';
+             << r.fileBytes << '\t' << r.audioHeader << '\t' << SecondsText(r.seconds) << '\n';
     if (r.tag != "none") {
       ++tagged;
       ++versions[r.tag.back() - '2'];
@@ -425,15 +480,17 @@ int main(int argc, char** argv) {
     artistHits += r.artist.find("Benchmark Artist") != std::string::npos;
     albumHits += r.album.find("Benchmark Album") != std::string::npos;
     nameHits += r.relPath.find("Live Session") != std::string::npos;
+    lengthHits += r.seconds >= kLengthHitSeconds;
   }
   // The hit counts the benchmark queries must give, read back by bench/run.sh.
   std::ofstream expected(root / "expected.txt", std::ios::binary);
   expected << "files " << records.size() << "\nartist " << artistHits << "\nalbum " << albumHits
-           << "\nname " << nameHits << "\n";
+           << "\nname " << nameHits << "\nlength " << lengthHits << "\n";
   std::cout << "corpus " << root.string() << ": " << records.size() << " files in " << o.folders
             << " folders, " << tagged << " tagged (2.2: " << versions[0] << ", 2.3: " << versions[1]
             << ", 2.4: " << versions[2] << "), " << pictures << " with a picture; hits: artist "
-            << artistHits << ", album " << albumHits << ", name " << nameHits << "\n";
+            << artistHits << ", album " << albumHits << ", name " << nameHits << ", length "
+            << lengthHits << "\n";
   // Written last: a corpus with its stamp is complete.
   std::ofstream(root / "corpus.stamp", std::ios::binary) << Stamp(o);
   return manifest && expected ? 0 : 1;

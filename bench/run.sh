@@ -99,6 +99,8 @@ drop_caches="sh -c 'sync; echo 3 > /proc/sys/vm/drop_caches'"
 artist_text="Benchmark Artist"
 album_text="Benchmark Album"
 name_text="Live Session"
+# Play Time longer than 0:01: 2 s and more, which the stream of a fourth of the files lasts.
+length_args="--length 0:01 --length-mode longer"
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUAVORA_BUILD_BENCH=ON \
   -DQUAVORA_BUILD_TESTS=OFF >/dev/null
@@ -285,6 +287,8 @@ for n in "${sizes[@]}"; do
     --artist "$artist_text" --paths "$dir"
   check_count "name search" "$(expected "$dir" name)" "$qs" --name "$name_text" --paths "$dir"
   check_count "album search" "$(expected "$dir" album)" "$qs" --album "$album_text" "$dir"
+  # shellcheck disable=SC2086 # the words of the options
+  check_count "play-time search" "$(expected "$dir" length)" "$qs" $length_args --paths "$dir"
   [ "$taglib" -eq 1 ] && check_count "TagLib artist listing" "$(expected "$dir" artist)" \
     "$taglib_artist" "$artist_text" "$dir"
 
@@ -306,14 +310,16 @@ for n in "${sizes[@]}"; do
   label[name]="quavora-search --name (--paths)"
   command[album]="'$qs' --album '$album_text' '$dir'"
   label[album]="quavora-search --album ($(expected "$dir" album) hits, sorted lines)"
+  command[length]="'$qs' $length_args --paths '$dir'"
+  label[length]="quavora-search --length (Play Time, $(expected "$dir" length) hits, --paths)"
   command[taglib]="'$taglib_artist' '$artist_text' '$dir'"
   label[taglib]="TagLib MPEG::File, ID3v2 artist (no audio properties)"
   command[start]="'$qs' --version"
   label[start]="quavora-search --version (start-up alone)"
   peers=()
   [ "$taglib" -eq 1 ] && peers=(taglib)
-  names=(floor "${parallel[@]}" find artist standard name album "${peers[@]}" start)
-  cold_names=(floor "${parallel[@]}" find artist name album "${peers[@]}")
+  names=(floor "${parallel[@]}" find artist standard name album length "${peers[@]}" start)
+  cold_names=(floor "${parallel[@]}" find artist name album length "${peers[@]}")
 
   echo "== $n files, warm cache: $dir" >&2
   time_rows warm "$n" "$rounds" "${names[@]}" -- --warmup "$warmup" --runs "$runs"
@@ -330,6 +336,8 @@ for n in "${sizes[@]}"; do
   peak[$n,standard]=$(peak_mb "$qs" --standard-tags --artist "$artist_text" --paths "$dir")
   peak[$n,name]=$(peak_mb "$qs" --name "$name_text" --paths "$dir")
   peak[$n,album]=$(peak_mb "$qs" --album "$album_text" "$dir")
+  # shellcheck disable=SC2086
+  peak[$n,length]=$(peak_mb "$qs" $length_args --paths "$dir")
   [ "$taglib" -eq 1 ] && peak[$n,taglib]=$(peak_mb "$taglib_artist" "$artist_text" "$dir")
   peak[$n,start]=$(peak_mb "$qs" --version)
 
@@ -438,9 +446,17 @@ verdict "name search ≤ 1.5 × find ($(r "${median[warm,$big,name]}" "${median[
   "${median[warm,$big,name]} <= 1.5 * ${median[warm,$big,find]}"
 verdict "album/track search ≤ 1.5 × floor ($(r "${median[warm,$big,album]}" "${median[warm,$big,floor]}"))" \
   "${median[warm,$big,album]} <= 1.5 * ${median[warm,$big,floor]}"
+verdict "play-time search ≤ 1.3 × tag search ($(r "${median[warm,$big,length]}" "${median[warm,$big,artist]}"))" \
+  "${median[warm,$big,length]} <= 1.3 * ${median[warm,$big,artist]}"
+if [ "$cold" -eq 1 ]; then
+  verdict "cold play-time search ≤ 1.3 × cold tag search ($(r "${median[cold,$big,length]}" "${median[cold,$big,artist]}"))" \
+    "${median[cold,$big,length]} <= 1.3 * ${median[cold,$big,artist]}"
+else
+  echo "skip   cold play-time search ≤ 1.3 × cold tag search: $cold_reason"
+fi
 maxpeak=0
 for key in "${!peak[@]}"; do
-  case "$key" in *,artist | *,standard | *,name | *,album) maxpeak=$(awk -v a="$maxpeak" -v b="${peak[$key]}" \
+  case "$key" in *,artist | *,standard | *,name | *,album | *,length) maxpeak=$(awk -v a="$maxpeak" -v b="${peak[$key]}" \
     'BEGIN { print (b > a ? b : a) }') ;; esac
 done
 verdict "peak memory ≤ 20 MB (highest ${maxpeak} MB)" "$maxpeak <= 20"

@@ -123,6 +123,13 @@ std::string JsonString(std::string_view text) {
   return out;
 }
 
+std::string SecondsText(double seconds) {
+  char buffer[64];
+  const auto [end, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed, 3);
+  return ec == std::errc() ? std::string(buffer, end) : std::string("null");
+}
+
 std::string IsoDateTime(const LocalDateTime& moment) {
   const int offset = moment.offsetMinutes < 0 ? -moment.offsetMinutes : moment.offsetMinutes;
   char buffer[40];
@@ -149,6 +156,13 @@ std::string JsonLine(const JsonHit& hit, PathStyle style) {
   AppendMember(out, "year", NumberOrNull(YearNumber(hit.tags.year)));
   AppendMember(out, "size", hit.size ? std::to_string(*hit.size) : std::string("null"));
   AppendMember(out, "date", hit.date ? JsonString(IsoDateTime(*hit.date)) : std::string("null"));
+  const std::optional<AudioProperties>& audio = hit.tags.audio;
+  const bool known = audio && audio->known;
+  AppendMember(out, "length", known ? SecondsText(audio->seconds) : std::string("null"));
+  AppendMember(out, "bitrate",
+               NumberOrNull(known ? std::optional<std::int64_t>(audio->bitrate) : std::nullopt));
+  AppendMember(out, "sample_rate",
+               NumberOrNull(known ? std::optional<std::int64_t>(audio->sampleRate) : std::nullopt));
   out += '}';
   return out;
 }

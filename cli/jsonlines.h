@@ -35,7 +35,12 @@ std::string IsoDateTime(const LocalDateTime& moment);
 // path (and "path_utf8": false when the path is not UTF-8: it is then written whole as its
 // Latin-1 reading, as is the name), name, artist, album, title, genre, track and year
 // (numbers, null for track 0 and for a year that is no number), size in bytes and date
-// (null when unknown).
+// (null when unknown), then the audio stream's length in seconds with three decimals, its
+// bitrate in kbit/s (the average of a variable bitrate) and its sample rate in Hz (each null
+// when the stream is unknown or was not read).
 std::string JsonLine(const JsonHit& hit, PathStyle style);
+
+// Seconds with three decimals and a point, whatever the locale: 123.456.
+std::string SecondsText(double seconds);
 
 }  // namespace quavora::cli

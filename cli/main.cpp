@@ -184,7 +184,8 @@ bool PrintLines(const std::vector<std::string>& texts, char end = '\n') {
 
 // Writes one JSON object per hit, in the order of the result lines; false with errno set when
 // standard output fails. The search hands over the tag values it read for the lines (a file
-// search reads each hit's tag once for them); the size and the date are looked up here.
+// search reads each hit's tag once for them), with each hit's audio stream; the size and the
+// date are looked up here.
 bool PrintJson(const ResultsHandOver& handOver, bool creationDate, SkipReports& reports) {
   const std::size_t count =
       std::min(static_cast<std::size_t>(std::max(handOver.hitCount, 0)), handOver.paths.size());
@@ -200,7 +201,7 @@ bool PrintJson(const ResultsHandOver& handOver, bool creationDate, SkipReports& 
       hit.tags = handOver.tags[i];
     } else {
       FileByteSource file(folder.get(), listed);
-      hit.tags = SearchTags(file, handOver.tagReading);
+      hit.tags = SearchTags(file, handOver.tagReading, AudioStream::kRead);
     }
     std::string problem;
     if (const std::optional<DirEntry> entry = LookupEntry(folder.get(), listed, &problem)) {
@@ -281,7 +282,7 @@ int Search(Command& command) {
 
   auto state = std::make_unique<SearchState>();
   // The lines are printed only once the run has ended with hits.
-  KeepingSink sink(command.printPlaylist || command.printJson);
+  KeepingSink sink(command.printPlaylist || command.printJson, command.printJson);
   const SearchOutcome outcome = SearchRun(command.request, env, *state, sink);
   if (outcome.kind == OutcomeKind::DirectoryRefused) {
     PrintNamed(outcome.text);

@@ -46,9 +46,26 @@ constexpr std::array kRangeModeWords{
     ModeWord{"more than", kRangeBelow},
 };
 
+// The play-time list of the window, and the bitrate's comparisons, which it does not have.
+constexpr std::array kPlayTimeModeWords{
+    ModeWord{"equal", kRangeEqual},        ModeWord{"longer", kRangeAbove},
+    ModeWord{"shorter", kRangeBelow},      ModeWord{"between", kRangeBetween},
+    ModeWord{"equal to", kRangeEqual},     ModeWord{"longer than", kRangeAbove},
+    ModeWord{"shorter than", kRangeBelow},
+};
+
+constexpr std::array kBitrateModeWords{
+    ModeWord{"equal", kRangeEqual},     ModeWord{"more", kRangeAbove},
+    ModeWord{"less", kRangeBelow},      ModeWord{"between", kRangeBetween},
+    ModeWord{"equal to", kRangeEqual},  ModeWord{"more than", kRangeAbove},
+    ModeWord{"less than", kRangeBelow},
+};
+
 std::span<const ModeWord> ModeTable(ValueKind kind) {
   if (kind == ValueKind::TextMode) return kTextModeWords;
   if (kind == ValueKind::RangeMode) return kRangeModeWords;
+  if (kind == ValueKind::PlayTimeMode) return kPlayTimeModeWords;
+  if (kind == ValueKind::BitrateMode) return kBitrateModeWords;
   return {};
 }
 
@@ -64,6 +81,8 @@ int DefaultMode(ValueKind kind) {
   return kind == ValueKind::TextMode ? TextCriterion{}.mode : RangeCriterionInput{}.mode;
 }
 
+}  // namespace
+
 std::optional<int> ParseMode(std::string_view word, ValueKind kind) {
   if (word.size() == 1 && word[0] >= '0' && word[0] < '0' + ModeCount(kind)) return word[0] - '0';
   for (const ModeWord& w : ModeTable(kind)) {
@@ -71,6 +90,8 @@ std::optional<int> ParseMode(std::string_view word, ValueKind kind) {
   }
   return std::nullopt;
 }
+
+namespace {
 
 bool IsShortWord(std::string_view word) { return word.find(' ') == std::string_view::npos; }
 
@@ -120,10 +141,11 @@ auto RangeText(std::string RangeCriterionInput::*text, RangeCriterionInput& (*fi
   };
 }
 
-auto RangeModeValue(RangeCriterionInput& (*field)(Command&)) {
-  return [field](Command& c, std::string_view option, const std::string& v) {
-    const std::optional<int> mode = ParseRangeMode(v);
-    if (!mode) return BadMode(option, v, ValueKind::RangeMode);
+auto RangeModeValue(RangeCriterionInput& (*field)(Command&),
+                    ValueKind kind = ValueKind::RangeMode) {
+  return [field, kind](Command& c, std::string_view option, const std::string& v) {
+    const std::optional<int> mode = ParseMode(v, kind);
+    if (!mode) return BadMode(option, v, kind);
     field(c).on = true;
     field(c).mode = *mode;
     return std::string();
@@ -161,6 +183,8 @@ TextCriterion& ArtistField(Command& c) { return c.request.tags.artist; }
 TextCriterion& AlbumField(Command& c) { return c.request.tags.album; }
 TextCriterion& TitleField(Command& c) { return c.request.tags.title; }
 RangeCriterionInput& YearField(Command& c) { return c.request.tags.year; }
+RangeCriterionInput& PlayTimeField(Command& c) { return c.request.tags.playTime; }
+RangeCriterionInput& BitrateField(Command& c) { return c.request.tags.bitrate; }
 
 constexpr std::string_view kFileCriteria = "File criteria";
 constexpr std::string_view kTagCriteria = "Tag criteria";
@@ -236,6 +260,20 @@ const std::vector<OptionDef>& OptionTable() {
        RangeText(&R::text2, YearField)},
       {'\0', "year-mode", RangeMode, "M", kTags, kTagCriteria, "how the year is compared",
        RangeModeValue(YearField)},
+      {'\0', "length", PlayTime, "T", kTags, kTagCriteria,
+       "the play time: minutes (4), m:ss (3:30) or h:mm:ss (1:02:00)",
+       RangeText(&R::text1, PlayTimeField)},
+      {'\0', "length2", PlayTime, "T", kTags, kTagCriteria, "the second play time, for between",
+       RangeText(&R::text2, PlayTimeField)},
+      {'\0', "length-mode", PlayTimeMode, "M", kTags, kTagCriteria, "how the play time is compared",
+       RangeModeValue(PlayTimeField, PlayTimeMode)},
+      {'\0', "bitrate", Number, "N", kTags, kTagCriteria,
+       "the bitrate in kbit/s (the average of a variable bitrate)",
+       RangeText(&R::text1, BitrateField)},
+      {'\0', "bitrate2", Number, "N", kTags, kTagCriteria, "the second bitrate, for between",
+       RangeText(&R::text2, BitrateField)},
+      {'\0', "bitrate-mode", BitrateMode, "M", kTags, kTagCriteria, "how the bitrate is compared",
+       RangeModeValue(BitrateField, BitrateMode)},
       {'\0', "file-info", None, "", kNone, kOutput,
        "print file information instead of album/track information",
        SetOption(&SearchOptions::showFileInfo, true)},
@@ -253,7 +291,8 @@ const std::vector<OptionDef>& OptionTable() {
        Set(&Command::printPlaylist, true)},
       {'\0', "json", None, "", kNone, kOutput,
        "print one JSON object per hit in result-line order (JSON Lines): path, name, artist, "
-       "album, title, genre, track, year, size in bytes, date",
+       "album, title, genre, track, year, size in bytes, date, length in seconds, bitrate in "
+       "kbit/s, sample rate",
        Set(&Command::printJson, true)},
       {'\0', "no-subdirs", None, "", kNone, kOptions,
        "search DIRECTORY alone, not the directories below it",
@@ -323,7 +362,14 @@ std::string CriteriaNotes() {
          ModeList(ValueKind::TextMode) +
          ", or the window's texts (\"contains the word\").\nRange comparisons M: " +
          ModeList(ValueKind::RangeMode) +
-         ", or the window's texts (\"bigger than\", \"more than\").";
+         ", or the window's texts (\"bigger than\", \"more than\").\nPlay time comparisons M: " +
+         ModeList(ValueKind::PlayTimeMode) +
+         ", or the window's texts (\"longer than\"). A play time T stands for the time it "
+         "names at the precision it is given in: 4 is 4:00 to 4:59.999, 3:30 is 3:30 to "
+         "3:30.999; longer holds from its end on, shorter below its start, between from the "
+         "first one's start to the second one's end. A file whose audio stream cannot be read "
+         "meets no play-time or bitrate criterion.\nBitrate comparisons M: " +
+         ModeList(ValueKind::BitrateMode) + ".";
 }
 
 }  // namespace quavora::cli

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,13 +14,16 @@ namespace quavora::cli {
 
 // What an option's value is: the help names it, and the shells complete it by this.
 enum class ValueKind {
-  None,       // a flag
-  Text,       // free text
-  TextMode,   // a text comparison (ParseTextMode)
-  RangeMode,  // a range comparison (ParseRangeMode)
-  Date,       // a date in the regional form
-  Number,     // a whole number
-  Locale,     // a locale name such as de_DE
+  None,          // a flag
+  Text,          // free text
+  TextMode,      // a text comparison (ParseTextMode)
+  RangeMode,     // a range comparison (ParseRangeMode)
+  PlayTimeMode,  // a play-time comparison: equal, longer, shorter, between
+  BitrateMode,   // a bitrate comparison: equal, more, less, between
+  PlayTime,      // a play time: minutes, m:ss or h:mm:ss
+  Date,          // a date in the regional form
+  Number,        // a whole number
+  Locale,        // a locale name such as de_DE
 };
 
 // Which group of criteria an option belongs to; the two groups cannot be mixed.
@@ -47,9 +53,18 @@ const std::vector<OptionDef>& OptionTable();
 // The headings of the table, in order.
 std::vector<std::string_view> Sections();
 
+// The kinds of value that name a comparison, each with words of its own.
+inline constexpr std::array kModeKinds{ValueKind::TextMode, ValueKind::RangeMode,
+                                       ValueKind::PlayTimeMode, ValueKind::BitrateMode};
+constexpr bool IsModeKind(ValueKind kind) {
+  return std::find(kModeKinds.begin(), kModeKinds.end(), kind) != kModeKinds.end();
+}
+
 // The words a comparison is most easily given by ("contains", "between", ...), for
 // completion; the numbers and the window's texts are accepted as well.
 std::vector<std::string_view> ModeWords(ValueKind kind);
+// A comparison of a mode kind from its number, its short word or the window's text.
+std::optional<int> ParseMode(std::string_view word, ValueKind kind);
 
 // The texts around the options, shared by the help and the manual page; each is one paragraph
 // per line, for the reader to wrap.

@@ -176,6 +176,59 @@ def tag_files():
     return t
 
 
+def mpeg_header(version_bits=3, layer=3, bitrate_index=9, rate_index=0, padding=0, mode=1):
+    layer_bits = 4 - layer if layer else 0
+    return bytes([0xFF, 0xE0 | (version_bits << 3) | (layer_bits << 1) | 1,
+                  (bitrate_index << 4) | (rate_index << 2) | (padding << 1), mode << 6])
+
+
+def mpeg_frame(length, body=b"", **fields):
+    frame = mpeg_header(**fields) + body
+    return frame + bytes(length - len(frame))
+
+
+def xing_frame(length, at, marker=b"Xing", frames=None, count=None, gap=None, **fields):
+    flags = (1 if frames is not None else 0) | (2 if count is not None else 0)
+    body = bytes(at - 4) + marker + flags.to_bytes(4, "big")
+    if frames is not None:
+        body += frames.to_bytes(4, "big")
+    if count is not None:
+        body += count.to_bytes(4, "big")
+    if gap is not None:
+        delay, pad = gap
+        body += b"LAME3.100" + b"\x01" + bytes(11)
+        body += bytes([delay >> 4, ((delay & 0xF) << 4) | (pad >> 8), pad & 0xFF]) + bytes(12)
+    return mpeg_frame(length, body, **fields)
+
+
+def mpeg_files():
+    audio = pathlib.Path(__file__).resolve().parent.parent / "tests" / "tags" / "audio"
+    small_tag = tag(3, [frame23("TIT2", latin1("Title"))], padding=100)[:-len(MP3_FRAME)]
+    cbr = mpeg_frame(417) * 6
+    stray = mpeg_header() + b"stray"
+    return {
+        "cbr-behind-a-tag": small_tag + cbr,
+        "cbr-id3v1": cbr + id3v1("Old", "", "", "1999", 0, 255),
+        "xing-gap": small_tag + xing_frame(417, 36, b"Info", 99, 41700, (576, 1404)) + cbr,
+        "xing-mpeg2-mono": xing_frame(208, 13, frames=1000, version_bits=2, bitrate_index=8,
+                                      mode=3) + mpeg_frame(208, version_bits=2, bitrate_index=8,
+                                                           mode=3) * 2,
+        "vbri": small_tag + mpeg_frame(417, bytes(32) + b"VBRI\x00\x01\x00\x00\x00\x4b"
+                                       + (80000).to_bytes(4, "big") + (882).to_bytes(4, "big")
+                                       + bytes(8)) + cbr,
+        "layer1": mpeg_frame(416, layer=1, bitrate_index=12, mode=0) * 4,
+        "layer2-25": mpeg_frame(2880, version_bits=0, layer=2, bitrate_index=14, rate_index=2,
+                                mode=0) * 2,
+        "junk-stray-syncs": small_tag + bytes(300) + stray + b"\x22" * 400 + stray + cbr,
+        "size-too-large": small_tag[:-6] + cbr,
+        "truncated": small_tag + mpeg_frame(417)[:300],
+        "no-audio": small_tag + bytes(2000),
+        "repeated-tags": small_tag + small_tag + cbr,
+        "lame-mpeg25-8k-mono": (audio / "lame-mpeg25-8k-mono.mp3").read_bytes(),
+        "lame-mpeg2-16k-mono-vbr": (audio / "lame-mpeg2-16k-mono-vbr.mp3").read_bytes(),
+    }
+
+
 def write(target, files):
     directory = CORPUS / target
     directory.mkdir(parents=True, exist_ok=True)
@@ -188,6 +241,7 @@ def write(target, files):
 
 def main():
     write("fuzz_tagreader", tag_files())
+    write("fuzz_mpegaudio", mpeg_files())
     write("fuzz_intread", {
         "decimal": "531", "signed": " \t-42", "plus": "+7", "minus-zero": "-0",
         "dollar-hex": "$FF", "x-hex": "x1f", "zero-x-hex": "0X7fffFFFF", "binary": "%1011",

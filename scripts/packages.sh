@@ -23,8 +23,13 @@ ensure_packages() {
 BUILD_PACKAGES=(cmake g++ make pkg-config libgtest-dev qt6-base-dev libx11-dev)
 
 # What the tests need beyond the build: groff, man-db, zsh and fish try the manual page and the
-# completions that the build writes, desktop-file-validate the installed desktop entry.
-TEST_PACKAGES=(groff-base man-db zsh fish desktop-file-utils)
+# completions that the build writes, desktop-file-validate the installed desktop entry, lame
+# encodes the tree of the play-time test.
+TEST_PACKAGES=(groff-base man-db zsh fish desktop-file-utils lame)
+
+# What scripts/make_audio_fixtures.sh makes the committed MP3 fixtures with (sox writes MP3
+# through libsox-fmt-mp3); the tests need only lame.
+AUDIO_PACKAGES=(lame ffmpeg sox libsox-fmt-mp3)
 
 # What the desktop check of the windows needs (scripts/workarea_check.sh): a virtual screen,
 # a window manager that computes the work area, and tools that find, measure and photograph

@@ -105,8 +105,22 @@ rm -f "$nul"
 # A JSON line: the path's backslashes escaped, the file date in local time with its offset.
 offset=$(date -d '2018-11-15 12:00' +%:z)
 expect "JSON line of a hit" 0 \
-  "{\"path\":\"${dir//\\/\\\\}\\\\Rock\\\\Track One.mp3\",\"name\":\"Track One.mp3\",\"artist\":\"The Band\",\"album\":\"First Album\",\"title\":\"Track One\",\"genre\":\"Rock\",\"track\":1,\"year\":2001,\"size\":5767168,\"date\":\"2018-11-15T12:00:00$offset\"}" -- \
+  "{\"path\":\"${dir//\\/\\\\}\\\\Rock\\\\Track One.mp3\",\"name\":\"Track One.mp3\",\"artist\":\"The Band\",\"album\":\"First Album\",\"title\":\"Track One\",\"genre\":\"Rock\",\"track\":1,\"year\":2001,\"size\":5767168,\"date\":\"2018-11-15T12:00:00$offset\",\"length\":null,\"bitrate\":null,\"sample_rate\":null}" -- \
   --json --title "Track One" "$dir"
+
+# Play Time: 100 frames of 128 kbit/s at 44.1 kHz (2.606 s) behind an empty tag; the file of
+# one frame has no stream.
+timed=$(mktemp -d)
+{ printf 'ID3\003\000\000\000\000\000\000'
+  for _ in $(seq 100); do printf '\377\373\220\000'; head -c 413 /dev/zero; done; } >"$timed/short.mp3"
+{ printf 'ID3\003\000\000\000\000\000\000\377\373\220\000'; head -c 2000 /dev/zero; } >"$timed/none.mp3"
+timedDir=$(winepath -w "$timed" 2>/dev/null)
+expect "a play-time search" 0 "$timedDir\\short.mp3" -- --length 0:03 --length-mode shorter \
+  --paths "$timedDir"
+expect "the play time in JSON" 0 \
+  "{\"path\":\"${timedDir//\\/\\\\}\\\\short.mp3\",\"name\":\"short.mp3\",\"artist\":\"\",\"album\":\"\",\"title\":\"\",\"genre\":\"\",\"track\":null,\"year\":null,\"size\":41710,\"date\":\"$(date -r "$timed/short.mp3" +%Y-%m-%dT%H:%M:%S%:z)\",\"length\":2.606,\"bitrate\":128,\"sample_rate\":44100}" -- \
+  --json --bitrate 128 --bitrate-mode equal "$timedDir"
+rm -rf "$timed"
 
 # A file named like a device (CON.mp3; made on Linux, or through "\\?\" on Windows) would open
 # the console: it is left out of the listing, and standard error says so.

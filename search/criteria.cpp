@@ -163,6 +163,56 @@ using FileCriterionCheck = void (*)(FileCheck&, const FileCriteriaInput&, const 
 constexpr std::array<FileCriterionCheck, 4> kFileCriterionChecks{CheckName, CheckDate, CheckDays,
                                                                  CheckSize};
 
+// Read after the release year: an empty first edit, then a text that is no time, then, for
+// "between", a second text that is no time; reversed spans are put in order.
+void CheckPlayTime(Checker<TagCriteria>& check, const RangeCriterionInput& input,
+                   PlayTimeCriterion& c) {
+  if (!check.ok() || !input.on) return;
+  if (input.text1.empty()) {
+    check.Fail("No play time specified!");
+    return;
+  }
+  const std::optional<PlayTimeSpan> first = ReadPlayTime(input.text1);
+  if (!first) {
+    check.Fail("The play time's format is different from m:ss!");
+    return;
+  }
+  c.first = *first;
+  if (input.mode != kRangeBetween) return;
+  const std::optional<PlayTimeSpan> second = ReadPlayTime(input.text2);
+  if (!second) {
+    check.Fail("The end play time's format is different from m:ss!");
+    return;
+  }
+  c.second = *second;
+  OrderPlayTimes(c.first, c.second);
+}
+
+// As the size: whole numbers above 0, an empty text counting as 0.
+void CheckBitrate(Checker<TagCriteria>& check, const RangeCriterionInput& input,
+                  RangeCriterion& c) {
+  if (!check.ok() || !input.on) return;
+  const auto read = [&](const std::string& text) -> std::optional<std::int32_t> {
+    return text.empty() ? std::optional<std::int32_t>(0) : check.Integer(text);
+  };
+  const auto first = read(input.text1);
+  if (!first) return;
+  c.low = *first;
+  if (c.low <= 0) {
+    check.Fail("Bitrate must be greater than 0!");
+    return;
+  }
+  if (input.mode != kRangeBetween) return;
+  if (const auto second = read(input.text2)) {
+    c.high = *second;
+    if (c.high <= 0) {
+      check.Fail("End bitrate must be greater than 0!");
+    } else if (c.low > c.high) {
+      std::swap(c.low, c.high);
+    }
+  }
+}
+
 }  // namespace
 
 Validation<FileCriteria> ValidateFileCriteria(const FileCriteriaInput& input,
@@ -223,6 +273,12 @@ Validation<TagCriteria> ValidateTagCriteria(const TagCriteriaInput& input) {
       }
     }
   }
+
+  c.playTime.on = input.playTime.on;
+  c.playTime.mode = input.playTime.mode;
+  CheckPlayTime(check, input.playTime, c.playTime);
+  c.bitrate = Unbounded(input.bitrate.on, input.bitrate.mode);
+  CheckBitrate(check, input.bitrate, c.bitrate);
   return result;
 }
 

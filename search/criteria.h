@@ -5,6 +5,7 @@
 
 #include "base/calendar.h"
 #include "base/regional.h"
+#include "search/playtime.h"
 #include "search/rangematch.h"
 #include "search/textmatch.h"
 
@@ -42,6 +43,10 @@ struct TagCriteriaInput {
   bool genreOn = false;
   std::string genre;
   RangeCriterionInput year;
+  // The play time as typed (ReadPlayTime), and the average bitrate in kbit/s, which only the
+  // command line gives; both are compared with the file's audio stream.
+  RangeCriterionInput playTime;
+  RangeCriterionInput bitrate;
 };
 
 // A range criterion ready to compare: on, its comparison (a RangeMode) and its bounds. `high`
@@ -74,6 +79,8 @@ struct TagCriteria {
   TextCriterion title;
   GenreCriterion genre;
   RangeCriterion year;  // yearLow, yearHigh
+  PlayTimeCriterion playTime;
+  RangeCriterion bitrate;  // kbit/s
 };
 
 enum class ValidationStatus {

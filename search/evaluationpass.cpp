@@ -54,6 +54,8 @@ EvaluationPass::EvaluationPass(const SearchRequest& request, const SearchScope& 
       tagSearch_(criteria.group == SearchGroup::Tags),
       needsEntry_(!tagSearch_ && NeedsFileFacts(criteria.file)),
       reading_(TagReadingOf(request.options)),
+      stream_(tagSearch_ && NeedsAudioStream(criteria.tags) ? AudioStream::kRead
+                                                            : AudioStream::kSkipped),
       allowedHits_(AllowedCount(request.limits.maxHits)),
       tree_(&state.cache.listedDirs) {
   if (tagSearch_ || needsEntry_) {
@@ -71,7 +73,7 @@ void EvaluationPass::Read(Pending& pending, GiveUp giveUp) const {
   pending.problem.clear();
   if (tagSearch_) {
     FileByteSource file(pending.folder.get(), pending.path, giveUp);
-    pending.tags.emplace(file, reading_);
+    pending.tags.emplace(file, reading_, stream_);
     if (const int error = file.Error(); error != 0) pending.problem = ReadErrorText(error);
   } else {
     pending.entry = LookupEntry(pending.folder.get(), pending.path, &pending.problem);

@@ -82,6 +82,8 @@ class EvaluationPass {
   bool tagSearch_;
   bool needsEntry_;
   TagReading reading_;
+  // A play-time or bitrate criterion reads each file's audio stream beside its tag.
+  AudioStream stream_;
   std::int32_t allowedHits_;
   ListedTree tree_;
   // The lines whose decision needs a read; none when no decision does.

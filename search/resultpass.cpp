@@ -6,6 +6,7 @@
 #include "base/orderedreadahead.h"
 #include "platform/filebytesource.h"
 #include "search/resultlines.h"
+#include "tags/mpegaudio.h"
 
 namespace quavora {
 namespace {
@@ -58,6 +59,11 @@ RunEnd ResultPass::Show(ResultsSink& sink) {
   // go to the hand-over as they are read, in the order of the results, as the kept ones are.
   const bool givesTags = sink.TakesTagValues() && !options_.showFileInfo;
   std::vector<TagValues>* read = givesTags && !tagsKept_ ? &handOver.tags : nullptr;
+  if (givesTags && sink.TakesAudioProperties()) {
+    stream_ = AudioStream::kRead;
+    // The values a tag search kept carry the stream when its criteria read it, all or none.
+    keptLackAudio_ = tagsKept_ && !state_.keptTags.empty() && !state_.keptTags.front().audio;
+  }
   if (read != nullptr) read->reserve(static_cast<std::size_t>(hitCount_));
   if (!Build(handOver, read)) return StoppedEnd();
   if (givesTags && tagsKept_) {
@@ -80,7 +86,7 @@ bool ResultPass::Build(ResultsHandOver& handOver, std::vector<TagValues>* read) 
   state_.hitPaths.clear();
   handOver.paths.resize(static_cast<std::size_t>(hitCount_));
   std::optional<OrderedReadAhead<Pending>> ahead;
-  if (options_.showFileInfo || !tagsKept_) {
+  if (options_.showFileInfo || !tagsKept_ || keptLackAudio_) {
     ahead.emplace(pool_, env_.StopFlag(),
                   [this](Pending& pending, GiveUp giveUp) { Read(pending, giveUp); });
   }
@@ -104,6 +110,7 @@ bool ResultPass::Build(ResultsHandOver& handOver, std::vector<TagValues>* read) 
     if (pending == nullptr) return false;
     if (tally_ != nullptr && !pending->problem.empty())
       tally_->CannotRead(pending->path, pending->problem);
+    if (keptLackAudio_) state_.keptTags[static_cast<std::size_t>(k - 1)].audio = pending->audio;
     handOver.lines.push_back(Line(*pending, k, read));
   }
   return true;
@@ -118,7 +125,11 @@ void ResultPass::Read(Pending& pending, GiveUp giveUp) const {
     return;
   }
   FileByteSource file(folder.get(), pending.path, giveUp);
-  pending.tags = SearchTags(file, reading_);
+  if (tagsKept_) {
+    pending.audio = ReadMpegAudio(file);
+  } else {
+    pending.tags = SearchTags(file, reading_, stream_);
+  }
   if (const int error = file.Error(); error != 0) pending.problem = ReadErrorText(error);
 }
 

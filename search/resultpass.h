@@ -25,7 +25,9 @@ namespace quavora {
 // it shows, whatever takes the list file's place meanwhile. What a line needs of its file (its
 // directory entry, or its tag when the evaluation pass kept none) is read ahead by the pool
 // while the lines before it are built; a file that cannot be opened or looked up for its line
-// goes to the tally when one is given. The reads stop with the run.
+// goes to the tally when one is given. For a sink that takes the audio stream's properties,
+// each hit's stream is read too, unless the evaluation pass kept it with the tag. The reads
+// stop with the run.
 class ResultPass {
  public:
   // Without `pool` the files are read on the thread that builds the lines.
@@ -46,7 +48,8 @@ class ResultPass {
     std::shared_ptr<ListedFolder> folder;  // the file is read through it; let go once read
     std::optional<DirEntry> entry;
     TagValues tags;
-    std::string problem;  // why the file could not be read, in the system's words
+    std::optional<AudioProperties> audio;  // read for a kept tag that lacks it
+    std::string problem;                   // why the file could not be read, in the system's words
   };
 
   // False after a stop.
@@ -65,6 +68,9 @@ class ResultPass {
   // Every hit's tag values, as a tag search kept them for album/track lines.
   bool tagsKept_;
   ListedTree tree_;
+  // Set by Show: the sink takes each hit's audio stream, which is read where it is not kept.
+  AudioStream stream_ = AudioStream::kSkipped;
+  bool keptLackAudio_ = false;
 };
 
 }  // namespace quavora

@@ -38,6 +38,9 @@ class ResultsSink {
   // Whether the hand-over is to carry the tag values of the lines; a sink that never writes
   // a playlist leaves the run without that work.
   virtual bool TakesTagValues() const { return false; }
+  // Whether the tag values it takes are to carry the audio stream's properties too (an output
+  // that shows each file's play time); the stream is then read for every hit that lacks them.
+  virtual bool TakesAudioProperties() const { return false; }
 };
 
 }  // namespace quavora

@@ -5,6 +5,7 @@
 
 #include "base/asciifold.h"
 #include "base/intread.h"
+#include "search/playtime.h"
 #include "search/rangematch.h"
 #include "search/textmatch.h"
 
@@ -37,6 +38,12 @@ bool MatchYear(const RangeCriterion& criterion, const std::string& yearText) {
   return year && MatchRange(criterion.mode, *year, criterion.low, criterion.high);
 }
 
+// A file whose audio stream is unknown has no bitrate to compare.
+bool MatchBitrate(const RangeCriterion& criterion, const std::optional<AudioProperties>& audio) {
+  return audio && audio->known &&
+         MatchRange(criterion.mode, audio->bitrate, criterion.low, criterion.high);
+}
+
 }  // namespace
 
 bool MatchTagCriteria(LazyTagValues& tags, const TagCriteria& criteria, bool titleOr,
@@ -49,7 +56,13 @@ bool MatchTagCriteria(LazyTagValues& tags, const TagCriteria& criteria, bool tit
   if (criteria.genre.on && !EqualIgnoringAsciiCase(tags.genre(), criteria.genre.text)) {
     return false;
   }
-  return !criteria.year.on || MatchYear(criteria.year, tags.year());
+  if (criteria.year.on && !MatchYear(criteria.year, tags.year())) return false;
+  if (criteria.playTime.on && !MatchPlayTime(criteria.playTime, tags.audio())) return false;
+  return !criteria.bitrate.on || MatchBitrate(criteria.bitrate, tags.audio());
+}
+
+bool NeedsAudioStream(const TagCriteria& criteria) {
+  return criteria.playTime.on || criteria.bitrate.on;
 }
 
 }  // namespace quavora

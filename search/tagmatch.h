@@ -7,8 +7,11 @@ namespace quavora {
 
 // Whether a file's tag values meet the tag criteria that are on. Values are derived only as
 // far as the criteria ask for them, in the order artist, album and track title, genre, year,
-// stopping at the first criterion that fails.
+// play time, bitrate, stopping at the first criterion that fails.
 bool MatchTagCriteria(LazyTagValues& tags, const TagCriteria& criteria, bool titleOr,
                       bool ignoreCase);
+
+// Whether deciding the criteria needs the file's audio stream read beside its tag.
+bool NeedsAudioStream(const TagCriteria& criteria);
 
 }  // namespace quavora

@@ -7,6 +7,8 @@
 
 #include "tags/frametext.h"
 #include "tags/id3v2.h"
+#include "tags/keptheadsource.h"
+#include "tags/mpegaudio.h"
 
 namespace quavora {
 
@@ -56,8 +58,8 @@ std::string AsUtf8(std::string text, bool isUtf8) {
 
 }  // namespace
 
-TagValues SearchTags(ByteSource& file, TagReading reading) {
-  return LazyTagValues(file, reading).TakeAll();
+TagValues SearchTags(ByteSource& file, TagReading reading, AudioStream stream) {
+  return LazyTagValues(file, reading, stream).TakeAll();
 }
 
 std::string FoldTagText(std::string_view text) {
@@ -76,10 +78,20 @@ std::string FoldTagText(std::string_view text) {
   return out;
 }
 
-LazyTagValues::LazyTagValues(ByteSource& file, TagReading reading) {
+LazyTagValues::LazyTagValues(ByteSource& file, TagReading reading, AudioStream stream) {
   // A file that cannot be read gives the values of a file without a tag.
-  const TagRead read = ReadTagFrames(file, info_, reading);
-  walked_ = read == TagRead::kWalked || read == TagRead::kId3v1;
+  const auto readFrames = [&](ByteSource& source) {
+    const TagRead read = ReadTagFrames(source, info_, reading);
+    walked_ = read == TagRead::kWalked || read == TagRead::kId3v1;
+  };
+  if (stream == AudioStream::kSkipped) {
+    readFrames(file);
+    return;
+  }
+  // The stream's reader takes what the tag's first read holds of the stream's start.
+  KeptHeadSource kept(file);
+  readFrames(kept);
+  values_.audio = ReadMpegAudio(kept, kept.Head());
 }
 
 LazyTagValues::LazyTagValues(TagValues values) : values_(std::move(values)) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "tags/audioproperties.h"
 #include "tags/id3v2.h"
 
 namespace quavora {
@@ -20,11 +22,18 @@ struct TagValues {
   std::string track{kNoTrack};
   std::string genre;
   std::string year;
+  // The properties of the file's audio stream, when it was read (only a play-time or bitrate
+  // criterion, or an output that shows them, reads it).
+  std::optional<AudioProperties> audio;
 };
+
+// Whether a reading of a file's values reads its audio stream too.
+enum class AudioStream : bool { kSkipped, kRead };
 
 // Reads the file's ID3v2 tag; a file that cannot be read gives the values of a file without one,
 // and so does a file whose source gives up reading on the way (after a search's stop).
-TagValues SearchTags(ByteSource& file, TagReading reading = TagReading::kClassic);
+TagValues SearchTags(ByteSource& file, TagReading reading = TagReading::kClassic,
+                     AudioStream stream = AudioStream::kSkipped);
 
 // Latin-1 tag text to UTF-8: bytes 0-160 unchanged, the twenty letters of FoldLetters to their
 // UTF-8 form, every other byte from 161 to 255 to "?".
@@ -35,9 +44,10 @@ std::string FoldTagText(std::string_view text);
 // tag and the derivation of one value, not of six.
 class LazyTagValues {
  public:
-  // Reads the file's tag, which needs the file no more afterwards; a file that cannot be read
-  // gives the values of a file without one.
-  explicit LazyTagValues(ByteSource& file, TagReading reading = TagReading::kClassic);
+  // Reads the file's tag, and its audio stream when asked, which need the file no more
+  // afterwards; a file that cannot be read gives the values of a file without a tag.
+  explicit LazyTagValues(ByteSource& file, TagReading reading = TagReading::kClassic,
+                         AudioStream stream = AudioStream::kSkipped);
   // Values known already, as a test or a kept hit has them.
   explicit LazyTagValues(TagValues values);
 
@@ -48,6 +58,8 @@ class LazyTagValues {
   const std::string& track();
   const std::string& genre();
   const std::string& year();
+  // The audio stream's properties, when they were read.
+  const std::optional<AudioProperties>& audio() const { return values_.audio; }
 
   // All six values; the view is spent afterwards.
   TagValues TakeAll();

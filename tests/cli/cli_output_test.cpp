@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "programrun.h"
+#include "support/mpegbuilder.h"
 #include "support/tagbuilder.h"
 #include "support/tempdir.h"
 
@@ -87,6 +88,12 @@ class JsonReader {
       while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
     } else {
       return std::nullopt;
+    }
+    // A fraction, as the play time has it: a point and at least one digit.
+    if (Take('.')) {
+      const std::size_t digits = at_;
+      while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
+      if (at_ == digits) return std::nullopt;
     }
     return Member{'n', std::string(text_.substr(start, at_ - start))};
   }
@@ -248,13 +255,16 @@ constexpr std::int64_t kSoWhatTime = 1635964205;
 constexpr std::int64_t kUntitledTime = 946684799;
 
 TEST_F(CliOutput, JsonOfATagSearchHoldsEveryMemberInResultLineOrder) {
-  const auto soWhat = tree_.WriteBytes("Music/Jazz/So What.mp3", Id3v23({{"TPE1", "Miles Davis"},
-                                                                         {"TALB", "Kind of Blue"},
-                                                                         {"TIT2", "So What"},
-                                                                         {"TRCK", "1/5"},
-                                                                         {"TCON", "Jazz"},
-                                                                         {"TYER", "1959"}}));
-  // No track number, no year; the title then shows in no line, but the tag holds it.
+  // 100 frames of MPEG-1 layer III at 128 kbit/s and 44.1 kHz: 41700 bytes, 2.606 s.
+  const auto soWhat =
+      tree_.WriteBytes("Music/Jazz/So What.mp3", Id3v23({{"TPE1", "Miles Davis"},
+                                                         {"TALB", "Kind of Blue"},
+                                                         {"TIT2", "So What"},
+                                                         {"TRCK", "1/5"},
+                                                         {"TCON", "Jazz"},
+                                                         {"TYER", "1959"}}) +
+                                                     testing::Frames({3, 3, 9, 0, false, 1}, 100));
+  // No track number, no year, no audio; the title then shows in no line, but the tag holds it.
   const auto untitled = tree_.WriteBytes(
       "Music/Jazz/Untitled.mp3",
       Id3v23({{"TPE1", "Miles Davis"}, {"TALB", "Sessions \"B\""}, {"TIT2", "Take\t2"}}));
@@ -279,7 +289,10 @@ TEST_F(CliOutput, JsonOfATagSearchHoldsEveryMemberInResultLineOrder) {
                                   {"track", N("1")},
                                   {"year", N("1959")},
                                   {"size", N(std::to_string(std::filesystem::file_size(soWhat)))},
-                                  {"date", S("2021-11-03T21:00:05+02:30")}},
+                                  {"date", S("2021-11-03T21:00:05+02:30")},
+                                  {"length", N("2.606")},
+                                  {"bitrate", N("128")},
+                                  {"sample_rate", N("44100")}},
                                  {{"path", S(full("Music/Jazz/Untitled.mp3"))},
                                   {"name", S("Untitled.mp3")},
                                   {"artist", S("Miles Davis")},
@@ -289,13 +302,16 @@ TEST_F(CliOutput, JsonOfATagSearchHoldsEveryMemberInResultLineOrder) {
                                   {"track", kNull},
                                   {"year", kNull},
                                   {"size", N(std::to_string(untitledSize))},
-                                  {"date", S("2000-01-01T02:29:59+02:30")}}}));
+                                  {"date", S("2000-01-01T02:29:59+02:30")},
+                                  {"length", kNull},
+                                  {"bitrate", kNull},
+                                  {"sample_rate", kNull}}}));
   // West of Greenwich the offset is negative.
   const ProgramRun west = Run({"--json", "--title", "so", "Music"}, "ABC+05");
   const std::vector<Object> one = ReadJsonLines(west.out);
   ASSERT_EQ(one.size(), 1u);
-  EXPECT_EQ(one[0].back(),
-            (std::pair<std::string, Member>{"date", S("2021-11-03T13:30:05-05:00")}));
+  ASSERT_EQ(one[0].size(), 13u);
+  EXPECT_EQ(one[0][9], (std::pair<std::string, Member>{"date", S("2021-11-03T13:30:05-05:00")}));
 }
 
 TEST_F(CliOutput, JsonOfAFileSearchReadsTheTagsAndWritesAnOddPathAsLatin1) {
@@ -345,6 +361,85 @@ TEST_F(CliOutput, Print0EndsEachPathWithANulByte) {
             "break\n");
   EXPECT_EQ(Run({"--print0", "--paths", "--no-subdirs", "Music"}).out,
             std::string("Music/b.mp3\0", 12));
+}
+
+TEST_F(CliOutput, PlayTimeAndBitrateCriteria) {
+  tree_.WriteBytes("Music/a.mp3", Id3v23({{"TPE1", "A"}}) + testing::TimedStream(150000));
+  tree_.WriteBytes("Music/b.mp3", Id3v23({{"TPE1", "B"}}) + testing::TimedStream(200000));
+  tree_.WriteBytes("Music/c.mp3", Id3v23({{"TPE1", "C"}}) + std::string(2000, '\0'));
+  // Each hit's length, bitrate and sample rate, the hit of 3:20 left out.
+  const ProgramRun shorter =
+      Run({"--length", "3:00", "--length-mode", "shorter", "--json", "Music"});
+  EXPECT_EQ(shorter.exitCode, 0);
+  const std::vector<Object> objects = ReadJsonLines(shorter.out);
+  ASSERT_EQ(objects.size(), 1u);
+  ASSERT_EQ(objects[0].size(), 13u);
+  EXPECT_EQ(objects[0][1], (std::pair<std::string, Member>{"name", S("a.mp3")}));
+  EXPECT_EQ(objects[0][10], (std::pair<std::string, Member>{"length", N("150.000")}));
+  EXPECT_EQ(objects[0][11], (std::pair<std::string, Member>{"bitrate", N("128")}));
+  EXPECT_EQ(objects[0][12], (std::pair<std::string, Member>{"sample_rate", N("48000")}));
+
+  struct Row {
+    std::vector<std::string> args;
+    const char* out;
+  };
+  for (const Row& row : {
+           Row{{"--length", "2", "--length2", "3", "--length-mode", "between"},
+               "Music/a.mp3\nMusic/b.mp3\n"},
+           Row{{"--length", "3:20", "--length-mode", "equal to"}, "Music/b.mp3\n"},
+           Row{{"--length", "0:02:30", "--length-mode", "0"}, "Music/a.mp3\n"},
+           Row{{"--length", "2:30"}, "Music/b.mp3\n"},
+           Row{{"--length", "2:31", "--artist", "A", "--length-mode", "shorter"}, "Music/a.mp3\n"},
+           Row{{"--bitrate", "100", "--bitrate-mode", "more"}, "Music/a.mp3\nMusic/b.mp3\n"},
+           Row{{"--bitrate", "128", "--bitrate-mode", "equal"}, "Music/a.mp3\nMusic/b.mp3\n"},
+           Row{{"--bitrate", "64", "--bitrate2", "320", "--bitrate-mode", "between"},
+               "Music/a.mp3\nMusic/b.mp3\n"},
+       }) {
+    std::vector<std::string> args = row.args;
+    args.insert(args.end(), {"--paths", "Music"});
+    const ProgramRun r = Run(args);
+    EXPECT_EQ(r.exitCode, 0) << args[0] << " " << args[1];
+    EXPECT_EQ(r.out, row.out) << args[0] << " " << args[1];
+  }
+  const ProgramRun none = Run({"--bitrate", "128", "--bitrate-mode", "less", "Music"});
+  EXPECT_EQ(none.exitCode, 1);
+  EXPECT_EQ(none.err, "No MP3 files found whith selected search criteria!\n");
+}
+
+TEST_F(CliOutput, PlayTimeAndBitrateMessages) {
+  tree_.WriteBytes("Music/a.mp3", Id3v23({{"TPE1", "A"}}));
+  struct Row {
+    std::vector<std::string> args;
+    const char* err;
+  };
+  for (const Row& row : {
+           Row{{"--length", ""}, "No play time specified!\n"},
+           Row{{"--length-mode", "longer"}, "No play time specified!\n"},
+           Row{{"--length", "3:5"}, "The play time's format is different from m:ss!\n"},
+           Row{{"--length", "2", "--length-mode", "between"},
+               "The end play time's format is different from m:ss!\n"},
+           Row{{"--length", "2", "--length2", "3.5", "--length-mode", "between"},
+               "The end play time's format is different from m:ss!\n"},
+           Row{{"--year", "", "--length", ""}, "No album year specified!\n"},
+           Row{{"--bitrate", "0"}, "Bitrate must be greater than 0!\n"},
+           Row{{"--bitrate", "96", "--bitrate-mode", "between"},
+               "End bitrate must be greater than 0!\n"},
+           Row{{"--bitrate", "x"}, "\"x\" is an invalid integer\n"},
+           Row{{"--length-mode", "sideways"},
+               "quavora-search: unknown comparison 'sideways' for --length-mode (use equal, "
+               "longer, shorter, between or 0 to 3)\nTry 'quavora-search --help' for more "
+               "information.\n"},
+           Row{{"--bitrate-mode", "longer"},
+               "quavora-search: unknown comparison 'longer' for --bitrate-mode (use equal, more, "
+               "less, between or 0 to 3)\nTry 'quavora-search --help' for more information.\n"},
+       }) {
+    std::vector<std::string> args = row.args;
+    args.push_back("Music");
+    const ProgramRun r = Run(args);
+    EXPECT_EQ(r.exitCode, 2) << args[0];
+    EXPECT_EQ(r.err, row.err) << args[0];
+    EXPECT_EQ(r.out, "");
+  }
 }
 
 TEST_F(CliOutput, ShortHelpAndVersion) {

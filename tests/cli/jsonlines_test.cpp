@@ -56,20 +56,37 @@ TEST(JsonLine, DateTimesCarryTheirOffset) {
 TEST(JsonLine, MembersInOrderNumbersOrNull) {
   JsonHit hit;
   hit.path = "/music/Jazz/So What.mp3";
-  hit.tags = TagValues{"Miles Davis", "Kind of Blue", "So What", "1", "Jazz", "1959"};
+  hit.tags = TagValues{"Miles Davis", "Kind of Blue", "So What", "1", "Jazz", "1959", std::nullopt};
+  hit.tags.audio = AudioProperties{true, 562.4605, 256, 44100};
   hit.size = 8892000;
   hit.date = LocalDateTime{{2021, 11, 3}, 18, 30, 0, 60};
   EXPECT_EQ(JsonLine(hit, PathStyle::Posix),
             R"({"path":"/music/Jazz/So What.mp3","name":"So What.mp3","artist":"Miles Davis",)"
             R"("album":"Kind of Blue","title":"So What","genre":"Jazz","track":1,"year":1959,)"
-            R"("size":8892000,"date":"2021-11-03T18:30:00+01:00"})");
+            R"("size":8892000,"date":"2021-11-03T18:30:00+01:00","length":562.461,)"
+            R"("bitrate":256,"sample_rate":44100})");
 
   JsonHit bare;
   bare.path = "C:\\Music\\caf\xC3\xA9.mp3";
   bare.tags.year = "abc";
   EXPECT_EQ(JsonLine(bare, PathStyle::Windows),
             R"({"path":"C:\\Music\\café.mp3","name":"café.mp3","artist":"","album":"",)"
-            R"("title":"","genre":"","track":null,"year":null,"size":null,"date":null})");
+            R"("title":"","genre":"","track":null,"year":null,"size":null,"date":null,)"
+            R"("length":null,"bitrate":null,"sample_rate":null})");
+  // A stream that was read but holds no valid frame is unknown as well.
+  bare.tags.audio = AudioProperties{};
+  EXPECT_NE(JsonLine(bare, PathStyle::Windows)
+                .find(R"("length":null,"bitrate":null,"sample_rate":null})"),
+            std::string::npos);
+}
+
+TEST(JsonLine, SecondsHaveThreeDecimalsAndAPoint) {
+  for (const auto& [seconds, text] :
+       {std::pair{0.0, "0.000"}, std::pair{120.0, "120.000"}, std::pair{119.5, "119.500"},
+        std::pair{180.4, "180.400"}, std::pair{1.2277551, "1.228"}, std::pair{0.0004, "0.000"},
+        std::pair{86399.9996, "86400.000"}}) {
+    EXPECT_EQ(SecondsText(seconds), text) << seconds;
+  }
 }
 
 TEST(JsonLine, APathThatIsNotUtf8IsWrittenAsLatin1AndSaysSo) {

@@ -187,7 +187,8 @@ TEST(ParseArguments, TextsMadeFromTheTableAndTheLimits) {
             "smaller, more, between or 0 to 3)");
   EXPECT_EQ(ParseArguments({"--year", "1970", "--days", "3"}).problem,
             "criteria of both groups given; use either file criteria (--name, --date, --days, "
-            "--size) or tag criteria (--artist, --album, --title, --genre, --year)");
+            "--size) or tag criteria (--artist, --album, --title, --genre, --year, --length, "
+            "--bitrate)");
   EXPECT_EQ(ParseArguments({"--max-hits", "x"}).problem,
             "--max-hits needs a number of files from 0 (no limit) to 2147483646, not 'x'");
   EXPECT_EQ(CriteriaNotes(),
@@ -197,7 +198,13 @@ TEST(ParseArguments, TextsMadeFromTheTableAndTheLimits) {
             "starts (3), starts-word (4), ends (5), ends-word (6), or the window's texts "
             "(\"contains the word\").\nRange comparisons M: equal (0), after / bigger / less (1, "
             "the default), before / smaller / more (2), between (3), or the window's texts "
-            "(\"bigger than\", \"more than\").");
+            "(\"bigger than\", \"more than\").\nPlay time comparisons M: equal (0), longer (1, "
+            "the default), shorter (2), between (3), or the window's texts (\"longer than\"). A "
+            "play time T stands for the time it names at the precision it is given in: 4 is 4:00 "
+            "to 4:59.999, 3:30 is 3:30 to 3:30.999; longer holds from its end on, shorter below "
+            "its start, between from the first one's start to the second one's end. A file whose "
+            "audio stream cannot be read meets no play-time or bitrate criterion.\nBitrate "
+            "comparisons M: equal (0), more (1, the default), less (2), between (3).");
   std::vector<std::string> limits;
   for (const OptionDef& def : OptionTable()) {
     if (def.longName.starts_with("max-")) limits.push_back(def.help);

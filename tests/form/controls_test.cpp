@@ -79,11 +79,13 @@ TEST(MainWindowTable, StartStates) {
     if (!c.enabled) disabled.emplace_back(c.name);
     if (c.checked) checked.emplace_back(c.name);
   }
-  EXPECT_EQ(disabled, (V{"edFileDate2", "edFileTime2", "edFileSize2", "edReleaseYear2",
-                         "cbPlayTime", "cboPlayTime", "edPlayTime1", "edPlayTime2"}));
+  // Only the second edits of the ranges, until "between" is picked; Play Time is searched.
+  EXPECT_EQ(disabled,
+            (V{"edFileDate2", "edFileTime2", "edFileSize2", "edReleaseYear2", "edPlayTime2"}));
   EXPECT_EQ(checked, (V{"rbSearchFiles", "cbSubDirs"}));
   EXPECT_EQ(FindControl(QuavoraControls(), "cbPlayTime")->tooltip,
-            "Searching by album length is not implemented in Quavora v1.0.");
+            "The play time of each file: type minutes (4), minutes and seconds (3:30) or hours, "
+            "minutes and seconds (1:02:00).");
   // Every comparison list starts at its second entry.
   for (const ControlDef& c : QuavoraControls())
     if (c.kind == ControlKind::DropDownList) {

@@ -89,10 +89,11 @@ TEST_F(SearchRunning, WhileItRunsTheWindowAnswersWithStopAndLocksWhatTheRunReads
   EXPECT_EQ(view.At("btSearch").accessKey, 'S');
   EXPECT_FALSE(view.busy);
   EXPECT_EQ(w.filesView.focus, std::string(kFilesStartFocus));
-  // Every control is as it was: those disabled for good stay so.
-  for (const char* enabled : {"rbSearchFiles", "edFileName", "edDir", "imDir", "mOptions"})
+  // Every control is as it was: the second edits disabled at start stay so.
+  for (const char* enabled :
+       {"rbSearchFiles", "edFileName", "edDir", "imDir", "mOptions", "cbPlayTime", "edPlayTime1"})
     EXPECT_TRUE(view.IsEnabled(enabled)) << enabled;
-  for (const char* disabled : {"edFileDate2", "cbPlayTime", "edPlayTime1"})
+  for (const char* disabled : {"edFileDate2", "edPlayTime2"})
     EXPECT_FALSE(view.IsEnabled(disabled)) << disabled;
   for (const char* button : {"btSave", "btBrowse", "btPlay"})
     EXPECT_TRUE(w.filesView.IsEnabled(button)) << button;

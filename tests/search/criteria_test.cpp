@@ -27,6 +27,15 @@ void ExpectConversionFailure(const auto& result, const std::string& text) {
   EXPECT_EQ(result.message, "\"" + text + "\" is an invalid integer");
 }
 
+// What a matcher needs of a criterion, written out: on, comparison, and text or bounds.
+std::string Described(const TextCriterion& c) {
+  return (c.on ? "on " : "off ") + std::to_string(c.mode) + " '" + c.text + "'";
+}
+std::string Described(const RangeCriterion& c) {
+  return (c.on ? "on " : "off ") + std::to_string(c.mode) + " " + std::to_string(c.low) + ".." +
+         std::to_string(c.high);
+}
+
 TEST(FileCriteria, UncheckedCriteriaAreNeverExamined) {
   FileCriteriaInput input;
   input.name = {false, kTextEqual, ""};
@@ -217,20 +226,96 @@ TEST(TagCriteria, YearsAreReadAndOrdered) {
   ExpectConversionFailure(ValidateTagCriteria(input), "19x0");
 }
 
+// After the release year; the second text is read for "between" only.
+TEST(TagCriteria, PlayTimesAreReadAsSpansAndOrdered) {
+  struct Row {
+    const char* name;
+    RangeCriterionInput playTime;
+    const char* message;
+    PlayTimeSpan first, second;
+  };
+  for (const Row& row : {
+           Row{"empty first edit", Range(kRangeAbove, ""), "No play time specified!", {}, {}},
+           Row{"empty first edit at between",
+               Range(kRangeBetween, "", "3:00"),
+               "No play time specified!",
+               {},
+               {}},
+           Row{"no time",
+               Range(kRangeEqual, "3:5"),
+               "The play time's format is different from m:ss!",
+               {},
+               {}},
+           Row{"blanks only",
+               Range(kRangeEqual, " "),
+               "The play time's format is different from m:ss!",
+               {},
+               {}},
+           Row{"no end time at between",
+               Range(kRangeBetween, "2:00", "3.00"),
+               "The end play time's format is different from m:ss!",
+               {},
+               {}},
+           Row{"an empty end at between",
+               Range(kRangeBetween, "2:00", ""),
+               "The end play time's format is different from m:ss!",
+               {},
+               {}},
+           Row{"minutes", Range(kRangeEqual, "4", "not read"), "", {240, 300}, {}},
+           Row{"minutes and seconds", Range(kRangeAbove, "3:30"), "", {210, 211}, {}},
+           Row{"hours", Range(kRangeBelow, "1:02:00"), "", {3720, 3721}, {}},
+           Row{"between in order",
+               Range(kRangeBetween, "2:00", "3:00"),
+               "",
+               {120, 121},
+               {180, 181}},
+           Row{"between reversed", Range(kRangeBetween, "3:00", "2"), "", {120, 180}, {180, 181}},
+       }) {
+    SCOPED_TRACE(row.name);
+    TagCriteriaInput input;
+    input.playTime = row.playTime;
+    const auto result = ValidateTagCriteria(input);
+    if (*row.message != '\0') {
+      ExpectInvalid(result, row.message);
+      continue;
+    }
+    ASSERT_EQ(result.status, ValidationStatus::Valid);
+    EXPECT_TRUE(result.criteria.playTime.on);
+    EXPECT_EQ(result.criteria.playTime.mode, row.playTime.mode);
+    EXPECT_EQ(result.criteria.playTime.first, row.first);
+    EXPECT_EQ(result.criteria.playTime.second, row.second);
+  }
+  // The release year is checked first, the play time before the bitrate.
+  TagCriteriaInput both;
+  both.year = Range(kRangeEqual, "");
+  both.playTime = Range(kRangeEqual, "");
+  ExpectInvalid(ValidateTagCriteria(both), "No album year specified!");
+  both.year = Range(kRangeEqual, "1999");
+  both.bitrate = Range(kRangeEqual, "");
+  ExpectInvalid(ValidateTagCriteria(both), "No play time specified!");
+}
+
+TEST(TagCriteria, BitratesAreWholeNumbersAboveZero) {
+  TagCriteriaInput input;
+  input.bitrate = Range(kRangeAbove, "");
+  ExpectInvalid(ValidateTagCriteria(input), "Bitrate must be greater than 0!");
+  input.bitrate = Range(kRangeAbove, "0");
+  ExpectInvalid(ValidateTagCriteria(input), "Bitrate must be greater than 0!");
+  input.bitrate = Range(kRangeBetween, "128", "");
+  ExpectInvalid(ValidateTagCriteria(input), "End bitrate must be greater than 0!");
+  input.bitrate = Range(kRangeAbove, "12x");
+  ExpectConversionFailure(ValidateTagCriteria(input), "12x");
+  input.bitrate = Range(kRangeBetween, "320", "128");
+  const auto result = ValidateTagCriteria(input);
+  ASSERT_EQ(result.status, ValidationStatus::Valid);
+  EXPECT_EQ(Described(result.criteria.bitrate), "on 3 128..320");
+}
+
 TEST(TagCriteria, AnEarlierProblemHidesAConversionFailure) {
   TagCriteriaInput input;
   input.title = {true, kTextEqual, ""};
   input.year = Range(kRangeEqual, "abc");
   ExpectInvalid(ValidateTagCriteria(input), "No track title specified!");
-}
-
-// What a matcher needs of a criterion, written out: on, comparison, and text or bounds.
-std::string Described(const TextCriterion& c) {
-  return (c.on ? "on " : "off ") + std::to_string(c.mode) + " '" + c.text + "'";
-}
-std::string Described(const RangeCriterion& c) {
-  return (c.on ? "on " : "off ") + std::to_string(c.mode) + " " + std::to_string(c.low) + ".." +
-         std::to_string(c.high);
 }
 
 TEST(FileCriteria, CarryTheirCheckStateComparisonAndValues) {
@@ -297,6 +382,8 @@ TEST(TagCriteria, CarryTheirCheckStateComparisonAndValues) {
 
   const auto off = ValidateTagCriteria(TagCriteriaInput{});
   EXPECT_FALSE(off.criteria.genre.on);
+  EXPECT_FALSE(off.criteria.playTime.on);
+  EXPECT_EQ(Described(off.criteria.bitrate), "off 1 0..0");
   EXPECT_EQ(Described(off.criteria.year), "off 1 0..0");
 }
 

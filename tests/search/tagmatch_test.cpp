@@ -26,15 +26,17 @@ struct NamedFile {
 // The search values of a small collection of files, one per kind of tag (artist, album, title,
 // track, genre, year); the test at the end shows that real tags give exactly these.
 const NamedFile kFiles[] = {
-    {"opera", {"Queen", "A Night at the Opera", "Love of My Life", "9", "Rock", "1975"}},
+    {"opera",
+     {"Queen", "A Night at the Opera", "Love of My Life", "9", "Rock", "1975",
+      AudioProperties{true, 219.0, 128, 44100}}},
     {"notrack",
      {"Queen", "Innuendo", "The Show Must Go On", "0",
       "R\xC3\x96"
       "CK",
-      "1991"}},
-    {"noyear", {"Abba", "Arrival", "Dancing Queen", "2", "Pop", ""}},
-    {"wordyear", {"Abba", "", "", "0", "", "nineteen"}},
-    {"untagged", {}},
+      "1991", AudioProperties{true, 272.5, 320, 48000}}},
+    {"noyear", {"Abba", "Arrival", "Dancing Queen", "2", "Pop", "", AudioProperties{}}},
+    {"wordyear", {"Abba", "", "", "0", "", "nineteen", std::nullopt}},
+    {"untagged", {"", "", "", "0", "", "", AudioProperties{true, 59.9, 96, 22050}}},
 };
 
 // The names of the files that are hits, in the order above.
@@ -72,6 +74,14 @@ struct On : TagCriteria {
   }
   On& Years(int mode, std::int32_t low, std::int32_t high = 0) {
     year = {true, mode, low, high};
+    return *this;
+  }
+  On& PlayTime(int mode, PlayTimeSpan first, PlayTimeSpan second = {}) {
+    playTime = {true, mode, first, second};
+    return *this;
+  }
+  On& Bitrate(int mode, std::int32_t low, std::int32_t high = 0) {
+    bitrate = {true, mode, low, high};
     return *this;
   }
 };
@@ -159,6 +169,31 @@ TEST(MatchTagCriteria, TheYearIsComparedAsANumber) {
       {"equal to 0: an empty year is not 0", On().Years(kRangeEqual, 0), true, false, ""},
   };
   for (const Row& row : rows) ExpectHits(row);
+}
+
+// The audio stream's properties of the files above: 3:39, 4:32.5, unknown (a stream without a
+// valid frame), not read, 0:59.9.
+TEST(MatchTagCriteria, PlayTimeAndBitrateAreComparedWithTheStream) {
+  const Row rows[] = {
+      {"longer than 4", On().PlayTime(kRangeAbove, {240, 300}), true, false, ""},
+      {"longer than 3:39", On().PlayTime(kRangeAbove, {219, 220}), true, false, "notrack"},
+      {"equal to 3", On().PlayTime(kRangeEqual, {180, 240}), true, false, "opera"},
+      {"shorter than 1", On().PlayTime(kRangeBelow, {60, 120}), true, false, "untagged"},
+      {"between 3 and 4:32", On().PlayTime(kRangeBetween, {180, 240}, {272, 273}), true, false,
+       "opera notrack"},
+      {"with the artist: both must hold",
+       On().Artist(kTextEqual, "Queen").PlayTime(kRangeBelow, {240, 300}), true, false, "opera"},
+      {"bitrate more than 128", On().Bitrate(kRangeAbove, 128), true, false, "notrack"},
+      {"bitrate less than 128", On().Bitrate(kRangeBelow, 128), true, false, "untagged"},
+      {"bitrate between 96 and 128", On().Bitrate(kRangeBetween, 96, 128), true, false,
+       "opera untagged"},
+      {"bitrate equal with a play time",
+       On().Bitrate(kRangeEqual, 320).PlayTime(kRangeAbove, {0, 60}), true, false, "notrack"},
+  };
+  for (const Row& row : rows) ExpectHits(row);
+  EXPECT_FALSE(NeedsAudioStream(On().Artist(kTextEqual, "Queen").Years(kRangeEqual, 1975)));
+  EXPECT_TRUE(NeedsAudioStream(On().PlayTime(kRangeAbove, {240, 300})));
+  EXPECT_TRUE(NeedsAudioStream(On().Bitrate(kRangeAbove, 128)));
 }
 
 // The tags that give the values above, read from real files.

@@ -16,6 +16,7 @@ class RecordingSink : public ResultsSink {
   }
 
   bool TakesTagValues() const override { return takesTagValues; }
+  bool TakesAudioProperties() const override { return takesAudio; }
 
   std::size_t Calls() const { return handOvers.size(); }
   // The last hand-over; an empty one when there was none.
@@ -26,6 +27,7 @@ class RecordingSink : public ResultsSink {
 
   std::vector<ResultsHandOver> handOvers;
   bool takesTagValues = false;  // as a results window does, for its playlists
+  bool takesAudio = false;      // as --json does
 };
 
 }  // namespace quavora::testing

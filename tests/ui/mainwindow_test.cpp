@@ -138,10 +138,12 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.window.SearchDirectory(), home + "Music");
     QCOMPARE(w.window.ParentDirectory(), home);
     QCOMPARE(EnabledSecondEdits(w), QStringList{});
-    for (const char* name : {"cbPlayTime", "cboPlayTime", "edPlayTime1", "edPlayTime2"})
-      QVERIFY(!w.operator()<QWidget>(name)->isEnabled());
+    for (const char* name : {"cbPlayTime", "cboPlayTime", "edPlayTime1"})
+      QVERIFY(w.operator()<QWidget>(name)->isEnabled());
+    QVERIFY(!w.operator()<QWidget>("edPlayTime2")->isEnabled());
     QCOMPARE(w.operator()<QCheckBox>("cbPlayTime")->toolTip(),
-             QString("Searching by album length is not implemented in Quavora v1.0."));
+             QString("The play time of each file: type minutes (4), minutes and seconds (3:30) or "
+                     "hours, minutes and seconds (1:02:00)."));
 
     QStringList checkedItems;
     for (QAction* action : w.window.findChildren<QAction*>())

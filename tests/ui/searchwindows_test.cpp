@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QtTest>
@@ -17,6 +18,7 @@
 #include "base/regional.h"
 #include "form/recordingservices.h"
 #include "platform/regional_system.h"
+#include "support/mpegbuilder.h"
 #include "support/searchhold.h"
 #include "support/tagbuilder.h"
 #include "support/tempdir.h"
@@ -312,6 +314,52 @@ class SearchWindowsTest : public QObject {
     p.Search();
     QCOMPARE(p.Lines().size(), 1);
     QVERIFY(work_->ReadBytes("Quavora.temp").find("Delta.mp3") != std::string::npos);
+  }
+
+  // Checked by the mouse, its comparison picked by the keyboard, its times typed: only the
+  // files whose audio stream lasts from 2:00 to 3:00.999 are hits.
+  void playTimeCheckedTypedAndSearched() {
+    Program p;
+    const auto timed = [&](const char* name, const char* title, std::int64_t milliseconds) {
+      using quavora::testing::Latin1Data;
+      p.tree.WriteBytes(std::string("music/timed/") + name,
+                        TagBuilder(3)
+                                .Frame("TPE1", Latin1Data("Timer"))
+                                .Frame("TALB", Latin1Data("Clock"))
+                                .Frame("TIT2", Latin1Data(title))
+                                .Frame("TRCK", Latin1Data(std::string(1, name[0])))
+                                .Bytes() +
+                            quavora::testing::TimedStream(milliseconds));
+    };
+    timed("1.mp3", "Short", 119500);
+    timed("2.mp3", "Even", 120000);
+    timed("3.mp3", "Long", 180400);
+    timed("4.mp3", "Longer", 181000);
+    p.main.show();
+    auto* box = p.Main<QCheckBox>("cbPlayTime");
+    QVERIFY(box->isEnabled());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    QVERIFY(box->isChecked());
+    QVERIFY(p.Main<QRadioButton>("rbSearchTags")->isChecked());
+    auto* mode = p.Main<QComboBox>("cboPlayTime");
+    mode->setFocus();
+    QTest::keyClick(mode, Qt::Key_Down);
+    QTest::keyClick(mode, Qt::Key_Down);
+    QCOMPARE(mode->currentText(), QString("between"));
+    QVERIFY(p.Main<QLineEdit>("edPlayTime2")->isEnabled());
+    QTest::keyClicks(p.Main<QLineEdit>("edPlayTime1"), "2:00");
+    QTest::keyClicks(p.Main<QLineEdit>("edPlayTime2"), "3:00");
+    p.Search();
+    QVERIFY(p.services.messages.empty());
+    QCOMPARE(p.Lines(),
+             (QStringList{"Timer, \"Clock\" ( , ) : 2. Even", "Timer, \"Clock\" ( , ) : 3. Long"}));
+    // A time that is no time is refused as the other criteria are.
+    QTest::keyClicks(p.Main<QLineEdit>("edPlayTime2"), "x");
+    p.Search();
+    QCOMPARE(p.services.messages.size(), std::size_t{1});
+    QCOMPARE(p.services.messages[0].title, std::string("Invalid input data"));
+    QCOMPARE(p.services.messages[0].text,
+             std::string("The end play time's format is different from m:ss!"));
   }
 
   void invalidCriteriaShowTheirErrorDialog() {

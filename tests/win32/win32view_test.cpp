@@ -2,6 +2,7 @@
 // send, read back from the controls themselves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "form/formfixture.h"
+#include "support/mpegbuilder.h"
 #include "support/searchhold.h"
 #include "support/tagbuilder.h"
 #include "support/tagfile.h"
@@ -130,7 +132,8 @@ TEST_F(Win32View, BuildsTheMainWindowFromItsTable) {
   EXPECT_EQ(Text(Control("edDir")), place_.home.Str("Music"));
   EXPECT_TRUE(Checked("rbSearchFiles"));
   EXPECT_TRUE(Checked("cbSubDirs"));
-  EXPECT_FALSE(IsWindowEnabled(Control("cbPlayTime")));
+  EXPECT_TRUE(IsWindowEnabled(Control("cbPlayTime")));
+  EXPECT_FALSE(IsWindowEnabled(Control("edPlayTime2")));
   EXPECT_FALSE(IsWindowEnabled(Control("edFileDate2")));
   EXPECT_TRUE(Checked("mOptionsCase"));
   EXPECT_FALSE(Checked("mOptionsCreationDate"));
@@ -659,6 +662,45 @@ TEST_F(Win32View, TagSearchInAUnicodeDirectoryFindsAUnicodeArtist) {
   Click(FilesControl("btBrowse"));
   ASSERT_EQ(services_.opened.size(), 1u);
   EXPECT_NE(services_.opened[0].find(kUnicodeDir), std::string::npos);
+}
+
+// Play Time in Quavora.exe: the box clicked, "between" picked, the times typed; only the
+// files whose stream lasts from 2:00 to 3:00.999 are hits.
+TEST_F(Win32View, PlayTimeIsCheckedTypedAndSearched) {
+  const auto timed = [&](const char* name, std::int64_t milliseconds) {
+    place_.home.WriteBytes(std::string("Music/") + name + ".mp3",
+                           testing::TagBuilder(3).Frame("TPE1", testing::Latin1Data(name)).Bytes() +
+                               testing::TimedStream(milliseconds));
+  };
+  timed("short", 119500);
+  timed("even", 120000);
+  timed("long", 180400);
+  timed("longer", 181000);
+  place_.home.WriteBytes("Music/silent.mp3", std::string(3000, '\0'));
+  ASSERT_TRUE(IsWindowEnabled(Control("cbPlayTime")));
+  Click("cbPlayTime");
+  EXPECT_TRUE(Checked("cbPlayTime"));
+  EXPECT_TRUE(Checked("rbSearchTags"));
+  Pick("cboPlayTime", 3);
+  EXPECT_TRUE(IsWindowEnabled(Control("edPlayTime2")));
+  Type("edPlayTime1", "2:00");
+  Type("edPlayTime2", "3:00");
+  Search();
+  ASSERT_TRUE(services_.messages.empty()) << services_.messages[0].text;
+  std::vector<std::string> lines = files_.View().Items("memoFiles");
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{"even, \"\" ( , ) ", "long, \"\" ( , ) "}));
+
+  Pick("cboPlayTime", 2);  // "shorter than" 2:00
+  Search();
+  lines = files_.View().Items("memoFiles");
+  EXPECT_EQ(lines, (std::vector<std::string>{"short, \"\" ( , ) "}));
+
+  Type("edPlayTime1", "x");
+  Search();
+  ASSERT_EQ(services_.messages.size(), 1u);
+  EXPECT_EQ(services_.messages[0].title, "Invalid input data");
+  EXPECT_EQ(services_.messages[0].text, "The play time's format is different from m:ss!");
 }
 
 }  // namespace

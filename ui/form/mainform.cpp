@@ -72,8 +72,9 @@ constexpr ControlDef kPlayTimeBox{
     .place = {520, 480, 102, 27},
     .font = kPlain,
     .tabOrder = 29,
-    .tooltip = "Searching by album length is not implemented in Quavora v1.0.",
-    .enabled = false};
+    .tooltip =
+        "The play time of each file: type minutes (4), minutes and seconds (3:30) or "
+        "hours, minutes and seconds (1:02:00)."};
 
 constexpr std::array kControls{
     Heading("stTitle", "MP3 search criteria:", {16, 16, 297, 21}),
@@ -116,8 +117,8 @@ constexpr std::array kControls{
     Edit("edReleaseYear1", kYear, {256, 512, 96, 31}, 27),
     Edit("edReleaseYear2", kYear, {360, 512, 96, 31}, 28, false),
     kPlayTimeBox,
-    List("cboPlayTime", kPlayModes, {544, 512, 200, 31}, 30, false),
-    Edit("edPlayTime1", kText, {752, 512, 96, 31}, 31, false),
+    List("cboPlayTime", kPlayModes, {544, 512, 200, 31}, 30),
+    Edit("edPlayTime1", kText, {752, 512, 96, 31}, 31),
     Edit("edPlayTime2", kText, {856, 512, 96, 31}, 32, false),
 
     ControlDef{.kind = K::Label,

@@ -256,6 +256,7 @@ SearchRequest QuavoraForm::RequestFromControls() const {
   request.tags.genreOn = view_.IsChecked("cbAlbumGenre");
   request.tags.genre = view_.Text("cboGenres");
   request.tags.year = RangeInput(view_, Criterion("cbReleaseYear"));
+  request.tags.playTime = RangeInput(view_, Criterion("cbPlayTime"));
   request.options = options_;
   // The window searches within the default limits, unless the last Options item lifts them
   // as --max-files 0 --max-hits 0 does.
