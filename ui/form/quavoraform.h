@@ -66,6 +66,7 @@ class QuavoraForm {
   void mFileExitClick();
   void mOptionsTitleORClick();
   void mOptionsCaseClick();
+  void mOptionsFoldAllClick();
   void mOptionsCreationDateClick();
   void mOptionsFileInfoClick();
   void mOptionsFullPathClick();
