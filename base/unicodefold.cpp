@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "base/asciifold.h"
 #include "base/unicodefoldtables.h"
@@ -86,11 +87,10 @@ class Composer {
  public:
   explicit Composer(char* out) : begin_(out), out_(out) {}
 
-  // A code point that composes with nothing and has class 0 (ASCII).
-  void PutPlain(char32_t c) {
+  // ASCII, which composes with nothing: written at once, after what waits.
+  void PutAscii(char c) {
     Settle();
-    starter_ = c;
-    hasStarter_ = true;
+    *out_++ = c;
   }
 
   void Put(char32_t c, const FoldRecord& record) {
@@ -130,8 +130,9 @@ class Composer {
   }
 
  private:
-  // Writes what waits; a starter written stays the starter until the next one comes.
+  // Writes what waits.
   void Settle() {
+    if (!hasStarter_ && marks_ == 0) return;
     Compose();
     Write();
   }
@@ -183,9 +184,22 @@ class Composer {
   std::size_t marks_ = 0;
 };
 
+// The length of the ASCII that starts the text, eight bytes at a time.
+std::size_t AsciiPrefix(std::string_view text) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if ((word & kHighBits) != 0) break;
+  }
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  return i;
+}
+
 void PutFolded(Composer& composer, char32_t c) {
   if (c < 0x80) {
-    composer.PutPlain(c);
+    composer.PutAscii(static_cast<char>(c));
   } else {
     composer.Put(c, RecordOf(c));
   }
@@ -194,21 +208,21 @@ void PutFolded(Composer& composer, char32_t c) {
 }  // namespace
 
 std::size_t FoldUnicode(std::string_view text, bool foldCase, char* out) {
-  const bool ascii = std::all_of(text.begin(), text.end(),
-                                 [](char b) { return static_cast<unsigned char>(b) < 0x80; });
-  if (ascii) {
-    if (foldCase) {
-      std::transform(text.begin(), text.end(), out, AsciiLower);
-    } else {
-      std::copy(text.begin(), text.end(), out);
-    }
-    return text.size();
+  // The ASCII before the first other byte folds alone: ASCII composes with nothing.
+  const std::size_t ascii = AsciiPrefix(text);
+  const auto end = text.begin() + static_cast<std::ptrdiff_t>(ascii);
+  if (foldCase) {
+    std::transform(text.begin(), end, out, AsciiLower);
+  } else {
+    std::copy(text.begin(), end, out);
   }
-  Composer composer(out);
-  for (std::size_t i = 0; i < text.size();) {
+  if (ascii == text.size()) return ascii;
+  std::size_t i = ascii;
+  Composer composer(out + i);
+  while (i < text.size()) {
     const unsigned char b = static_cast<unsigned char>(text[i]);
     if (b < 0x80) {
-      composer.PutPlain(foldCase ? static_cast<unsigned char>(AsciiLower(text[i])) : b);
+      composer.PutAscii(foldCase ? AsciiLower(text[i]) : text[i]);
       ++i;
       continue;
     }
@@ -230,7 +244,7 @@ std::size_t FoldUnicode(std::string_view text, bool foldCase, char* out) {
     const std::size_t count = mapping >> unicodefold::kMappingLengthShift;
     for (std::size_t k = 0; k < count; ++k) PutFolded(composer, folded[k]);
   }
-  return composer.Finish();
+  return ascii + composer.Finish();
 }
 
 std::string FoldUnicode(std::string_view text, bool foldCase) {

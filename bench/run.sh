@@ -283,6 +283,8 @@ for n in "${sizes[@]}"; do
   check_count "artist search" "$(expected "$dir" artist)" "$qs" --artist "$artist_text" --paths "$dir"
   check_count "standard artist search" "$(expected "$dir" artist)" "$qs" --standard-tags \
     --artist "$artist_text" --paths "$dir"
+  check_count "artist search with --fold-all" "$(expected "$dir" artist)" "$qs" --fold-all \
+    --artist "$artist_text" --paths "$dir"
   check_count "name search" "$(expected "$dir" name)" "$qs" --name "$name_text" --paths "$dir"
   check_count "album search" "$(expected "$dir" album)" "$qs" --album "$album_text" "$dir"
   [ "$taglib" -eq 1 ] && check_count "TagLib artist listing" "$(expected "$dir" artist)" \
@@ -302,6 +304,8 @@ for n in "${sizes[@]}"; do
   label[artist]="quavora-search --artist (tag search, --paths)"
   command[standard]="'$qs' --standard-tags --artist '$artist_text' --paths '$dir'"
   label[standard]="quavora-search --standard-tags --artist (the same, standard reading)"
+  command[fold]="'$qs' --fold-all --artist '$artist_text' --paths '$dir'"
+  label[fold]="quavora-search --fold-all --artist (the same, accents and case beyond A-Z)"
   command[name]="'$qs' --name '$name_text' --paths '$dir'"
   label[name]="quavora-search --name (--paths)"
   command[album]="'$qs' --album '$album_text' '$dir'"
@@ -312,7 +316,7 @@ for n in "${sizes[@]}"; do
   label[start]="quavora-search --version (start-up alone)"
   peers=()
   [ "$taglib" -eq 1 ] && peers=(taglib)
-  names=(floor "${parallel[@]}" find artist standard name album "${peers[@]}" start)
+  names=(floor "${parallel[@]}" find artist standard fold name album "${peers[@]}" start)
   cold_names=(floor "${parallel[@]}" find artist name album "${peers[@]}")
 
   echo "== $n files, warm cache: $dir" >&2
@@ -328,6 +332,7 @@ for n in "${sizes[@]}"; do
   peak[$n,find]=$(peak_mb find "$dir" -iname '*.mp3')
   peak[$n,artist]=$(peak_mb "$qs" --artist "$artist_text" --paths "$dir")
   peak[$n,standard]=$(peak_mb "$qs" --standard-tags --artist "$artist_text" --paths "$dir")
+  peak[$n,fold]=$(peak_mb "$qs" --fold-all --artist "$artist_text" --paths "$dir")
   peak[$n,name]=$(peak_mb "$qs" --name "$name_text" --paths "$dir")
   peak[$n,album]=$(peak_mb "$qs" --album "$album_text" "$dir")
   [ "$taglib" -eq 1 ] && peak[$n,taglib]=$(peak_mb "$taglib_artist" "$artist_text" "$dir")
@@ -434,13 +439,15 @@ else
 fi
 verdict "standard tag reading ≤ 1.1 × tag search ($(r "${median[warm,$big,standard]}" "${median[warm,$big,artist]}"))" \
   "${median[warm,$big,standard]} <= 1.1 * ${median[warm,$big,artist]}"
+verdict "--fold-all ≤ 1.3 × tag search ($(r "${median[warm,$big,fold]}" "${median[warm,$big,artist]}"))" \
+  "${median[warm,$big,fold]} <= 1.3 * ${median[warm,$big,artist]}"
 verdict "name search ≤ 1.5 × find ($(r "${median[warm,$big,name]}" "${median[warm,$big,find]}"))" \
   "${median[warm,$big,name]} <= 1.5 * ${median[warm,$big,find]}"
 verdict "album/track search ≤ 1.5 × floor ($(r "${median[warm,$big,album]}" "${median[warm,$big,floor]}"))" \
   "${median[warm,$big,album]} <= 1.5 * ${median[warm,$big,floor]}"
 maxpeak=0
 for key in "${!peak[@]}"; do
-  case "$key" in *,artist | *,standard | *,name | *,album) maxpeak=$(awk -v a="$maxpeak" -v b="${peak[$key]}" \
+  case "$key" in *,artist | *,standard | *,fold | *,name | *,album) maxpeak=$(awk -v a="$maxpeak" -v b="${peak[$key]}" \
     'BEGIN { print (b > a ? b : a) }') ;; esac
 done
 verdict "peak memory ≤ 20 MB (highest ${maxpeak} MB)" "$maxpeak <= 20"

@@ -214,8 +214,9 @@ def two_stage(values, default, width, shifts):
 def build(ucd):
     pairs = composition_pairs(ucd)
     seconds = {second for _, second in pairs}
-    # base/unicodefold.cpp lets ASCII pass without asking whether it joins what stands before.
+    # base/unicodefold.cpp writes ASCII as it comes: it joins nothing before or after it.
     assert min(seconds) >= 0x80, "an ASCII character is the second of a composition"
+    assert min(first for first, _ in pairs) >= 0x80, "an ASCII character starts a composition"
     seconds.update(range(HANGUL_V, HANGUL_V + HANGUL_VCOUNT))
     seconds.update(range(HANGUL_T + 1, HANGUL_T + HANGUL_TCOUNT))
 
