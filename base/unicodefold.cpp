@@ -95,10 +95,8 @@ class Composer {
 
   void Put(char32_t c, const FoldRecord& record) {
     if (record.combiningClass != 0) {
-      if (marks_ == kMaxMarks) {
-        Settle();
-        hasStarter_ = false;
-      }
+      // The marks beyond a full run start a run of their own, without a starter.
+      if (marks_ == kMaxMarks) Settle();
       mark_[marks_] = c;
       class_[marks_] = record.combiningClass;
       ++marks_;
@@ -119,18 +117,16 @@ class Composer {
   // A byte outside well-formed UTF-8: it stays, and nothing composes across it.
   void PutByte(char b) {
     Settle();
-    hasStarter_ = false;
     *out_++ = b;
   }
 
   std::size_t Finish() {
     Settle();
-    hasStarter_ = false;
     return static_cast<std::size_t>(out_ - begin_);
   }
 
  private:
-  // Writes what waits.
+  // Writes what waits; nothing waits afterwards.
   void Settle() {
     if (!hasStarter_ && marks_ == 0) return;
     Compose();

@@ -64,8 +64,8 @@ bool StandsAsWord(std::string_view field, std::size_t pos, std::size_t length) {
   return left && right;
 }
 
-// Only a space can stand before a word; after it a space, or one separator followed by a
-// space. Positions beyond the end of the field count as spaces.
+// With the separators, only a space can stand before a word; after it a space, or one
+// separator followed by a space. Positions beyond the end of the field count as spaces.
 bool PassesWordTest(std::string_view field, std::size_t pos, std::size_t length, WordRule words) {
   if (words == WordRule::kEveryScript) return StandsAsWord(field, pos, length);
   if (pos > 0 && field[pos - 1] != ' ') return false;
