@@ -18,11 +18,13 @@ struct TextCase {
 
 class TextMatchTable : public ::testing::TestWithParam<TextCase> {};
 
-TEST_P(TextMatchTable, DecidesAsListed) {
-  const TextCase& c = GetParam();
-  EXPECT_EQ(MatchText(c.mode, c.field, c.criterion, {.ignoreCase = c.ignoreCase}), c.expected)
+void ExpectDecision(const TextCase& c, bool allLetters) {
+  const TextFold fold{.ignoreCase = c.ignoreCase, .allLetters = allLetters};
+  EXPECT_EQ(MatchText(c.mode, c.field, c.criterion, fold), c.expected)
       << "mode " << c.mode << " field '" << c.field << "' criterion '" << c.criterion << "'";
 }
+
+TEST_P(TextMatchTable, DecidesAsListed) { ExpectDecision(GetParam(), /*allLetters=*/false); }
 
 const TextCase kCases[] = {
     {"Love_equals_Love", 0, "Love", "Love", false, true},
@@ -88,25 +90,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextMatchTable, ::testing::ValuesIn(kCases),
 
 // With every letter folded: accents removed, case folded beyond A-Z where case is ignored, and
 // words of every script bounded by whatever is no letter, digit or mark.
-struct FoldAllCase {
-  const char* name;
-  int mode;
-  std::string field;
-  std::string criterion;
-  bool ignoreCase;
-  bool expected;
-};
+class FoldAllTable : public ::testing::TestWithParam<TextCase> {};
 
-class FoldAllTable : public ::testing::TestWithParam<FoldAllCase> {};
+TEST_P(FoldAllTable, DecidesAsListed) { ExpectDecision(GetParam(), /*allLetters=*/true); }
 
-TEST_P(FoldAllTable, DecidesAsListed) {
-  const FoldAllCase& c = GetParam();
-  const TextFold fold{.ignoreCase = c.ignoreCase, .allLetters = true};
-  EXPECT_EQ(MatchText(c.mode, c.field, c.criterion, fold), c.expected)
-      << "mode " << c.mode << " field '" << c.field << "' criterion '" << c.criterion << "'";
-}
-
-const FoldAllCase kFoldAllCases[] = {
+const TextCase kFoldAllCases[] = {
     {"bjork_contains_Bjork", 1, "Bj\xC3\xB6rk", "bjork", true, true},
     {"bjork_finds_Bjork_Ensemble", 3, "Bj\xC3\xB6rk Ensemble", "bjork", true, true},
     {"Bjork_equals_Bjork_case_kept", 0, "Bj\xC3\xB6rk", "Bjork", false, true},
