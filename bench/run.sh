@@ -285,6 +285,8 @@ for n in "${sizes[@]}"; do
   check_count "artist search" "$(expected "$dir" artist)" "$qs" --artist "$artist_text" --paths "$dir"
   check_count "standard artist search" "$(expected "$dir" artist)" "$qs" --standard-tags \
     --artist "$artist_text" --paths "$dir"
+  check_count "artist search with --fold-all" "$(expected "$dir" artist)" "$qs" --fold-all \
+    --artist "$artist_text" --paths "$dir"
   check_count "name search" "$(expected "$dir" name)" "$qs" --name "$name_text" --paths "$dir"
   check_count "album search" "$(expected "$dir" album)" "$qs" --album "$album_text" "$dir"
   # shellcheck disable=SC2086 # the words of the options
@@ -306,6 +308,8 @@ for n in "${sizes[@]}"; do
   label[artist]="quavora-search --artist (tag search, --paths)"
   command[standard]="'$qs' --standard-tags --artist '$artist_text' --paths '$dir'"
   label[standard]="quavora-search --standard-tags --artist (the same, standard reading)"
+  command[fold]="'$qs' --fold-all --artist '$artist_text' --paths '$dir'"
+  label[fold]="quavora-search --fold-all --artist (the same, accents and case beyond A-Z)"
   command[name]="'$qs' --name '$name_text' --paths '$dir'"
   label[name]="quavora-search --name (--paths)"
   command[album]="'$qs' --album '$album_text' '$dir'"
@@ -318,7 +322,7 @@ for n in "${sizes[@]}"; do
   label[start]="quavora-search --version (start-up alone)"
   peers=()
   [ "$taglib" -eq 1 ] && peers=(taglib)
-  names=(floor "${parallel[@]}" find artist standard name album length "${peers[@]}" start)
+  names=(floor "${parallel[@]}" find artist standard fold name album length "${peers[@]}" start)
   cold_names=(floor "${parallel[@]}" find artist name album length "${peers[@]}")
 
   echo "== $n files, warm cache: $dir" >&2
@@ -334,6 +338,7 @@ for n in "${sizes[@]}"; do
   peak[$n,find]=$(peak_mb find "$dir" -iname '*.mp3')
   peak[$n,artist]=$(peak_mb "$qs" --artist "$artist_text" --paths "$dir")
   peak[$n,standard]=$(peak_mb "$qs" --standard-tags --artist "$artist_text" --paths "$dir")
+  peak[$n,fold]=$(peak_mb "$qs" --fold-all --artist "$artist_text" --paths "$dir")
   peak[$n,name]=$(peak_mb "$qs" --name "$name_text" --paths "$dir")
   peak[$n,album]=$(peak_mb "$qs" --album "$album_text" "$dir")
   # shellcheck disable=SC2086
@@ -442,6 +447,8 @@ else
 fi
 verdict "standard tag reading ≤ 1.1 × tag search ($(r "${median[warm,$big,standard]}" "${median[warm,$big,artist]}"))" \
   "${median[warm,$big,standard]} <= 1.1 * ${median[warm,$big,artist]}"
+verdict "--fold-all ≤ 1.3 × tag search ($(r "${median[warm,$big,fold]}" "${median[warm,$big,artist]}"))" \
+  "${median[warm,$big,fold]} <= 1.3 * ${median[warm,$big,artist]}"
 verdict "name search ≤ 1.5 × find ($(r "${median[warm,$big,name]}" "${median[warm,$big,find]}"))" \
   "${median[warm,$big,name]} <= 1.5 * ${median[warm,$big,find]}"
 verdict "album/track search ≤ 1.5 × floor ($(r "${median[warm,$big,album]}" "${median[warm,$big,floor]}"))" \
@@ -456,7 +463,7 @@ else
 fi
 maxpeak=0
 for key in "${!peak[@]}"; do
-  case "$key" in *,artist | *,standard | *,name | *,album | *,length) maxpeak=$(awk -v a="$maxpeak" -v b="${peak[$key]}" \
+  case "$key" in *,artist | *,standard | *,fold | *,name | *,album | *,length) maxpeak=$(awk -v a="$maxpeak" -v b="${peak[$key]}" \
     'BEGIN { print (b > a ? b : a) }') ;; esac
 done
 verdict "peak memory ≤ 20 MB (highest ${maxpeak} MB)" "$maxpeak <= 20"

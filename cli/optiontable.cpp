@@ -302,6 +302,10 @@ const std::vector<OptionDef>& OptionTable() {
       {'\0', "case-sensitive", None, "", kNone, kOptions,
        "compare texts with upper and lower case distinct",
        SetOption(&SearchOptions::ignoreCase, false)},
+      {'\0', "fold-all", None, "", kNone, kOptions,
+       "ignore accents, and case beyond A-Z (Unicode case folding; words of letters and "
+       "digits in every script), in every text criterion and the genre",
+       SetOption(&SearchOptions::foldAll, true)},
       {'\0', "creation-date", None, "", kNone, kOptions,
        "use the creation date instead of the modification date",
        SetOption(&SearchOptions::useCreationDate, true)},

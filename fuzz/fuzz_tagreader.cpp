@@ -81,7 +81,7 @@ quavora::TextCriterion Criterion(const std::string& value, Control& control) {
 // The decision the rules give, from all six values of the file.
 bool Decide(const quavora::TagValues& v, const quavora::TagCriteria& c, bool titleOr, bool ic) {
   const auto holds = [ic](const quavora::TextCriterion& t, const std::string& field) {
-    return quavora::MatchText(t.mode, field, t.text, ic);
+    return quavora::MatchText(t.mode, field, t.text, {.ignoreCase = ic});
   };
   bool match = true;
   if (c.artist.on) match = holds(c.artist, v.artist);
@@ -130,7 +130,7 @@ void CheckTagSearch(const std::string& path, quavora::TagReading reading,
 
   quavora::FileByteSource file(path);
   quavora::LazyTagValues tags(file, reading);
-  const bool hit = quavora::MatchTagCriteria(tags, criteria, titleOr, ignoreCase);
+  const bool hit = quavora::MatchTagCriteria(tags, criteria, titleOr, {.ignoreCase = ignoreCase});
   QUAVORA_FUZZ_CHECK(hit == Decide(all, criteria, titleOr, ignoreCase));
 }
 

@@ -1,11 +1,14 @@
-// MatchText on arbitrary field and criterion bytes, every mode and both case settings: no
-// crash, and the modes keep the relations that hold between them by definition. The field
-// also goes through the Latin-1 folding of tag text, which keeps ASCII as it is.
+// MatchText on arbitrary field and criterion bytes, every mode, both case settings, with and
+// without the fold of every letter: no crash, and the modes keep the relations that hold
+// between them by definition. The field also goes through the Latin-1 folding of tag text,
+// which keeps ASCII as it is.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "base/unicodefold.h"
+#include "base/utf8.h"
 #include "fuzz/fuzzcheck.h"
 #include "search/textmatch.h"
 #include "tags/searchtags.h"
@@ -19,31 +22,55 @@ std::string FoldAscii(std::string_view text) {
   return folded;
 }
 
+// Whether a text is well-formed UTF-8 throughout.
+bool WellFormed(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = quavora::Utf8SequenceLength(text, i);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  // First byte: mode -3..9 and the case flag; second byte: where the field ends.
+  // First byte: mode -3..9 and the case flag; second byte: where the field ends, and whether
+  // every letter is folded.
   const int extraMode = static_cast<int>(data[0] % 13) - 3;
   const bool ignoreCase = (data[0] & 0x80) != 0;
+  const bool allLetters = (data[1] & 0x80) != 0;
+  const quavora::TextFold fold{.ignoreCase = ignoreCase, .allLetters = allLetters};
   const std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
-  const std::size_t split = data[1] % (rest.size() + 1);
+  const std::size_t split = (data[1] & 0x7F) % (rest.size() + 1);
   const std::string_view field = rest.substr(0, split);
   const std::string_view criterion = rest.substr(split);
 
   bool result[7];
   for (int mode = 0; mode < 7; ++mode) {
-    result[mode] = quavora::MatchText(mode, field, criterion, ignoreCase);
+    result[mode] = quavora::MatchText(mode, field, criterion, fold);
     // Ignoring case is the same as comparing the folded texts.
-    const bool folded =
-        quavora::MatchText(mode, FoldAscii(field), FoldAscii(criterion), /*ignoreCase=*/false);
-    if (ignoreCase) QUAVORA_FUZZ_CHECK(result[mode] == folded);
+    const bool folded = quavora::MatchText(mode, FoldAscii(field), FoldAscii(criterion), {});
+    if (ignoreCase && !allLetters) QUAVORA_FUZZ_CHECK(result[mode] == folded);
   }
   if (extraMode < 0 || extraMode > 6)
-    QUAVORA_FUZZ_CHECK(!quavora::MatchText(extraMode, field, criterion, ignoreCase));
+    QUAVORA_FUZZ_CHECK(!quavora::MatchText(extraMode, field, criterion, fold));
 
-  const std::string f = ignoreCase ? FoldAscii(field) : std::string(field);
-  const std::string c = ignoreCase ? FoldAscii(criterion) : std::string(criterion);
+  std::string f, c;
+  if (allLetters) {
+    f = quavora::FoldUnicode(field, ignoreCase);
+    c = quavora::FoldUnicode(criterion, ignoreCase);
+    QUAVORA_FUZZ_CHECK(f.size() <= quavora::kMaxFoldGrowth * field.size());
+    QUAVORA_FUZZ_CHECK(!WellFormed(field) || WellFormed(f));
+    // ASCII folds as the case rule of A-Z alone does.
+    bool ascii = true;
+    for (char ch : field) ascii = ascii && static_cast<unsigned char>(ch) < 0x80;
+    if (ascii) QUAVORA_FUZZ_CHECK(f == (ignoreCase ? FoldAscii(field) : std::string(field)));
+  } else {
+    f = ignoreCase ? FoldAscii(field) : std::string(field);
+    c = ignoreCase ? FoldAscii(criterion) : std::string(criterion);
+  }
   const bool found = !c.empty() && f.find(c) != std::string::npos;
   QUAVORA_FUZZ_CHECK(result[quavora::kTextEqual] == (f == c));
   QUAVORA_FUZZ_CHECK(result[quavora::kTextContains] == found);

@@ -265,8 +265,12 @@ def main():
         "space-separator": b"\x5c" + y2025 + b"1 1 99",
     })
     # First byte: mode (value % 13 - 3) and bit 7 ignore case; second byte: field length.
-    def row(mode, field, criterion, ignore_case=False):
-        return bytes([(mode + 3) | (0x80 if ignore_case else 0), len(field)]) + field + criterion
+    def row(mode, field, criterion, ignore_case=False, all_letters=False):
+        return (bytes([(mode + 3) | (0x80 if ignore_case else 0),
+                       len(field) | (0x80 if all_letters else 0)]) + field + criterion)
+
+    def folded(mode, field, criterion, ignore_case=True):
+        return row(mode, field.encode(), criterion.encode(), ignore_case, True)
     write("fuzz_textmatch", {
         "equal": row(0, b"Love", b"Love"),
         "equal-case": row(0, b"Love", b"love", True),
@@ -279,6 +283,12 @@ def main():
         "ends-word-last": row(6, b"legend and end", b"end"),
         "utf8": row(0, "\u00c9t\u00e9".encode(), "\u00e9t\u00e9".encode(), True),
         "no-mode": row(-1, b"any", b"any"),
+        "fold-bjork": folded(1, "Bj\u00f6rk Ensemble", "bjork"),
+        "fold-strasse": folded(0, "Stra\u00dfe", "STRASSE"),
+        "fold-kana": folded(3, "\u30ac", "\u30ab", False),
+        "fold-decomposed": folded(0, "e\u0301t\u00e9", "\u00e9te\u0301"),
+        "fold-word": folded(2, "\u00abBj\u00f6rk\u00bb live", "bjork"),
+        "fold-invalid": row(6, b"Bj\xf6rk \xc3", b"rk", True, True),
     })
     write("fuzz_genrelist", {
         "crlf": "Rock\r\nPop\r\nMetal (M)\r\nSchlager (-)\r\n",

@@ -19,13 +19,15 @@ ensure_packages() {
   fi
 }
 
-# What every build of the program and its tests needs; Xlib builds the panel of the desktop check.
-BUILD_PACKAGES=(cmake g++ make pkg-config libgtest-dev qt6-base-dev libx11-dev)
+# What every build of the program and its tests needs; Xlib builds the panel of the desktop check,
+# python3 writes the tables of the Unicode fold from unicode-data's files.
+BUILD_PACKAGES=(cmake g++ make pkg-config libgtest-dev qt6-base-dev libx11-dev python3
+  unicode-data)
 
 # What the tests need beyond the build: groff, man-db, zsh and fish try the manual page and the
 # completions that the build writes, desktop-file-validate the installed desktop entry, lame
-# encodes the tree of the play-time test.
-TEST_PACKAGES=(groff-base man-db zsh fish desktop-file-utils lame)
+# encodes the tree of the play-time test, utf8proc checks the Unicode fold over every code point.
+TEST_PACKAGES=(groff-base man-db zsh fish desktop-file-utils lame libutf8proc-dev)
 
 # What scripts/make_audio_fixtures.sh makes the committed MP3 fixtures with (sox writes MP3
 # through libsox-fmt-mp3); the tests need only lame.
@@ -43,7 +45,8 @@ BENCH_PACKAGES=(hyperfine time libbenchmark-dev libtag1-dev pkg-config)
 # What scripts/package.sh needs beyond the build: for the Debian package dpkg-shlibdeps,
 # dpkg-gencontrol and lintian; for the Windows setup the cross compiler (with its strip) and NSIS.
 DEB_PACKAGES=(dpkg-dev lintian)
-SETUP_PACKAGES=(cmake make g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 nsis)
+SETUP_PACKAGES=(cmake make g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 nsis python3
+  unicode-data)
 
 # What `bench/run.sh --share` needs beyond the bench: FUSE (fusermount3) and libfuse 3 to build
 # its slow medium, bench/slowfs.cpp. The tests never need it.

@@ -7,8 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
 
+# python3 and unicode-data write the Unicode fold's tables on the build machine.
 WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64 googletest wine wine64 xvfb xdotool
-  imagemagick g++ libx11-dev)
+  imagemagick g++ libx11-dev python3 unicode-data)
 ensure_packages "${WINDOWS_PACKAGES[@]}" "${DESKTOP_PACKAGES[@]}" "${SETUP_PACKAGES[@]}"
 
 # wine maps names and arguments between Unix and Windows by the locale's character set.

@@ -19,9 +19,13 @@ tagged "$tree/Rock/Other.MP3" 2000 TPE1 "Someone Else" TALB "Elsewhere" TIT2 "Ot
 tagged "$tree/Jazz/Blue $(printf '\316\251').mp3" 3000 TPE1 "The Band" TALB "Second" TIT2 "Blue" \
   TRCK 2 TCON Jazz TYER 2005
 tagged "$tree/Jazz/Fresh.mp3" 100 TIT2 "Fresh"
+# A Latin-1 "Björk" and a UTF-8 name "Jóga.mp3", for the fold of accents.
+tagged "$tree/Pop/J$(printf '\303\263')ga.mp3" 2000 TPE1 "Bj$(printf '\366')rk" TIT2 "Joga" TRCK 1 \
+  TYER 1997
 printf 'not music' >"$tree/Jazz/notes.txt"
 touch -d '2018-11-15 12:00' "$tree/Rock/Track One.mp3" "$tree/Rock/Other.MP3"
 touch -d '2020-10-15 12:00' "$tree/Jazz/Blue $(printf '\316\251').mp3"
+touch -d '2019-06-01 12:00' "$tree/Pop/J$(printf '\303\263')ga.mp3"
 
 dir=$(winepath -w "$tree" 2>/dev/null)
 passes=0
@@ -60,6 +64,15 @@ expect "creation date, bare names" 0 \
 
 expect "name outside the code page, full path" 0 "$dir\\Jazz\\Blue $(printf '\316\251').mp3" -- \
   --paths --name "$(printf '\316\251')" "$dir\\Jazz"
+
+expect "--fold-all: BJORK finds the accented artist" 0 \
+  "Bj$(printf '\303\266')rk, \"\" ( , 1997) : 1. Joga" -- --fold-all --artist BJORK "$dir"
+
+expect "without --fold-all, bjork finds no accented artist" 1 \
+  "No MP3 files found whith selected search criteria!" -- --artist bjork "$dir"
+
+expect "--fold-all: joga finds an accented name" 0 \
+  "$dir\\Pop\\J$(printf '\303\263')ga.mp3" -- --fold-all --paths --name joga --name-mode equal "$dir"
 
 expect "days since the file date" 0 "$dir\\Jazz\\Fresh.mp3" -- \
   --paths --days 1 --days-mode less "$dir"

@@ -86,7 +86,7 @@ bool EvaluationPass::Add(std::string_view line) {
   ++n_;
   if (!scope_.HoldsFile(line)) return true;
   if (!tagSearch_ && !MatchFileName(criteria_.file.fileName, FileNamePart(line, env_.pathStyle),
-                                    options_.ignoreCase)) {
+                                    TextFoldOf(options_))) {
     if (env_.control != nullptr) env_.control->FileDone();
     return true;
   }
@@ -119,7 +119,7 @@ void EvaluationPass::Decide(Pending& pending) {
   if (tagSearch_) {
     if (!pending.tags) return;
     LazyTagValues& tags = *pending.tags;
-    if (MatchTagCriteria(tags, criteria_.tags, options_.titleOr, options_.ignoreCase)) {
+    if (MatchTagCriteria(tags, criteria_.tags, options_.titleOr, TextFoldOf(options_))) {
       NumberHit(state_, pending.n, pending.path, allowedHits_, criteria_.group, tags.TakeAll());
     }
     pending.tags.reset();

@@ -7,9 +7,8 @@
 
 namespace quavora {
 
-bool MatchFileName(const TextCriterion& criterion, std::string_view namePart, bool ignoreCase) {
-  return !criterion.on ||
-         MatchText(criterion.mode, RemoveFirstMp3(namePart), criterion.text, ignoreCase);
+bool MatchFileName(const TextCriterion& criterion, std::string_view namePart, TextFold fold) {
+  return !criterion.on || MatchText(criterion.mode, RemoveFirstMp3(namePart), criterion.text, fold);
 }
 
 bool NeedsFileFacts(const FileCriteria& criteria) { return criteria.date.on || criteria.size.on; }

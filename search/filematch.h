@@ -5,6 +5,7 @@
 
 #include "base/calendar.h"
 #include "search/criteria.h"
+#include "search/textmatch.h"
 
 namespace quavora {
 
@@ -16,8 +17,8 @@ struct FileFacts {
 
 // Whether a file meets the name criterion (always, when it is off). `namePart` is the part of
 // its path after the last separator; the name compared is that without its first ".mp3",
-// looked for regardless of case.
-bool MatchFileName(const TextCriterion& criterion, std::string_view namePart, bool ignoreCase);
+// folded by `fold`.
+bool MatchFileName(const TextCriterion& criterion, std::string_view namePart, TextFold fold);
 
 // Whether a criterion after the name is on, so the file's directory entry must be looked up.
 bool NeedsFileFacts(const FileCriteria& criteria);

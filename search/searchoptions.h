@@ -1,5 +1,6 @@
 #pragma once
 
+#include "search/textmatch.h"
 #include "tags/id3v2.h"
 
 namespace quavora {
@@ -16,10 +17,17 @@ struct SearchOptions {
   bool excludePersonalGenres = false;
   // Tags read as the ID3v2 standards write them, with ID3v1 for files without an ID3v2 tag.
   bool standardTags = false;
+  // Accents and case beyond A-Z folded in every text criterion, words of every script.
+  bool foldAll = false;
 };
 
 constexpr TagReading TagReadingOf(const SearchOptions& options) {
   return options.standardTags ? TagReading::kStandard : TagReading::kClassic;
+}
+
+// How every text criterion folds its two texts.
+constexpr TextFold TextFoldOf(const SearchOptions& options) {
+  return {.ignoreCase = options.ignoreCase, .allLetters = options.foldAll};
 }
 
 }  // namespace quavora

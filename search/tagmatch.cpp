@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "base/asciifold.h"
 #include "base/intread.h"
 #include "search/playtime.h"
 #include "search/rangematch.h"
@@ -13,16 +12,22 @@ namespace quavora {
 
 namespace {
 
-bool Holds(const TextCriterion& criterion, const std::string& field, bool ignoreCase) {
-  return MatchText(criterion.mode, field, criterion.text, ignoreCase);
+bool Holds(const TextCriterion& criterion, const std::string& field, TextFold fold) {
+  return MatchText(criterion.mode, field, criterion.text, fold);
 }
 
-bool MatchTitles(LazyTagValues& tags, const TagCriteria& criteria, bool titleOr, bool ignoreCase) {
+// Equality with case ignored, whatever the case option says.
+bool GenreHolds(const std::string& genre, const std::string& criterion, TextFold fold) {
+  return MatchText(kTextEqual, genre, criterion,
+                   {.ignoreCase = true, .allLetters = fold.allLetters});
+}
+
+bool MatchTitles(LazyTagValues& tags, const TagCriteria& criteria, bool titleOr, TextFold fold) {
   // A file without a usable track number never meets the track-title criterion.
   auto trackTitleHolds = [&] {
-    return tags.track() != kNoTrack && Holds(criteria.title, tags.title(), ignoreCase);
+    return tags.track() != kNoTrack && Holds(criteria.title, tags.title(), fold);
   };
-  auto albumHolds = [&] { return Holds(criteria.album, tags.album(), ignoreCase); };
+  auto albumHolds = [&] { return Holds(criteria.album, tags.album(), fold); };
   if (titleOr) {
     const bool album = criteria.album.on && albumHolds();
     const bool track = criteria.title.on && trackTitleHolds();
@@ -47,15 +52,12 @@ bool MatchBitrate(const RangeCriterion& criterion, const std::optional<AudioProp
 }  // namespace
 
 bool MatchTagCriteria(LazyTagValues& tags, const TagCriteria& criteria, bool titleOr,
-                      bool ignoreCase) {
-  if (criteria.artist.on && !Holds(criteria.artist, tags.artist(), ignoreCase)) return false;
-  if ((criteria.album.on || criteria.title.on) &&
-      !MatchTitles(tags, criteria, titleOr, ignoreCase)) {
+                      TextFold fold) {
+  if (criteria.artist.on && !Holds(criteria.artist, tags.artist(), fold)) return false;
+  if ((criteria.album.on || criteria.title.on) && !MatchTitles(tags, criteria, titleOr, fold)) {
     return false;
   }
-  if (criteria.genre.on && !EqualIgnoringAsciiCase(tags.genre(), criteria.genre.text)) {
-    return false;
-  }
+  if (criteria.genre.on && !GenreHolds(tags.genre(), criteria.genre.text, fold)) return false;
   if (criteria.year.on && !MatchYear(criteria.year, tags.year())) return false;
   if (criteria.playTime.on && !MatchPlayTime(criteria.playTime, tags.audio())) return false;
   return !criteria.bitrate.on || MatchBitrate(criteria.bitrate, tags.audio());

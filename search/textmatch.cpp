@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/asciifold.h"
+#include "base/unicodefold.h"
 
 namespace quavora {
 namespace {
@@ -13,17 +14,24 @@ namespace {
 // not allocate.
 inline constexpr std::size_t kStackFoldBytes = 256;
 
-// A lower-cased copy of a text (ASCII A-Z only), held on the stack when it is short.
+// A folded copy of a text, held on the stack when it is short: lower-cased (ASCII A-Z only),
+// or folded in every letter.
 class FoldedText {
  public:
-  explicit FoldedText(std::string_view text) {
+  FoldedText(std::string_view text, TextFold fold) {
+    const std::size_t room = fold.allLetters ? text.size() * kMaxFoldGrowth : text.size();
     char* out = small_;
-    if (text.size() > kStackFoldBytes) {
-      large_.resize(text.size());
+    if (room > sizeof small_) {
+      large_.resize(room);
       out = large_.data();
     }
-    std::transform(text.begin(), text.end(), out, AsciiLower);
-    view_ = std::string_view(out, text.size());
+    std::size_t length = text.size();
+    if (fold.allLetters) {
+      length = FoldUnicode(text, fold.ignoreCase, out);
+    } else {
+      std::transform(text.begin(), text.end(), out, AsciiLower);
+    }
+    view_ = std::string_view(out, length);
   }
   FoldedText(const FoldedText&) = delete;
   FoldedText& operator=(const FoldedText&) = delete;
@@ -31,7 +39,7 @@ class FoldedText {
   std::string_view view() const { return view_; }
 
  private:
-  char small_[kStackFoldBytes];
+  char small_[kStackFoldBytes * kMaxFoldGrowth];
   std::string large_;
   std::string_view view_;
 };
@@ -40,9 +48,26 @@ bool IsWordSeparator(char c) {
   return std::find(WordSeparators.begin(), WordSeparators.end(), c) != WordSeparators.end();
 }
 
-// Only a space can stand before a word; after it a space, or one separator followed by a
-// space. Positions beyond the end of the field count as spaces.
-bool PassesWordTest(std::string_view field, std::size_t pos, std::size_t length) {
+// What bounds a word.
+enum class WordRule {
+  kSeparators,   // the WordSeparators alone, as below
+  kEveryScript,  // whatever is no letter, digit or mark of any script
+};
+
+// The occurrence neither continues a word that stands before it nor one that follows it.
+bool StandsAsWord(std::string_view field, std::size_t pos, std::size_t length) {
+  const std::size_t end = pos + length;
+  const bool left =
+      pos == 0 || !IsWordCharacterBefore(field, pos) || !IsWordCharacterAt(field, pos);
+  const bool right =
+      end >= field.size() || !IsWordCharacterAt(field, end) || !IsWordCharacterBefore(field, end);
+  return left && right;
+}
+
+// With the separators, only a space can stand before a word; after it a space, or one
+// separator followed by a space. Positions beyond the end of the field count as spaces.
+bool PassesWordTest(std::string_view field, std::size_t pos, std::size_t length, WordRule words) {
+  if (words == WordRule::kEveryScript) return StandsAsWord(field, pos, length);
   if (pos > 0 && field[pos - 1] != ' ') return false;
   const std::size_t after = pos + length;
   const char c1 = after < field.size() ? field[after] : ' ';
@@ -63,7 +88,7 @@ std::size_t EndingOccurrence(std::string_view field, std::string_view criterion)
   return std::string_view::npos;
 }
 
-bool Decide(int mode, std::string_view field, std::string_view criterion) {
+bool Decide(int mode, std::string_view field, std::string_view criterion, WordRule words) {
   constexpr std::size_t npos = std::string_view::npos;
   const std::size_t n = criterion.size();
   // An empty criterion is never found, not even in an empty field.
@@ -78,18 +103,18 @@ bool Decide(int mode, std::string_view field, std::string_view criterion) {
     case kTextContainsWord: {
       // Only the first occurrence counts, even when a later one stands alone.
       const std::size_t pos = first();
-      return pos != npos && PassesWordTest(field, pos, n);
+      return pos != npos && PassesWordTest(field, pos, n, words);
     }
     case kTextStartsWith:
       return starts();
     case kTextStartsWithWord:
-      return starts() && PassesWordTest(field, 0, n);
+      return starts() && PassesWordTest(field, 0, n, words);
     case kTextEndsWith:
       return EndingOccurrence(field, criterion) != npos;
     case kTextEndsWithWord: {
       // The occurrence at the end is tested, not the first one.
       const std::size_t pos = EndingOccurrence(field, criterion);
-      return pos != npos && PassesWordTest(field, pos, n);
+      return pos != npos && PassesWordTest(field, pos, n, words);
     }
     default:
       return false;
@@ -98,12 +123,13 @@ bool Decide(int mode, std::string_view field, std::string_view criterion) {
 
 }  // namespace
 
-bool MatchText(int mode, std::string_view field, std::string_view criterion, bool ignoreCase) {
+bool MatchText(int mode, std::string_view field, std::string_view criterion, TextFold fold) {
   if (mode < kTextEqual || mode > kTextEndsWithWord) return false;
-  if (!ignoreCase) return Decide(mode, field, criterion);
-  const FoldedText foldedField(field);
-  const FoldedText foldedCriterion(criterion);
-  return Decide(mode, foldedField.view(), foldedCriterion.view());
+  const WordRule words = fold.allLetters ? WordRule::kEveryScript : WordRule::kSeparators;
+  if (!fold.ignoreCase && !fold.allLetters) return Decide(mode, field, criterion, words);
+  const FoldedText foldedField(field, fold);
+  const FoldedText foldedCriterion(criterion, fold);
+  return Decide(mode, foldedField.view(), foldedCriterion.view(), words);
 }
 
 }  // namespace quavora

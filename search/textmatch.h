@@ -20,9 +20,19 @@ enum TextMode : int {
 // directly after one when a space (or the end of the field) follows them.
 inline constexpr std::array<char, 7> WordSeparators{' ', '.', ',', ';', '!', '?', ':'};
 
+// How both texts are folded before they are compared.
+struct TextFold {
+  // Case ignored: ASCII A-Z alone, or with allLetters Unicode full case folding.
+  bool ignoreCase = false;
+  // Accents removed and case beyond A-Z folded (base/unicodefold.h), and words made of the
+  // letters, digits and marks of every script.
+  bool allLetters = false;
+};
+
 // Whether `field` satisfies `criterion` under `mode` (a TextMode, or any other integer,
-// which never matches). Byte comparisons; ignoreCase folds only ASCII A-Z. Neither text is
-// changed: folding works on the function's own copies.
-bool MatchText(int mode, std::string_view field, std::string_view criterion, bool ignoreCase);
+// which never matches). Byte comparisons of the two texts as `fold` folds them; without
+// allLetters only ASCII A-Z is folded, and only the WordSeparators bound a word. Neither text
+// is changed: folding works on the function's own copies.
+bool MatchText(int mode, std::string_view field, std::string_view criterion, TextFold fold);
 
 }  // namespace quavora

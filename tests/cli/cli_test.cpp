@@ -137,6 +137,58 @@ TEST_F(CliTest, StandardTagsReadUtf8AndId3v1) {
       << playlist.out;
 }
 
+// --fold-all: accents and case beyond A-Z in every text criterion, the genre and the name.
+TEST_F(CliTest, FoldAllFindsBjorkForBjork) {
+  tree_.WriteBytes("home/Music/1.mp3", Id3v23({{"TPE1", "Bj\xF6rk"},
+                                               {"TALB", "Homog\xE9nic"},
+                                               {"TIT2", "J\xF6ga"},
+                                               {"TRCK", "1"},
+                                               {"TCON", "\xC9lectro"},
+                                               {"TYER", "1997"}}));
+  tree_.WriteBytes("home/Music/2.mp3", Id3v23({{"TPE1", "Bjorn Again"}, {"TCON", "Electro"}}));
+  tree_.WriteSized("home/Music/Caf\xC3\xA9 del Mar.mp3", 0);
+  const std::string line =
+      "Bj\xC3\xB6rk, \"Homog\xC3\xA9nic\" (\xC3\x89lectro , 1997) : 1. J\xC3\xB6ga\n";
+  const struct Row {
+    const char* name;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string out;
+  } rows[] = {
+      {"the artist without the option", {"--artist", "bjork"}, 1, kNoHits},
+      {"the artist", {"--fold-all", "--artist", "bjork"}, 0, line},
+      {"the artist as a word",
+       {"--fold-all", "--artist", "BJORK", "--artist-mode", "contains-word"},
+       0,
+       line},
+      {"the album", {"--fold-all", "--album", "homogenic", "--album-mode", "equal"}, 0, line},
+      {"the title", {"--fold-all", "--title", "JOGA"}, 0, line},
+      {"case kept", {"--fold-all", "--case-sensitive", "--artist", "bjork"}, 1, kNoHits},
+      {"case kept, accent folded",
+       {"--fold-all", "--case-sensitive", "--artist", "Bjork"},
+       0,
+       line},
+      {"the genre",
+       {"--fold-all", "--genre", "electro", "--paths"},
+       0,
+       Music() + "/2.mp3\n" + Music() + "/1.mp3\n"},  // "Bjorn …" sorts before "Björk …"
+      {"the genre without the option", {"--genre", "electro", "--paths"}, 0, Music() + "/2.mp3\n"},
+      {"the name",
+       {"--fold-all", "--name", "CAFE", "--paths"},
+       0,
+       Music() + "/Caf\xC3\xA9 del Mar.mp3\n"},
+      {"the name without the option", {"--name", "cafe", "--paths"}, 1, kNoHits},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<std::string> args = row.args;
+    args.push_back(Music());
+    const Result r = Run(args);
+    EXPECT_EQ(r.exitCode, row.exitCode);
+    EXPECT_EQ(row.exitCode == 1 ? r.err : r.out, row.out);
+  }
+}
+
 TEST_F(CliTest, OutcomesGiveTheirExitCodesAndMessages) {
   tree_.WriteSized("home/Music/Song.mp3", 100);
   struct Row {

@@ -71,6 +71,7 @@ TEST(ParseArguments, NoArgumentsIsAFileSearchWithTheWindowDefaults) {
   EXPECT_FALSE(c.request.options.showFileInfo);
   EXPECT_TRUE(c.request.options.showFullPath);
   EXPECT_FALSE(c.request.options.standardTags);
+  EXPECT_FALSE(c.request.options.foldAll);
   EXPECT_EQ(c.request.limits.maxFiles, 7500);
   EXPECT_EQ(c.request.limits.maxHits, 2500);
 }
@@ -126,6 +127,20 @@ TEST(ParseArguments, FlagsAndTheEndOfOptions) {
   EXPECT_TRUE(c.request.options.standardTags);
   EXPECT_EQ(c.localeName, "de_DE");
   EXPECT_EQ(c.request.directory, "--odd dir");
+}
+
+TEST(ParseArguments, FoldAllSetsItsOptionInEitherGroup) {
+  const Command tags = ParseArguments({"--fold-all", "--artist", "bjork"});
+  ASSERT_EQ(tags.kind, CommandKind::Search) << tags.problem;
+  EXPECT_TRUE(tags.request.options.foldAll);
+  EXPECT_TRUE(tags.request.options.ignoreCase);
+  EXPECT_EQ(tags.request.group, SearchGroup::Tags);
+  const Command names = ParseArguments({"--name", "cafe", "--case-sensitive", "--fold-all"});
+  ASSERT_EQ(names.kind, CommandKind::Search) << names.problem;
+  EXPECT_TRUE(names.request.options.foldAll);
+  EXPECT_FALSE(names.request.options.ignoreCase);
+  EXPECT_EQ(names.request.group, SearchGroup::FileData);
+  EXPECT_EQ(ParseArguments({"--fold-all=yes"}).kind, CommandKind::UsageError);
 }
 
 TEST(ParseArguments, PlaylistIgnoresFileInformation) {

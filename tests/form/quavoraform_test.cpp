@@ -14,6 +14,7 @@
 #include "form/formfixture.h"
 #include "platform/filesystem.h"
 #include "platform/permissions_apply.h"
+#include "support/tagbuilder.h"
 #include "support/tempdir.h"
 #include "ui/form/filesform.h"
 #include "ui/form/filesmp3form.h"
@@ -46,8 +47,9 @@ TEST(FormCreate, SetsTheDefaults) {
   const SearchOptions& o = w.form.Options();
   EXPECT_TRUE(o.includeSubdirs && o.titleOr && o.ignoreCase && o.showFullPath);
   EXPECT_FALSE(o.useCreationDate || o.showFileInfo || o.excludeMainGenres ||
-               o.excludePersonalGenres || o.standardTags);
+               o.excludePersonalGenres || o.standardTags || o.foldAll);
   EXPECT_FALSE(w.view.IsChecked("mOptionsStandardTags"));
+  EXPECT_FALSE(w.view.IsChecked("mOptionsFoldAll"));
   EXPECT_TRUE(w.form.State().cache.needsRescan);
   EXPECT_FALSE(w.form.State().cache.listedWithSubdirs);
   EXPECT_EQ(w.form.State().hitCount, 0);
@@ -105,6 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
     Menu, OptionItems,
     ::testing::Values(OptionCase{"mOptionsTitleOR", &SearchOptions::titleOr},
                       OptionCase{"mOptionsCase", &SearchOptions::ignoreCase},
+                      OptionCase{"mOptionsFoldAll", &SearchOptions::foldAll},
                       OptionCase{"mOptionsCreationDate", &SearchOptions::useCreationDate},
                       OptionCase{"mOptionsFileInfo", &SearchOptions::showFileInfo},
                       OptionCase{"mOptionsFullPath", &SearchOptions::showFullPath},
@@ -356,6 +359,7 @@ TEST(Search, ReadsTheControls) {
   w.view.Click("cbSubDirs");
   w.view.Click("mOptionsCase");
   w.view.Click("mOptionsStandardTags");
+  w.view.Click("mOptionsFoldAll");
   w.view.Type("edArtistName", "Abba");
   w.view.Pick("cboArtistName", 0);
   w.view.Pick("cboReleaseYear", 3);
@@ -381,6 +385,33 @@ TEST(Search, ReadsTheControls) {
   EXPECT_FALSE(r.options.includeSubdirs);
   EXPECT_FALSE(r.options.ignoreCase);
   EXPECT_TRUE(r.options.standardTags);
+  EXPECT_TRUE(r.options.foldAll);
+}
+
+// "Ignore accents, and case beyond A-Z": "bjork" finds "Björk" in the artist, and "cafe" the
+// file "Café.mp3".
+TEST(Search, IgnoringAccentsFindsBjorkForBjork) {
+  FormPlace place;
+  place.home.WriteBytes("Music/1.mp3", testing::Id3v23({{"TPE1", "Bj\xF6rk"}, {"TIT2", "Joga"}}));
+  place.home.WriteBytes("Music/2.mp3", testing::Id3v23({{"TPE1", "Bjorn Again"}}));
+  place.home.WriteSized("Music/Caf\xC3\xA9.mp3", 10);
+  MainForm w;
+  HandOverSink sink;
+  w.form.SetResultsSink(&sink);
+  w.view.Type("edArtistName", "BJORK");
+  w.Search();
+  EXPECT_TRUE(sink.shown.empty());
+  ASSERT_EQ(w.services.messages.size(), 1u);
+  EXPECT_EQ(w.services.messages[0].text, "No MP3 files found whith selected search criteria!");
+  w.view.Click("mOptionsFoldAll");
+  w.Search();
+  ASSERT_EQ(sink.shown.size(), 1u);
+  EXPECT_EQ(sink.shown[0].paths, V{place.home.Str("Music/1.mp3")});
+  w.view.Type("edFileName", "cafe");
+  w.Search();
+  ASSERT_EQ(sink.shown.size(), 2u);
+  EXPECT_EQ(sink.shown[1].paths, V{place.home.Str("Music/Caf\xC3\xA9.mp3")});
+  EXPECT_EQ(w.services.messages.size(), 1u);
 }
 
 TEST(Search, WithHitsHandsOverWhileBusyAndShowsNoDialog) {

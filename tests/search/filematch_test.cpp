@@ -51,7 +51,7 @@ TEST(MatchFileName, ComparesTheNameWithoutItsFirstMp3) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(MatchFileName(row.criterion, row.namePart, row.ignoreCase), row.hit);
+    EXPECT_EQ(MatchFileName(row.criterion, row.namePart, {.ignoreCase = row.ignoreCase}), row.hit);
   }
 }
 

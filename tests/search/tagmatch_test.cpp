@@ -40,11 +40,11 @@ const NamedFile kFiles[] = {
 };
 
 // The names of the files that are hits, in the order above.
-std::string Hits(const TagCriteria& criteria, bool titleOr, bool ignoreCase) {
+std::string Hits(const TagCriteria& criteria, bool titleOr, TextFold fold) {
   std::string hits;
   for (const NamedFile& file : kFiles) {
     LazyTagValues tags(file.values);
-    if (MatchTagCriteria(tags, criteria, titleOr, ignoreCase)) {
+    if (MatchTagCriteria(tags, criteria, titleOr, fold)) {
       hits += hits.empty() ? "" : " ";
       hits += file.name;
     }
@@ -96,7 +96,7 @@ struct Row {
 
 void ExpectHits(const Row& row) {
   SCOPED_TRACE(row.name);
-  EXPECT_EQ(Hits(row.criteria, row.titleOr, row.ignoreCase), row.hits);
+  EXPECT_EQ(Hits(row.criteria, row.titleOr, {.ignoreCase = row.ignoreCase}), row.hits);
 }
 
 TEST(MatchTagCriteria, TextCriteriaAndTheTwoTitles) {
@@ -154,6 +154,46 @@ TEST(MatchTagCriteria, TheGenreIsEqualAfterFoldingAsciiLettersOnly) {
       {"'pop'", On().Genre("pop"), true, false, "noyear"},
   };
   for (const Row& row : rows) ExpectHits(row);
+}
+
+TEST(MatchTagCriteria, TheGenreFollowsTheFoldOfEveryLetterWithCaseIgnored) {
+  const TextFold all{.ignoreCase = false, .allLetters = true};
+  EXPECT_EQ(Hits(On().Genre("rock"), true, all), "opera notrack");
+  EXPECT_EQ(Hits(On().Genre("R\xC3\xB6"
+                            "ck"),
+                 true, all),
+            "opera notrack");
+  EXPECT_EQ(Hits(On().Genre("R\xC3\xB6"
+                            "ck"),
+                 true, {.ignoreCase = true, .allLetters = true}),
+            "opera notrack");
+  EXPECT_EQ(Hits(On().Genre("rock"), true, {.ignoreCase = true}), "opera");
+  EXPECT_EQ(Hits(On().Genre("Roc"), true, all), "");
+}
+
+TEST(MatchTagCriteria, EveryTextCriterionFoldsEveryLetter) {
+  const TagValues bjork{
+      "Bj\xC3\xB6rk", "Homog\xC3\xA9nic", "J\xC3\xB3ga", "3", "\xC3\x89lectronique", "1997"};
+  const TagCriteria criteria = On().Artist(kTextContains, "bjork")
+                                   .Album(kTextEqual, "HOMOGENIC")
+                                   .Title(kTextStartsWithWord, "joga")
+                                   .Genre("electronique");
+  for (const bool titleOr : {true, false}) {
+    LazyTagValues folded(bjork);
+    EXPECT_TRUE(
+        MatchTagCriteria(folded, criteria, titleOr, {.ignoreCase = true, .allLetters = true}));
+    LazyTagValues ascii(bjork);
+    EXPECT_FALSE(MatchTagCriteria(ascii, criteria, titleOr, {.ignoreCase = true}));
+  }
+  // Each criterion alone, so none passes for another.
+  for (const TagCriteria& one :
+       {On().Artist(kTextContains, "bjork"), On().Album(kTextEqual, "HOMOGENIC"),
+        On().Title(kTextStartsWithWord, "joga"), On().Genre("electronique")}) {
+    LazyTagValues folded(bjork);
+    EXPECT_TRUE(MatchTagCriteria(folded, one, true, {.ignoreCase = true, .allLetters = true}));
+    LazyTagValues ascii(bjork);
+    EXPECT_FALSE(MatchTagCriteria(ascii, one, true, {.ignoreCase = true}));
+  }
 }
 
 TEST(MatchTagCriteria, TheYearIsComparedAsANumber) {
@@ -257,18 +297,53 @@ TEST_F(TaggedFiles, GiveTheValuesTheDecisionsAreTestedWith) {
   }
 }
 
+// The standard reading turns invalid UTF-8 into U+FFFD; the fold keeps it and folds the rest.
+TEST(StandardReadingValues, FoldAroundInvalidUtf8) {
+  TempDir dir;
+  const std::string path =
+      dir.WriteBytes("bjork.mp3",
+                     TagBuilder(4)
+                             .Frame("TPE1", testing::EncodedData(
+                                                3, "Bj\xF6rk Gu\xC3\xB0mundsd\xC3\xB3ttir"))
+                             .Frame("TALB", Latin1Data("Homog\xE9nic"))
+                             .Bytes() +
+                         std::string(32, '\xEE'))
+          .string();
+  LazyTagValues read = LazyFileTags(path, TagReading::kStandard);
+  EXPECT_EQ(read.artist(), "Bj\xEF\xBF\xBDrk Gu\xC3\xB0mundsd\xC3\xB3ttir");
+  EXPECT_EQ(read.album(), "Homog\xC3\xA9nic");
+  const TextFold all{.ignoreCase = true, .allLetters = true};
+  struct Row {
+    const char* name;
+    TagCriteria criteria;
+    bool hit;
+  };
+  const Row rows[] = {
+      {"the rest folds", On().Artist(kTextContainsWord, "GU\xC3\x90MUNDSDOTTIR"), true},
+      {"the replacement character stays", On().Artist(kTextStartsWith, "bj\xEF\xBF\xBDrk"), true},
+      {"it is no o", On().Artist(kTextContains, "bjork"), false},
+      {"it bounds a word", On().Artist(kTextStartsWithWord, "bj"), true},
+      {"a Latin-1 album folds", On().Album(kTextEqual, "homogenic"), true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    LazyTagValues tags = LazyFileTags(path, TagReading::kStandard);
+    EXPECT_EQ(MatchTagCriteria(tags, row.criteria, true, all), row.hit);
+  }
+}
+
 TEST_F(TaggedFiles, TheViewStillGivesEveryValueAfterTheDecision) {
   TagCriteria criteria;
   criteria.artist = Text(kTextEqual, "Queen");
   LazyTagValues opera = LazyFileTags(paths_[0]);
-  EXPECT_TRUE(MatchTagCriteria(opera, criteria, true, false));
+  EXPECT_TRUE(MatchTagCriteria(opera, criteria, true, {}));
   const TagValues values = opera.TakeAll();
   EXPECT_EQ(values.album, "A Night at the Opera");
   EXPECT_EQ(values.track, "9");
   EXPECT_EQ(values.genre, "Rock");
   EXPECT_EQ(values.year, "1975");
   LazyTagValues noYear = LazyFileTags(paths_[2]);
-  EXPECT_FALSE(MatchTagCriteria(noYear, criteria, true, false));
+  EXPECT_FALSE(MatchTagCriteria(noYear, criteria, true, {}));
   EXPECT_EQ(noYear.TakeAll().track, "2");
 }
 

@@ -18,11 +18,13 @@ struct TextCase {
 
 class TextMatchTable : public ::testing::TestWithParam<TextCase> {};
 
-TEST_P(TextMatchTable, DecidesAsListed) {
-  const TextCase& c = GetParam();
-  EXPECT_EQ(MatchText(c.mode, c.field, c.criterion, c.ignoreCase), c.expected)
+void ExpectDecision(const TextCase& c, bool allLetters) {
+  const TextFold fold{.ignoreCase = c.ignoreCase, .allLetters = allLetters};
+  EXPECT_EQ(MatchText(c.mode, c.field, c.criterion, fold), c.expected)
       << "mode " << c.mode << " field '" << c.field << "' criterion '" << c.criterion << "'";
 }
+
+TEST_P(TextMatchTable, DecidesAsListed) { ExpectDecision(GetParam(), /*allLetters=*/false); }
 
 const TextCase kCases[] = {
     {"Love_equals_Love", 0, "Love", "Love", false, true},
@@ -85,6 +87,141 @@ const TextCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextMatchTable, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// With every letter folded: accents removed, case folded beyond A-Z where case is ignored, and
+// words of every script bounded by whatever is no letter, digit or mark.
+class FoldAllTable : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(FoldAllTable, DecidesAsListed) { ExpectDecision(GetParam(), /*allLetters=*/true); }
+
+const TextCase kFoldAllCases[] = {
+    {"bjork_contains_Bjork", 1, "Bj\xC3\xB6rk", "bjork", true, true},
+    {"bjork_finds_Bjork_Ensemble", 3, "Bj\xC3\xB6rk Ensemble", "bjork", true, true},
+    {"Bjork_equals_Bjork_case_kept", 0, "Bj\xC3\xB6rk", "Bjork", false, true},
+    {"bjork_not_Bjork_case_kept", 0, "Bj\xC3\xB6rk", "bjork", false, false},
+    {"strasse_equals_Strasse", 0,
+     "Stra\xC3\x9F"
+     "e",
+     "strasse", true, true},
+    {"STRASSE_equals_strasse", 0, "STRASSE",
+     "stra\xC3\x9F"
+     "e",
+     true, true},
+    {"sharp_s_not_ss_case_kept", 0,
+     "Stra\xC3\x9F"
+     "e",
+     "Strasse", false, false},
+    {"ROCK_equals_rock_umlaut", 0,
+     "r\xC3\xB6"
+     "ck",
+     "ROCK", true, true},
+    {"ROCK_umlaut_equals_rock_umlaut", 0,
+     "R\xC3\x96"
+     "CK",
+     "r\xC3\xB6"
+     "ck",
+     true, true},
+    {"capital_I_dot_starts_istanbul", 3, "\xC4\xB0stanbul", "istanbul", true, true},
+    {"capital_I_dot_is_I_case_kept", 0, "\xC4\xB0stanbul", "Istanbul", false, true},
+    {"dotless_i_is_not_i", 0, "\xC4\xB1", "i", true, false},
+    {"capital_I_is_not_dotless_i", 0, "ISPARTA", "\xC4\xB1sparta", true, false},
+    {"dotless_i_equals_itself", 0, "\xC4\xB1sparta", "\xC4\xB1SPARTA", true, true},
+    {"final_sigma_equals_capital_sigma", 0,
+     "\xCE\x9F\xCE\x94\xCE\xA5\xCE\xA3\xCE\xA3\xCE\x95\xCE\xA5\xCE\xA3",
+     "\xCE\x9F\xCE\xB4\xCF\x85\xCF\x83\xCF\x83\xCE\xB5\xCF\x8D\xCF\x82", true, true},
+    {"final_sigma_is_not_sigma_case_kept", 5,
+     "\xCE\xBF\xCE\xB4\xCF\x85\xCF\x83\xCF\x83\xCE\xB5\xCF\x8D\xCF\x82", "\xCE\xB5\xCF\x85\xCF\x83",
+     false, false},
+    {"precomposed_field_decomposed_criterion", 0, "Caf\xC3\xA9", "Cafe\xCC\x81", false, true},
+    {"decomposed_field_precomposed_criterion", 0, "Cafe\xCC\x81", "Caf\xC3\xA9", false, true},
+    {"decomposed_field_contains_plain_e", 5, "Cafe\xCC\x81", "cafe", true, true},
+    {"ga_is_not_ka", 0, "\xE3\x82\xAC", "\xE3\x82\xAB", true, false},
+    {"ga_does_not_contain_ka", 1, "\xE3\x82\xAC\xE3\x82\xA4\xE3\x83\x89", "\xE3\x82\xAB", true,
+     false},
+    {"decomposed_ga_does_not_start_with_ka", 3, "\xE3\x82\xAB\xE3\x82\x99\xE3\x82\xA4\xE3\x83\x89",
+     "\xE3\x82\xAB", true, false},
+    {"decomposed_ga_equals_precomposed_ga", 0, "\xE3\x82\xAB\xE3\x82\x99", "\xE3\x82\xAC", false,
+     true},
+    {"combining_mark_alone_is_found_nowhere", 1, "Caf\xC3\xA9", "\xCC\x81", true, false},
+    {"combining_mark_alone_starts_nothing", 3,
+     "\xCC\x81"
+     "abc",
+     "\xCC\x81", true, false},
+    {"combining_mark_alone_equals_only_nothing", 0, "e", "\xCC\x81", true, false},
+    {"combining_mark_alone_equals_an_empty_value", 0, "", "\xCC\x81", true, true},
+    {"indic_vowel_sign_stays", 0, "\xE0\xA4\x95\xE0\xA4\xBF", "\xE0\xA4\x95", true, false},
+    {"invalid_byte_kept_rest_folded", 1, "Bj\xF6rk", "BJ\xF6RK", true, true},
+    {"invalid_byte_is_no_o", 1, "Bj\xF6rk", "bjork", true, false},
+    {"invalid_byte_at_the_end", 5, "CAF\xC3", "caf\xC3", true, true},
+    {"replacement_character_kept", 1, "Bj\xEF\xBF\xBDrk", "bj\xEF\xBF\xBDrk", true, true},
+    {"word_umlaut_letters", 2, "Die \xC3\x84rzte", "\xC3\xA4rzte", true, true},
+    {"word_not_inside_umlaut_word", 2, "\xC3\x96lk\xC3\xA4nnchen", "kannchen", true, false},
+    {"word_umlaut_continues_a_word", 2, "K\xC3\xB6ln", "k", true, false},
+    {"word_guillemets_bound", 2,
+     "\xC2\xAB"
+     "Bj\xC3\xB6rk\xC2\xBB live",
+     "bjork", true, true},
+    {"word_em_dash_bounds", 2,
+     "Caf\xC3\xA9\xE2\x80\x94"
+     "Bar",
+     "cafe", true, true},
+    {"word_no_break_space_bounds", 2, "Ti\xC3\xABsto\xC2\xA0Live", "tiesto", true, true},
+    {"word_ideographs_are_one_word", 2, "\xE6\x9D\xB1\xE4\xBA\xAC\xE4\xBA\x8B\xE5\xA4\x89",
+     "\xE6\x9D\xB1\xE4\xBA\xAC", true, false},
+    {"word_ideographic_space_bounds", 2, "\xE6\x9D\xB1\xE4\xBA\xAC\xE3\x80\x80\xE4\xBA\x8B",
+     "\xE6\x9D\xB1\xE4\xBA\xAC", true, true},
+    {"word_cyrillic", 2,
+     "\xD0\x9A\xD0\xB8\xD0\xBD\xD0\xBE \xE2\x80\x94 "
+     "\xD0\x93\xD1\x80\xD1\x83\xD0\xBF\xD0\xBF\xD0\xB0",
+     "\xD0\xBA\xD0\xB8\xD0\xBD\xD0\xBE", true, true},
+    {"word_vowel_sign_belongs_to_its_letter", 2, "\xE0\xA4\x95\xE0\xA4\xBF", "\xE0\xA4\x95", true,
+     false},
+    {"text_vowel_sign_after_the_letter", 1, "\xE0\xA4\x95\xE0\xA4\xBF", "\xE0\xA4\x95", true, true},
+    {"word_digits_are_part_of_it", 2, "Blink-182", "blink", true, true},
+    {"word_digit_continues", 2, "x2y", "2", true, false},
+    {"word_parenthesis_bounds", 2, "Songs (Love)", "Love", false, true},
+    {"word_two_separators_bound", 2, "I Love!!", "Love", false, true},
+    {"word_comma_without_space_bounds", 2, "I Love,you", "Love", false, true},
+    {"word_apostrophe_bounds", 2, "Don't Stop", "don", true, true},
+    {"word_left_side_still_needed", 2, "ILove you", "Love", false, false},
+    {"word_only_first_occurrence", 2, "lovely love", "love", false, false},
+    {"word_criterion_with_its_own_punctuation", 2, "x(Love) y", "(love", true, true},
+    {"word_invalid_byte_counts_as_letter", 2, "Caf\xE9 noir", "caf", true, false},
+    {"word_replacement_character_bounds", 2, "Bj\xEF\xBF\xBDrk", "bj", true, true},
+    {"starts_word_cedilla", 4,
+     "\xC3\x87"
+     "a va",
+     "ca", true, true},
+    {"starts_word_not_inside", 4,
+     "\xC3\x87"
+     "ava",
+     "ca", true, false},
+    {"ends_word_accented", 6, "Sigur R\xC3\xB3s", "ros", true, true},
+    {"ends_word_dash", 6, "The-End", "End", false, true},
+    {"ends_word_one_trailing_separator", 6, "The End.", "end", true, true},
+    {"ends_word_not_two_trailing_separators", 6, "The End..", "end", true, false},
+    {"ends_word_not_inside", 6, "Weekend", "end", true, false},
+    {"empty_field_never_contains", 1, "", "x", true, false},
+    {"mode_minus_one_never", -1, "Bj\xC3\xB6rk", "bjork", true, false},
+    {"mode_seven_never", 7, "Bj\xC3\xB6rk", "bjork", true, false},
+    {"long_field_folded_on_the_heap", 1, std::string(300, 'E') + "\xC3\x89LAN", "elan", true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(FoldAll, FoldAllTable, ::testing::ValuesIn(kFoldAllCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextMatch, WithoutTheOptionAccentsAndNonAsciiCaseStay) {
+  const TextFold asciiCase{.ignoreCase = true};
+  EXPECT_FALSE(MatchText(kTextContains, "Bj\xC3\xB6rk", "bjork", asciiCase));
+  EXPECT_FALSE(MatchText(kTextEqual,
+                         "R\xC3\x96"
+                         "CK",
+                         "r\xC3\xB6"
+                         "ck",
+                         asciiCase));
+  EXPECT_FALSE(MatchText(kTextContainsWord, "Songs (Love)", "Love", asciiCase));
+  EXPECT_TRUE(MatchText(kTextContains, "Bj\xC3\xB6rk", "bj\xC3\xB6rk", asciiCase));
+}
 
 TEST(TextMatch, WordSeparatorsAreTheSevenInOrder) {
   EXPECT_EQ(std::string(WordSeparators.begin(), WordSeparators.end()), " .,;!?:");

@@ -335,10 +335,11 @@ class MainWindowTest : public QObject {
     QStringList names;
     for (QAction* action : options->actions())
       names.append(action->objectName() + (action->isSeparator() ? "-" : ""));
-    QCOMPARE(names, (QStringList{"mOptionsTitleOR", "mOptionsCase", "mOptionsCreationDate",
-                                 "MenuItem1-", "mOptionsFileInfo", "mOptionsFullPath", "MenuItem2-",
-                                 "mOptionsExcludeMain", "mOptionsExcludePers", "MenuItem3-",
-                                 "mOptionsStandardTags", "MenuItem4-", "mOptionsNoLimits"}));
+    QCOMPARE(names, (QStringList{"mOptionsTitleOR", "mOptionsCase", "mOptionsFoldAll",
+                                 "mOptionsCreationDate", "MenuItem1-", "mOptionsFileInfo",
+                                 "mOptionsFullPath", "MenuItem2-", "mOptionsExcludeMain",
+                                 "mOptionsExcludePers", "MenuItem3-", "mOptionsStandardTags",
+                                 "MenuItem4-", "mOptionsNoLimits"}));
     QCOMPARE(w.Action("mOptionsNoLimits")->text(),
              QString("&Search without the limits of 7500 files and 2500 hits"));
     QVERIFY(w.Action("mOptionsNoLimits")->isCheckable());
@@ -347,6 +348,9 @@ class MainWindowTest : public QObject {
              QString("&Read tags as the ID3v2 standards write them (UTF-8, ID3v1)"));
     QVERIFY(w.Action("mOptionsStandardTags")->isCheckable());
     QVERIFY(!w.Action("mOptionsStandardTags")->isChecked());
+    QCOMPARE(w.Action("mOptionsFoldAll")->text(), QString("Ignore &accents, and case beyond A-Z"));
+    QVERIFY(w.Action("mOptionsFoldAll")->isCheckable());
+    QVERIFY(!w.Action("mOptionsFoldAll")->isChecked());
     QStringList titles;
     for (QAction* action : w.window.menuBar()->actions()) titles.append(action->text());
     QCOMPARE(titles, (QStringList{"&File", "&Options", "&Help"}));
@@ -483,6 +487,7 @@ class MainWindowTest : public QObject {
     QTest::newRow("exclude main genres") << "mOptionsExcludeMain" << 4;
     QTest::newRow("exclude personal genres") << "mOptionsExcludePers" << 5;
     QTest::newRow("standard tag reading") << "mOptionsStandardTags" << 6;
+    QTest::newRow("accents and case beyond A-Z") << "mOptionsFoldAll" << 7;
   }
   void optionItemsFlipTheirFlags() {
     QFETCH(QString, item);
@@ -490,9 +495,10 @@ class MainWindowTest : public QObject {
     Window w;
     auto flagOf = [&w, flag] {
       const quavora::SearchOptions& o = w.window.Options();
-      const bool flags[] = {o.titleOr,      o.ignoreCase,        o.showFileInfo,
-                            o.showFullPath, o.excludeMainGenres, o.excludePersonalGenres,
-                            o.standardTags};
+      const bool flags[] = {o.titleOr,           o.ignoreCase,
+                            o.showFileInfo,      o.showFullPath,
+                            o.excludeMainGenres, o.excludePersonalGenres,
+                            o.standardTags,      o.foldAll};
       return flags[flag];
     };
     QAction* action = w.Action(item);

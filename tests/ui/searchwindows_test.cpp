@@ -198,6 +198,31 @@ class SearchWindowsTest : public QObject {
                                      "Queen, \"Jazz\" (Rock , 1978) : 2. Fat Bottomed Girls"}));
   }
 
+  // "Ignore accents, and case beyond A-Z", chosen from the keyboard: "bjork" finds "Björk".
+  void ignoringAccentsFindsBjorkForBjork() {
+    Program p;
+    p.tree.WriteBytes("music/tags/bjork.mp3",
+                      Tag("Bj\xF6rk", "Post", "Hyperballad", "3", "1995", "Pop"));
+    p.main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&p.main));
+    QTest::keyClicks(p.Main<QLineEdit>("edArtistName"), "BJORK");
+    p.Search();
+    QCOMPARE(p.services.messages.size(), std::size_t{1});
+    QCOMPARE(p.services.messages[0].text,
+             std::string("No MP3 files found whith selected search criteria!"));
+    QVERIFY(!p.main.Options().foldAll);
+
+    QTest::keyClick(&p.main, Qt::Key_O, Qt::AltModifier);
+    auto* options = Control<QMenu>(p.main, "mOptions");
+    QTRY_VERIFY(options->isVisible());
+    QTest::keyClick(options, Qt::Key_A);
+    QTRY_VERIFY(!options->isVisible());
+    QVERIFY(p.main.Options().foldAll);
+    p.Search();
+    QCOMPARE(p.services.messages.size(), std::size_t{1});
+    QCOMPARE(p.Lines(), (QStringList{"Bj\u00f6rk, \"Post\" (Pop , 1995) : 3. Hyperballad"}));
+  }
+
   // The playlist names the hits by the tag values the search kept: a tag changed on disk
   // since then does not change it.
   void savePlaylistOfATagSearch() {

@@ -703,5 +703,47 @@ TEST_F(Win32View, PlayTimeIsCheckedTypedAndSearched) {
   EXPECT_EQ(services_.messages[0].text, "The play time's format is different from m:ss!");
 }
 
+// "Ignore accents, and case beyond A-Z": "BJORK" finds "Björk", and "кино" "КИНО", in
+// Quavora.exe as in the Qt window.
+TEST_F(Win32View, IgnoringAccentsFindsBjorkForBjork) {
+  place_.home.WriteBytes("Music/bjork.mp3",
+                         testing::TagBuilder(3)
+                                 .Frame("TPE1", testing::Latin1Data("Bj\xF6rk"))
+                                 .Frame("TRCK", testing::Latin1Data("3"))
+                                 .Frame("TIT2", testing::Latin1Data("Hyperballad"))
+                                 .Bytes() +
+                             testing::kAudio);
+  place_.home.WriteBytes("Music/kino.mp3",
+                         testing::TagBuilder(3)
+                                 .Frame("TPE1", testing::Utf16Data(u"\u041A\u0418\u041D\u041E"))
+                                 .Bytes() +
+                             testing::kAudio);
+  Click("cbArtistName");
+  Type("edArtistName", "BJORK");
+  Search();
+  ASSERT_EQ(services_.messages.size(), 1u);
+  EXPECT_EQ(services_.messages[0].text, "No MP3 files found whith selected search criteria!");
+
+  Menu("mOptionsFoldAll");
+  EXPECT_TRUE(Checked("mOptionsFoldAll"));
+  EXPECT_TRUE(main_.Form().Options().foldAll);
+  Search();
+  ASSERT_EQ(services_.messages.size(), 1u);
+  std::vector<std::string> lines = files_.View().Items("memoFiles");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("Bj\xC3\xB6rk, ", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find("3. Hyperballad"), std::string::npos) << lines[0];
+
+  // Text outside Latin-1 is read by the standard reading.
+  Menu("mOptionsStandardTags");
+  SetWindowTextW(Control("edArtistName"), L"");
+  Type("edArtistName", "\xD0\xBA\xD0\xB8\xD0\xBD\xD0\xBE");  // кино
+  Search();
+  ASSERT_EQ(services_.messages.size(), 1u);
+  lines = files_.View().Items("memoFiles");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("\xD0\x9A\xD0\x98\xD0\x9D\xD0\x9E, ", 0), 0u) << lines[0];
+}
+
 }  // namespace
 }  // namespace quavora

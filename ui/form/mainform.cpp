@@ -156,12 +156,13 @@ constexpr MenuItemDef Separator(std::string_view name) {
   return {.menu = "mOptions", .name = name, .separator = true};
 }
 
-constexpr std::array<MenuItemDef, 16> kMenuItems{{
+constexpr std::array<MenuItemDef, 17> kMenuItems{{
     {"mFile", "mFileExit", "Exit", 'x'},
     Option("mOptionsTitleOR", "Use OR instead of AND for simultaneous album/track title searches",
            'O', kStart.titleOr),
     Option("mOptionsCase", "Ignore upper/lower case when searching text fields", 'I',
            kStart.ignoreCase),
+    Option("mOptionsFoldAll", "Ignore accents, and case beyond A-Z", 'a', kStart.foldAll),
     Option("mOptionsCreationDate", "Use file creation date instead of file modification date", 'c',
            kStart.useCreationDate),
     Separator("MenuItem1"),

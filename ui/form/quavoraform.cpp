@@ -24,10 +24,11 @@ namespace {
 using Handler = void (QuavoraForm::*)();
 
 // The window's events other than the change rules of the criteria controls.
-constexpr std::array<std::pair<std::string_view, Handler>, 15> kHandlers{{
+constexpr std::array<std::pair<std::string_view, Handler>, 16> kHandlers{{
     {"mFileExit", &QuavoraForm::mFileExitClick},
     {"mOptionsTitleOR", &QuavoraForm::mOptionsTitleORClick},
     {"mOptionsCase", &QuavoraForm::mOptionsCaseClick},
+    {"mOptionsFoldAll", &QuavoraForm::mOptionsFoldAllClick},
     {"mOptionsCreationDate", &QuavoraForm::mOptionsCreationDateClick},
     {"mOptionsFileInfo", &QuavoraForm::mOptionsFileInfoClick},
     {"mOptionsFullPath", &QuavoraForm::mOptionsFullPathClick},
@@ -171,6 +172,8 @@ void QuavoraForm::mFileExitClick() { view_.SetVisible(kQuavoraWindow.name, false
 void QuavoraForm::mOptionsTitleORClick() { options_.titleOr = view_.IsChecked("mOptionsTitleOR"); }
 
 void QuavoraForm::mOptionsCaseClick() { options_.ignoreCase = view_.IsChecked("mOptionsCase"); }
+
+void QuavoraForm::mOptionsFoldAllClick() { options_.foldAll = view_.IsChecked("mOptionsFoldAll"); }
 
 void QuavoraForm::mOptionsCreationDateClick() {
   options_.useCreationDate = view_.IsChecked("mOptionsCreationDate");

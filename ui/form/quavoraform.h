@@ -74,6 +74,7 @@ class QuavoraForm {
   void mFileExitClick();
   void mOptionsTitleORClick();
   void mOptionsCaseClick();
+  void mOptionsFoldAllClick();
   void mOptionsCreationDateClick();
   void mOptionsFileInfoClick();
   void mOptionsFullPathClick();
