@@ -149,6 +149,9 @@ std::string JsonLine(const JsonHit& hit, PathStyle style) {
   AppendMember(out, "year", NumberOrNull(YearNumber(hit.tags.year)));
   AppendMember(out, "size", hit.size ? std::to_string(*hit.size) : std::string("null"));
   AppendMember(out, "date", hit.date ? JsonString(IsoDateTime(*hit.date)) : std::string("null"));
+  AppendMember(out, "album_artist", JsonString(hit.tags.albumArtist));
+  AppendMember(out, "composer", JsonString(hit.tags.composer));
+  AppendMember(out, "comment", JsonString(hit.tags.comment));
   out += '}';
   return out;
 }

@@ -35,7 +35,7 @@ std::string IsoDateTime(const LocalDateTime& moment);
 // path (and "path_utf8": false when the path is not UTF-8: it is then written whole as its
 // Latin-1 reading, as is the name), name, artist, album, title, genre, track and year
 // (numbers, null for track 0 and for a year that is no number), size in bytes and date
-// (null when unknown).
+// (null when unknown), then album_artist, composer and comment ("" when the tag has none).
 std::string JsonLine(const JsonHit& hit, PathStyle style);
 
 }  // namespace quavora::cli

@@ -193,7 +193,7 @@ bool PrintJson(const ResultsHandOver& handOver, bool creationDate, SkipReports& 
       hit.tags = handOver.tags[i];
     } else {
       FileByteSource file(listed);
-      hit.tags = SearchTags(file, handOver.tagReading);
+      hit.tags = SearchTags(file, handOver.tagReading, TagFields::kAll);
     }
     std::string problem;
     if (const std::optional<DirEntry> entry = LookupEntry(listed, &problem)) {
@@ -228,7 +228,7 @@ bool PrintPlaylist(const ResultsHandOver& handOver) {
 // short date form and the decimal separator) use the regional settings.
 bool NeedsRegionalSettings(const SearchRequest& request) {
   return request.options.showFileInfo ||
-         (request.group == SearchGroup::FileData && request.file.date.on);
+         (request.SearchesFileData() && request.file.date.on);
 }
 
 int Search(Command& command) {

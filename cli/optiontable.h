@@ -14,7 +14,9 @@ enum class ValueKind {
   None,       // a flag
   Text,       // free text
   TextMode,   // a text comparison (ParseTextMode)
-  RangeMode,  // a range comparison (ParseRangeMode)
+  NameMode,   // a text comparison but "is empty", which a file name never is
+  RangeMode,  // a range comparison (ParseRangeMode) but "is empty"
+  YearMode,   // a range comparison, "is empty" included
   Date,       // a date in the regional form
   Number,     // a whole number
   Locale,     // a locale name such as de_DE
@@ -50,14 +52,17 @@ std::vector<std::string_view> Sections();
 // The words a comparison is most easily given by ("contains", "between", ...), for
 // completion; the numbers and the window's texts are accepted as well.
 std::vector<std::string_view> ModeWords(ValueKind kind);
+// Whether the value is a comparison, completed from ModeWords.
+bool IsModeKind(ValueKind kind);
 
 // The texts around the options, shared by the help and the manual page; each is one paragraph
 // per line, for the reader to wrap.
 inline constexpr std::string_view kSummary = "find MP3 files by file data or ID3v2 tags";
 inline constexpr std::string_view kDescription =
     "Finds the MP3 files in DIRECTORY (default: the home directory's Music, else the home "
-    "directory) that meet either file criteria or tag criteria, and prints one line per hit as "
-    "the results window shows it. Without criteria every MP3 file is a hit.";
+    "directory) that meet either file criteria or tag criteria (or both, with --combine), and "
+    "prints one line per hit as the results window shows it. Without criteria every MP3 file is "
+    "a hit.";
 // The notes on the criteria: how they are given and the words of each comparison.
 std::string CriteriaNotes();
 inline constexpr std::string_view kExitStatus =

@@ -137,11 +137,13 @@ std::string BashCompletion() {
                        "  local cur=${COMP_WORDS[COMP_CWORD]} prev=\n"
                        "  ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}\n"
                        "  case $prev in\n";
-  for (const ValueKind kind : {ValueKind::TextMode, ValueKind::RangeMode}) {
+  for (const ValueKind kind :
+       {ValueKind::TextMode, ValueKind::NameMode, ValueKind::RangeMode, ValueKind::YearMode}) {
     std::vector<std::string> names;
     for (const OptionDef& def : OptionTable()) {
       if (def.value == kind) names.push_back(def.LongFlag());
     }
+    if (names.empty()) continue;
     script += "    " + Joined(names, "|") + ")\n      mapfile -t COMPREPLY < <(compgen -W " +
               SingleQuoted(Choices(kind)) + " -- \"$cur\")\n      return ;;\n";
   }
@@ -149,8 +151,7 @@ std::string BashCompletion() {
   std::vector<std::string> free;
   for (const OptionDef& def : OptionTable()) {
     if (def.value == ValueKind::Locale) locale.push_back(def.LongFlag());
-    if (def.value != ValueKind::None && def.value != ValueKind::Locale &&
-        def.value != ValueKind::TextMode && def.value != ValueKind::RangeMode) {
+    if (def.value != ValueKind::None && def.value != ValueKind::Locale && !IsModeKind(def.value)) {
       free.push_back(def.LongFlag());
     }
   }
@@ -177,8 +178,7 @@ std::string ZshCompletion() {
     std::string value;
     if (def.value != ValueKind::None) {
       std::string action = " ";
-      if (def.value == ValueKind::TextMode || def.value == ValueKind::RangeMode)
-        action = "(" + Choices(def.value) + ")";
+      if (IsModeKind(def.value)) action = "(" + Choices(def.value) + ")";
       if (def.value == ValueKind::Locale) action = "_locales";
       value = ":" + std::string(def.valueName) + ":" + action;
     }
@@ -203,7 +203,7 @@ std::string FishCompletion() {
     script += complete;
     if (def.HasShortName()) script += " -s " + std::string(1, def.shortName);
     script += " -l " + std::string(def.longName);
-    if (def.value == ValueKind::TextMode || def.value == ValueKind::RangeMode) {
+    if (IsModeKind(def.value)) {
       script += " -x -a " + FishQuoted(Choices(def.value));
     } else if (def.value == ValueKind::Locale) {
       script += " -x -a '(locale -a)'";

@@ -42,6 +42,11 @@ struct TagCriteriaInput {
   bool genreOn = false;
   std::string genre;
   RangeCriterionInput year;
+  // The command line's criteria that the window does not show.
+  TextCriterion albumArtist;
+  TextCriterion composer;
+  TextCriterion comment;
+  TextCriterion any;  // met when artist, album, track title, album artist or composer meets it
 };
 
 // A range criterion ready to compare: on, its comparison (a RangeMode) and its bounds. `high`
@@ -74,6 +79,10 @@ struct TagCriteria {
   TextCriterion title;
   GenreCriterion genre;
   RangeCriterion year;  // yearLow, yearHigh
+  TextCriterion albumArtist;
+  TextCriterion composer;
+  TextCriterion comment;
+  TextCriterion any;
 };
 
 enum class ValidationStatus {
@@ -89,6 +98,8 @@ struct Validation {
   std::string message;
 };
 
+// Each checks the criteria that are on in the window's order and returns the first problem. A
+// text criterion at "is empty", and the year at "is empty", have no text to check.
 Validation<FileCriteria> ValidateFileCriteria(const FileCriteriaInput& input,
                                               const RegionalSettings& settings,
                                               const CivilDate& today);

@@ -29,14 +29,14 @@ void SetEntry(std::vector<std::int32_t>& entries, std::int32_t index, std::int32
 }
 
 // Gives the hit on list-file line n the next result number; a hit after the limit is only
-// counted.
-void NumberHit(SearchState& state, std::int32_t n, std::int32_t allowedHits, SearchGroup group,
+// counted. A search that read the hit's tag keeps its values for the lines.
+void NumberHit(SearchState& state, std::int32_t n, std::int32_t allowedHits, bool keepsTags,
                TagValues&& kept) {
   ++state.hitCount;
   if (state.hitCount > allowedHits) return;
   SetEntry(state.fileToResult, n, state.hitCount);
   SetEntry(state.resultToFile, state.hitCount, n);
-  if (group == SearchGroup::Tags) state.keptTags.push_back(std::move(kept));
+  if (keepsTags) state.keptTags.push_back(std::move(kept));
 }
 
 }  // namespace
@@ -50,9 +50,10 @@ EvaluationPass::EvaluationPass(const SearchRequest& request, const SearchScope& 
       state_(state),
       tally_(tally),
       scope_(scope),
-      tagSearch_(criteria.group == SearchGroup::Tags),
-      needsEntry_(!tagSearch_ && NeedsFileFacts(criteria.file)),
+      tagSearch_(criteria.byTags),
+      needsEntry_(criteria.byFile && NeedsFileFacts(criteria.file)),
       reading_(TagReadingOf(request.options)),
+      keptFields_(request.hitTagFields),
       allowedHits_(AllowedCount(request.limits.maxHits)) {
   if (tagSearch_ || needsEntry_) {
     ahead_.emplace(pool, env.StopFlag(),
@@ -62,17 +63,24 @@ EvaluationPass::EvaluationPass(const SearchRequest& request, const SearchScope& 
 
 // A file that has gone since the listing, or cannot be read or queried, reads as a file
 // without a tag, or has no entry and is no hit. Runs on a reader: the problem is told when
-// the line is decided.
+// the line is decided. The date and size criteria, pure rules on the entry, are decided here
+// so that the tag of a file that fails them is never read.
 void EvaluationPass::Read(Pending& pending, GiveUp giveUp) const {
   pending.tags.reset();
   pending.entry.reset();
+  pending.factsMet = true;
   pending.problem.clear();
-  if (tagSearch_) {
+  if (needsEntry_) {
+    pending.entry = LookupEntry(pending.path, &pending.problem);
+    pending.factsMet =
+        pending.entry &&
+        MatchFileFacts(criteria_.file, FactsOf(*pending.entry, criteria_.file.date.on,
+                                               options_.useCreationDate));
+  }
+  if (tagSearch_ && pending.factsMet) {
     FileByteSource file(pending.path, giveUp);
     pending.tags.emplace(file, reading_);
     if (const int error = file.Error(); error != 0) pending.problem = ReadErrorText(error);
-  } else {
-    pending.entry = LookupEntry(pending.path, &pending.problem);
   }
   if (env_.control != nullptr) env_.control->FileDone();
 }
@@ -80,14 +88,14 @@ void EvaluationPass::Read(Pending& pending, GiveUp giveUp) const {
 bool EvaluationPass::Add(std::string_view line) {
   ++n_;
   if (!scope_.HoldsFile(line)) return true;
-  if (!tagSearch_ && !MatchFileName(criteria_.file.fileName, FileNamePart(line, env_.pathStyle),
-                                    options_.ignoreCase)) {
+  if (criteria_.byFile && !MatchFileName(criteria_.file.fileName,
+                                         FileNamePart(line, env_.pathStyle), options_.ignoreCase)) {
     if (env_.control != nullptr) env_.control->FileDone();
     return true;
   }
   if (!ahead_) {
     // The name decides alone.
-    NumberHit(state_, n_, allowedHits_, criteria_.group, TagValues{});
+    NumberHit(state_, n_, allowedHits_, false, TagValues{});
     if (env_.control != nullptr) env_.control->FileDone();
     return true;
   }
@@ -110,20 +118,17 @@ void EvaluationPass::Finish() {
 
 void EvaluationPass::Decide(Pending& pending) {
   if (!pending.problem.empty()) tally_.CannotRead(pending.path, pending.problem);
+  if (!pending.factsMet) return;
   if (tagSearch_) {
     if (!pending.tags) return;
     LazyTagValues& tags = *pending.tags;
     if (MatchTagCriteria(tags, criteria_.tags, options_.titleOr, options_.ignoreCase)) {
-      NumberHit(state_, pending.n, allowedHits_, criteria_.group, tags.TakeAll());
+      NumberHit(state_, pending.n, allowedHits_, true, tags.TakeAll(keptFields_));
     }
     pending.tags.reset();
     return;
   }
-  if (pending.entry &&
-      MatchFileFacts(criteria_.file,
-                     FactsOf(*pending.entry, criteria_.file.date.on, options_.useCreationDate))) {
-    NumberHit(state_, pending.n, allowedHits_, criteria_.group, TagValues{});
-  }
+  NumberHit(state_, pending.n, allowedHits_, false, TagValues{});
 }
 
 }  // namespace quavora

@@ -39,7 +39,7 @@ std::int32_t HitsToShow(const SearchState& state) {
 
 ResultPass::ResultPass(const std::string& searchDir, const SearchOptions& options,
                        const SearchEnvironment& env, SearchState& state, ReaderPool* pool,
-                       SkipTally* tally)
+                       SkipTally* tally, TagFields tagFields)
     : searchDir_(searchDir),
       options_(options),
       env_(env),
@@ -47,6 +47,7 @@ ResultPass::ResultPass(const std::string& searchDir, const SearchOptions& option
       pool_(pool),
       tally_(tally),
       reading_(TagReadingOf(options)),
+      tagFields_(tagFields),
       hitCount_(HitsToShow(state)),
       tagsKept_(!options.showFileInfo &&
                 state.keptTags.size() == static_cast<std::size_t>(hitCount_)) {}
@@ -116,7 +117,7 @@ void ResultPass::Read(Pending& pending, GiveUp giveUp) const {
     return;
   }
   FileByteSource file(pending.path, giveUp);
-  pending.tags = SearchTags(file, reading_);
+  pending.tags = SearchTags(file, reading_, tagFields_);
   if (const int error = file.Error(); error != 0) pending.problem = ReadErrorText(error);
 }
 

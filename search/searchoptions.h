@@ -16,6 +16,8 @@ struct SearchOptions {
   bool excludePersonalGenres = false;
   // Tags read as the ID3v2 standards write them, with ID3v1 for files without an ID3v2 tag.
   bool standardTags = false;
+  // Both groups of criteria count, whichever the group chooses: a hit meets all of them.
+  bool combineGroups = false;
 };
 
 constexpr TagReading TagReadingOf(const SearchOptions& options) {

@@ -99,6 +99,8 @@ bool Decide(int mode, std::string_view field, std::string_view criterion) {
 }  // namespace
 
 bool MatchText(int mode, std::string_view field, std::string_view criterion, bool ignoreCase) {
+  if (mode == kTextEmpty) return field.empty();
+  if (mode == kTextNotContains) return !MatchText(kTextContains, field, criterion, ignoreCase);
   if (mode < kTextEqual || mode > kTextEndsWithWord) return false;
   if (!ignoreCase) return Decide(mode, field, criterion);
   const FoldedText foldedField(field);

@@ -56,20 +56,25 @@ TEST(JsonLine, DateTimesCarryTheirOffset) {
 TEST(JsonLine, MembersInOrderNumbersOrNull) {
   JsonHit hit;
   hit.path = "/music/Jazz/So What.mp3";
-  hit.tags = TagValues{"Miles Davis", "Kind of Blue", "So What", "1", "Jazz", "1959"};
+  hit.tags = TagValues{"Miles Davis", "Kind of Blue", "So What", "1",
+                       "Jazz",        "1959",         "Miles Davis Quintet", "Miles Davis",
+                       "Take \"1\""};
   hit.size = 8892000;
   hit.date = LocalDateTime{{2021, 11, 3}, 18, 30, 0, 60};
   EXPECT_EQ(JsonLine(hit, PathStyle::Posix),
             R"({"path":"/music/Jazz/So What.mp3","name":"So What.mp3","artist":"Miles Davis",)"
             R"("album":"Kind of Blue","title":"So What","genre":"Jazz","track":1,"year":1959,)"
-            R"("size":8892000,"date":"2021-11-03T18:30:00+01:00"})");
+            R"("size":8892000,"date":"2021-11-03T18:30:00+01:00",)"
+            R"("album_artist":"Miles Davis Quintet","composer":"Miles Davis",)"
+            R"("comment":"Take \"1\""})");
 
   JsonHit bare;
   bare.path = "C:\\Music\\caf\xC3\xA9.mp3";
   bare.tags.year = "abc";
   EXPECT_EQ(JsonLine(bare, PathStyle::Windows),
             R"({"path":"C:\\Music\\café.mp3","name":"café.mp3","artist":"","album":"",)"
-            R"("title":"","genre":"","track":null,"year":null,"size":null,"date":null})");
+            R"("title":"","genre":"","track":null,"year":null,"size":null,"date":null,)"
+            R"("album_artist":"","composer":"","comment":""})");
 }
 
 TEST(JsonLine, APathThatIsNotUtf8IsWrittenAsLatin1AndSaysSo) {

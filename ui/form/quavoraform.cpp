@@ -24,11 +24,12 @@ namespace {
 using Handler = void (QuavoraForm::*)();
 
 // The window's events other than the change rules of the criteria controls.
-constexpr std::array<std::pair<std::string_view, Handler>, 15> kHandlers{{
+constexpr std::array<std::pair<std::string_view, Handler>, 16> kHandlers{{
     {"mFileExit", &QuavoraForm::mFileExitClick},
     {"mOptionsTitleOR", &QuavoraForm::mOptionsTitleORClick},
     {"mOptionsCase", &QuavoraForm::mOptionsCaseClick},
     {"mOptionsCreationDate", &QuavoraForm::mOptionsCreationDateClick},
+    {"mOptionsCombine", &QuavoraForm::mOptionsCombineClick},
     {"mOptionsFileInfo", &QuavoraForm::mOptionsFileInfoClick},
     {"mOptionsFullPath", &QuavoraForm::mOptionsFullPathClick},
     {"mOptionsExcludeMain", &QuavoraForm::mOptionsExcludeMainClick},
@@ -43,7 +44,8 @@ constexpr std::array<std::pair<std::string_view, Handler>, 15> kHandlers{{
 }};
 
 TextCriterion TextInput(const FormView& view, const CriterionControls& c) {
-  return {view.IsChecked(c.box), view.SelectedIndex(c.mode), view.Text(c.first)};
+  return {view.IsChecked(c.box), TextModeOfEntry(c.mode, view.SelectedIndex(c.mode)),
+          view.Text(c.first)};
 }
 
 RangeCriterionInput RangeInput(const FormView& view, const CriterionControls& c) {
@@ -173,6 +175,14 @@ void QuavoraForm::mOptionsCreationDateClick() {
     view_.SetCaption("cbFileDate", " File modification date");
     view_.SetCaption("cbFileTime", " Time since file modification (days)");
   }
+}
+
+// With both groups searched together, the radio buttons that choose one of them have nothing
+// to choose: they are disabled until the item is unchecked.
+void QuavoraForm::mOptionsCombineClick() {
+  options_.combineGroups = view_.IsChecked("mOptionsCombine");
+  view_.SetEnabled(kFileGroup, !options_.combineGroups);
+  view_.SetEnabled(kTagGroup, !options_.combineGroups);
 }
 
 void QuavoraForm::mOptionsFileInfoClick() {

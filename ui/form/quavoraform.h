@@ -67,6 +67,7 @@ class QuavoraForm {
   void mOptionsTitleORClick();
   void mOptionsCaseClick();
   void mOptionsCreationDateClick();
+  void mOptionsCombineClick();
   void mOptionsFileInfoClick();
   void mOptionsFullPathClick();
   void mOptionsExcludeMainClick();

@@ -174,6 +174,15 @@ void Win32FormView::SetEnabled(std::string_view control, bool enabled) {
     DrawMenuBar(entry.hwnd);
     return;
   }
+  // A disabled control keeps a focus it had, and the keys would go nowhere: the focus moves on
+  // to the next control first, as the dialog manager moves it.
+  if (!enabled && (GetFocus() == entry.hwnd || focus_ == entry.hwnd)) {
+    HWND next = GetNextDlgTabItem(GetAncestor(entry.hwnd, GA_ROOT), entry.hwnd, FALSE);
+    if (next != nullptr && next != entry.hwnd) {
+      if (GetFocus() == entry.hwnd) ::SetFocus(next);
+      if (focus_ == entry.hwnd) focus_ = next;
+    }
+  }
   EnableWindow(entry.hwnd, enabled ? TRUE : FALSE);
 }
 
