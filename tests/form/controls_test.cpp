@@ -123,7 +123,8 @@ TEST(MainWindowMenus, ItemsChecksAndSeparators) {
     EXPECT_EQ(item.checkable, item.menu == "mOptions" && !item.separator) << item.name;
   }
   EXPECT_EQ(names,
-            (V{"mFileExit", "mOptionsTitleOR", "mOptionsCase", "mOptionsCreationDate", "MenuItem1-",
+            (V{"mFileExit", "mOptionsTitleOR", "mOptionsCase", "mOptionsCreationDate",
+               "mOptionsCombine", "MenuItem1-",
                "mOptionsFileInfo", "mOptionsFullPath", "MenuItem2-", "mOptionsExcludeMain",
                "mOptionsExcludePers", "MenuItem3-", "mOptionsStandardTags", "MenuItem4-",
                "mOptionsNoLimits", "mHelpHelp", "mHelpAbout"}));
