@@ -227,8 +227,7 @@ bool PrintPlaylist(const ResultsHandOver& handOver) {
 // Only a date criterion (read in the regional date order) and file-information lines (the
 // short date form and the decimal separator) use the regional settings.
 bool NeedsRegionalSettings(const SearchRequest& request) {
-  return request.options.showFileInfo ||
-         (request.SearchesFileData() && request.file.date.on);
+  return request.options.showFileInfo || (request.SearchesFileData() && request.file.date.on);
 }
 
 int Search(Command& command) {

@@ -72,7 +72,8 @@ std::string CriterionOptions(CriteriaGroup group) {
   for (const OptionDef& def : OptionTable()) {
     const auto namedAfter = [&](std::string_view c) {
       const std::string_view name = def.longName;
-      return name.starts_with(c) && (name.substr(c.size()) == "2" || name.substr(c.size()) == "-mode");
+      return name.starts_with(c) &&
+             (name.substr(c.size()) == "2" || name.substr(c.size()) == "-mode");
     };
     if (def.group != group || std::any_of(criteria.begin(), criteria.end(), namedAfter)) continue;
     criteria.push_back(def.longName);

@@ -41,12 +41,12 @@ constexpr std::array kTextModeWords{
 };
 
 constexpr std::array kRangeModeWords{
-    ModeWord{"equal", kRangeEqual},     ModeWord{"after", kRangeAbove},
-    ModeWord{"bigger", kRangeAbove},    ModeWord{"less", kRangeAbove},
-    ModeWord{"before", kRangeBelow},    ModeWord{"smaller", kRangeBelow},
-    ModeWord{"more", kRangeBelow},      ModeWord{"between", kRangeBetween},
-    ModeWord{"empty", kRangeEmpty},     ModeWord{"equal to", kRangeEqual},
-    ModeWord{"bigger than", kRangeAbove}, ModeWord{"less than", kRangeAbove},
+    ModeWord{"equal", kRangeEqual},        ModeWord{"after", kRangeAbove},
+    ModeWord{"bigger", kRangeAbove},       ModeWord{"less", kRangeAbove},
+    ModeWord{"before", kRangeBelow},       ModeWord{"smaller", kRangeBelow},
+    ModeWord{"more", kRangeBelow},         ModeWord{"between", kRangeBetween},
+    ModeWord{"empty", kRangeEmpty},        ModeWord{"equal to", kRangeEqual},
+    ModeWord{"bigger than", kRangeAbove},  ModeWord{"less than", kRangeAbove},
     ModeWord{"smaller than", kRangeBelow}, ModeWord{"more than", kRangeBelow},
     ModeWord{"is empty", kRangeEmpty},
 };
@@ -134,8 +134,8 @@ std::string ModeNumbers(ValueKind kind) {
 
 std::string BadMode(std::string_view option, const std::string& value, ValueKind kind) {
   const bool ofTheList = ListMode(value, kind).has_value();
-  return std::string(ofTheList ? "no comparison '" : "unknown comparison '") + value +
-         "' for --" + std::string(option) + " (use " + Joined(ModeWords(kind), ", ") + " or " +
+  return std::string(ofTheList ? "no comparison '" : "unknown comparison '") + value + "' for --" +
+         std::string(option) + " (use " + Joined(ModeWords(kind), ", ") + " or " +
          ModeNumbers(kind) + ")";
 }
 
@@ -166,7 +166,8 @@ auto RangeText(std::string RangeCriterionInput::*text, RangeCriterionInput& (*fi
   };
 }
 
-auto RangeModeValue(RangeCriterionInput& (*field)(Command&), ValueKind kind = ValueKind::RangeMode) {
+auto RangeModeValue(RangeCriterionInput& (*field)(Command&),
+                    ValueKind kind = ValueKind::RangeMode) {
   return [field, kind](Command& c, std::string_view option, const std::string& v) {
     const std::optional<int> mode = ParseMode(v, kind);
     if (!mode) return BadMode(option, v, kind);

@@ -74,8 +74,8 @@ void EvaluationPass::Read(Pending& pending, GiveUp giveUp) const {
     pending.entry = LookupEntry(pending.path, &pending.problem);
     pending.factsMet =
         pending.entry &&
-        MatchFileFacts(criteria_.file, FactsOf(*pending.entry, criteria_.file.date.on,
-                                               options_.useCreationDate));
+        MatchFileFacts(criteria_.file,
+                       FactsOf(*pending.entry, criteria_.file.date.on, options_.useCreationDate));
   }
   if (tagSearch_ && pending.factsMet) {
     FileByteSource file(pending.path, giveUp);

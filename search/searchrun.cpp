@@ -441,10 +441,9 @@ std::optional<RunEnd> Run::CheckHits() {
 // as a failed read of the evaluation pass would.
 RunEnd Run::ShowHits() {
   env_.TellStage(RunStage::SecondPass);
-  RunEnd end =
-      ResultPass(request_.directory, request_.options, env_, state_, &pool_, &tally_,
-                 request_.hitTagFields)
-          .Show(sink_);
+  RunEnd end = ResultPass(request_.directory, request_.options, env_, state_, &pool_, &tally_,
+                          request_.hitTagFields)
+                   .Show(sink_);
   if (end.kind == OutcomeKind::ListFileError) return AbandonListFile(state_, std::move(end.text));
   return end;
 }

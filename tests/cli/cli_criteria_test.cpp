@@ -96,8 +96,9 @@ class CliCriteria : public ::testing::Test {
 };
 
 TEST_F(CliCriteria, CombineFindsTheFilesThatMeetBothGroups) {
-  EXPECT_EQ(Paths({"--combine", "--name", "live", "--name-mode", "starts-word", "--artist", "abba"}),
-            "Music/Live Abba.mp3\n");
+  EXPECT_EQ(
+      Paths({"--combine", "--name", "live", "--name-mode", "starts-word", "--artist", "abba"}),
+      "Music/Live Abba.mp3\n");
   EXPECT_EQ(Paths({"--combine", "--size", "1", "--artist", "abba"}), "Music/Studio Abba.mp3\n");
   // A size every file meets: every entry looked up, every tag read.
   EXPECT_EQ(Paths({"--combine", "--size", "100000", "--size-mode", "smaller", "--artist", "queen"}),

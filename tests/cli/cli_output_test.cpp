@@ -332,8 +332,7 @@ TEST_F(CliOutput, JsonOfAFileSearchReadsTheTagsAndWritesAnOddPathAsLatin1) {
   ASSERT_EQ(objects[1].size(), 14u);
   EXPECT_EQ(objects[1][11], (std::pair<std::string, Member>{"album_artist", S("Bj\xC3\xB6rk")}));
   EXPECT_EQ(objects[1][12], (std::pair<std::string, Member>{"composer", S("")}));
-  EXPECT_EQ(objects[1][13],
-            (std::pair<std::string, Member>{"comment", S("Caf\xC3\xA9 \"live\"")}));
+  EXPECT_EQ(objects[1][13], (std::pair<std::string, Member>{"comment", S("Caf\xC3\xA9 \"live\"")}));
 }
 
 TEST_F(CliOutput, JsonAndPrint0RefuseOtherOutputs) {

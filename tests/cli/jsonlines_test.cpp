@@ -56,9 +56,8 @@ TEST(JsonLine, DateTimesCarryTheirOffset) {
 TEST(JsonLine, MembersInOrderNumbersOrNull) {
   JsonHit hit;
   hit.path = "/music/Jazz/So What.mp3";
-  hit.tags = TagValues{"Miles Davis", "Kind of Blue", "So What", "1",
-                       "Jazz",        "1959",         "Miles Davis Quintet", "Miles Davis",
-                       "Take \"1\""};
+  hit.tags = TagValues{"Miles Davis", "Kind of Blue",        "So What",     "1",         "Jazz",
+                       "1959",        "Miles Davis Quintet", "Miles Davis", "Take \"1\""};
   hit.size = 8892000;
   hit.date = LocalDateTime{{2021, 11, 3}, 18, 30, 0, 60};
   EXPECT_EQ(JsonLine(hit, PathStyle::Posix),

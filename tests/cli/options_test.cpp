@@ -110,10 +110,10 @@ TEST(ModeWords, EachCriterionTakesTheComparisonsOfItsList) {
 
 // The fields that the window does not show, and --any, are tag criteria.
 TEST(ParseArguments, AlbumArtistComposerCommentAndAnyAreTagCriteria) {
-  const Command c = ParseArguments({"--album-artist", "Various", "--composer", "Bach",
-                                    "--composer-mode", "ends-word", "--comment=live",
-                                    "--comment-mode", "not-contains", "--any", "Queen",
-                                    "--any-mode", "equal"});
+  const Command c =
+      ParseArguments({"--album-artist", "Various", "--composer", "Bach", "--composer-mode",
+                      "ends-word", "--comment=live", "--comment-mode", "not-contains", "--any",
+                      "Queen", "--any-mode", "equal"});
   ASSERT_EQ(c.kind, CommandKind::Search) << c.problem;
   EXPECT_EQ(c.request.group, SearchGroup::Tags);
   const TagCriteriaInput& t = c.request.tags;

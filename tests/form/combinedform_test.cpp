@@ -137,19 +137,25 @@ TEST(CombinedOption, ValidatesTheFileGroupFirst) {
     const char* message;
   };
   const Row rows[] = {
-      {"an empty name before an empty artist", {}, {"cbFileName", "cbArtistName"},
+      {"an empty name before an empty artist",
+       {},
+       {"cbFileName", "cbArtistName"},
        "No file name specified!"},
       {"an unreadable date before an empty artist",
        {"edFileDate1 31/05/2018"},
        {"cbArtistName"},
        "The date's format is different from dd.mm.yyyy!"},
-      {"an empty size before an empty album", {}, {"cbAlbumName", "cbFileSize"},
+      {"an empty size before an empty album",
+       {},
+       {"cbAlbumName", "cbFileSize"},
        "File size must be greater than 0!"},
       {"with the file group valid, the tag group in its order",
        {"edFileName Live"},
        {"cbReleaseYear", "cbTrackName"},
        "No track title specified!"},
-      {"the year after the genre", {"edFileName Live"}, {"cbReleaseYear", "cbAlbumGenre"},
+      {"the year after the genre",
+       {"edFileName Live"},
+       {"cbReleaseYear", "cbAlbumGenre"},
        "No album genre specified!"},
   };
   for (const Row& row : rows) {
@@ -171,7 +177,7 @@ TEST(CombinedOption, ValidatesTheFileGroupFirst) {
 TEST(NewEntries, EveryTextListEndsWithTheTwoAndTheYearsWithIsEmpty) {
   FormPlace place;
   MainForm w;
-  const V seven{"is equal to",          "contains the text",  "contains the word",
+  const V seven{"is equal to",          "contains the text",    "contains the word",
                 "starts with the text", "starts with the word", "ends with the text",
                 "ends with the word"};
   V text = seven;
@@ -181,7 +187,8 @@ TEST(NewEntries, EveryTextListEndsWithTheTwoAndTheYearsWithIsEmpty) {
   for (const char* list : {"cboArtistName", "cboAlbumName", "cboTrackName"})
     EXPECT_EQ(w.view.Items(list), text) << list;
   EXPECT_EQ(w.view.Items("cboFileName"), name);
-  EXPECT_EQ(w.view.Items("cboReleaseYear"), (V{"equal to", "after", "before", "between", "is empty"}));
+  EXPECT_EQ(w.view.Items("cboReleaseYear"),
+            (V{"equal to", "after", "before", "between", "is empty"}));
   EXPECT_EQ(w.view.Items("cboFileDate"), (V{"equal to", "after", "before", "between"}));
   EXPECT_EQ(w.view.Items("cboFileSize"), (V{"equal to", "bigger than", "smaller than", "between"}));
 }

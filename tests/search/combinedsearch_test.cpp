@@ -104,8 +104,7 @@ TEST_F(CombinedSearchTest, LinesAndTheirOrderAsForOneGroup) {
   request.tags.artist = {true, kTextContains, "a"};
   ASSERT_EQ(Run(request).kind, OutcomeKind::Hits);
   EXPECT_EQ(state_->keptTags.size(), 1u);
-  EXPECT_EQ(sink_.Last().lines,
-            (std::vector<std::string>{"ABBA feat. Friends, \"\" ( , ) : 2. "}));
+  EXPECT_EQ(sink_.Last().lines, (std::vector<std::string>{"ABBA feat. Friends, \"\" ( , ) : 2. "}));
 
   request.tags.artist = {true, kTextContains, "e"};
   ASSERT_EQ(Run(request).kind, OutcomeKind::Hits);
@@ -212,8 +211,8 @@ TEST_F(CombinedSearchTest, TheTagOfAFileThatFailsAFileCriterionIsNeverRead) {
   EXPECT_EQ(Found(request), (Names{"Studio Queen"}));
   if (LastRead(Music("Studio Queen.mp3")) == 946684800)
     GTEST_SKIP() << "this file system does not note when a file was read (noatime)";
-  for (const char* name : {"Live Abba", "Live Queen", "Live Nobody", "Live Untagged",
-                           "Studio Abba", "Studio Nobody", "Studio Untagged"}) {
+  for (const char* name : {"Live Abba", "Live Queen", "Live Nobody", "Live Untagged", "Studio Abba",
+                           "Studio Nobody", "Studio Untagged"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(LastRead(Music(std::string(name) + ".mp3")), 946684800);
   }

@@ -238,8 +238,8 @@ TEST(MatchTagCriteria, AlbumArtistComposerCommentAndAny) {
        true, false, ""},
       {"any is empty: one of the five lacks its value", On().Any(kTextEmpty, ""), true, false,
        "notrack wordyear untagged"},
-      {"any does not contain 'Queen': one of the five lacks it", On().Any(kTextNotContains, "Queen"),
-       true, false, "opera notrack noyear wordyear untagged"},
+      {"any does not contain 'Queen': one of the five lacks it",
+       On().Any(kTextNotContains, "Queen"), true, false, "opera notrack noyear wordyear untagged"},
       {"any does not look at the comment or the genre", On().Any(kTextContains, "Gold"), true,
        false, ""},
       {"the year first: after 1980 and composer 'Queen'",
@@ -253,19 +253,19 @@ class TaggedFiles : public ::testing::Test {
  protected:
   TaggedFiles() {
     const std::string audio(32, '\xEE');
-    paths_[0] = Write("opera.mp3",
-                      TagBuilder(3)
-                              .Frame("TPE1", Latin1Data("Queen"))
-                              .Frame("TALB", Latin1Data("A Night at the Opera"))
-                              .Frame("TIT2", Latin1Data("Love of My Life"))
-                              .Frame("TRCK", Latin1Data("9/12"))
-                              .Frame("TCON", Latin1Data("(17)"))
-                              .Frame("TYER", Latin1Data("1975"))
-                              .Frame("TPE2", Latin1Data("Queen"))
-                              .Frame("TCOM", Latin1Data("Freddie Mercury"))
-                              .Frame("COMM", DescribedData(0, "eng", "", "Remastered 2011"))
-                              .Bytes() +
-                          audio);
+    paths_[0] =
+        Write("opera.mp3", TagBuilder(3)
+                                   .Frame("TPE1", Latin1Data("Queen"))
+                                   .Frame("TALB", Latin1Data("A Night at the Opera"))
+                                   .Frame("TIT2", Latin1Data("Love of My Life"))
+                                   .Frame("TRCK", Latin1Data("9/12"))
+                                   .Frame("TCON", Latin1Data("(17)"))
+                                   .Frame("TYER", Latin1Data("1975"))
+                                   .Frame("TPE2", Latin1Data("Queen"))
+                                   .Frame("TCOM", Latin1Data("Freddie Mercury"))
+                                   .Frame("COMM", DescribedData(0, "eng", "", "Remastered 2011"))
+                                   .Bytes() +
+                               audio);
     paths_[1] = Write("notrack.mp3", TagBuilder(4)
                                              .Frame("TPE1", Latin1Data("Queen"))
                                              .Frame("TALB", Latin1Data("Innuendo"))

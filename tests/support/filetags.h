@@ -15,8 +15,7 @@ inline bool ReadFileTag(TID3v2& tag, const std::string& path,
   return tag.ReadTag(file, reading);
 }
 
-inline TagValues SearchFileTags(const std::string& path,
-                                TagReading reading = TagReading::kClassic,
+inline TagValues SearchFileTags(const std::string& path, TagReading reading = TagReading::kClassic,
                                 TagFields fields = TagFields::kLines) {
   FileByteSource file(path);
   return SearchTags(file, reading, fields);

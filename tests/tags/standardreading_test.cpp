@@ -413,7 +413,8 @@ TEST_F(StandardReadingTest, AlbumArtistComposerAndCommentInBothReadings) {
                .Frame("COMM", DescribedData(0, "eng", "", "Caf\xE9"))
                .Bytes() +
            kAudio,
-       {"Bj\xC3\xB6rk", "Satie", "Caf\xC3\xA9"}, {"Bj\xC3\xB6rk", "Satie", "Caf\xC3\xA9"}},
+       {"Bj\xC3\xB6rk", "Satie", "Caf\xC3\xA9"},
+       {"Bj\xC3\xB6rk", "Satie", "Caf\xC3\xA9"}},
       {"2.2 frames by their three-letter IDs",
        TagBuilder(2)
                .Frame("TP2", Utf16Data(u"Various"))
@@ -421,14 +422,16 @@ TEST_F(StandardReadingTest, AlbumArtistComposerAndCommentInBothReadings) {
                .Frame("COM", DescribedData(0, "eng", "", "Live"))
                .Bytes() +
            kAudio,
-       {"Various", "Bach", "Live"}, {"Various", "Bach", "Live"}},
+       {"Various", "Bach", "Live"},
+       {"Various", "Bach", "Live"}},
       {"2.2 IDs in the 10-byte headers of a 2.3 tag",
        TagBuilder(3)
                .Frame(Bytes({"TP2\0", 4}), Latin1Data("Various"))
                .Frame(Bytes({"TCM\0", 4}), Latin1Data("Bach"))
                .Bytes() +
            kAudio,
-       {"", "", ""}, {"Various", "Bach", ""}},
+       {"", "", ""},
+       {"Various", "Bach", ""}},
       {"iTunes' numbers before the comment: the own reading takes the last COMM, the standard "
        "one the first with an empty description",
        TagBuilder(3)
@@ -437,14 +440,16 @@ TEST_F(StandardReadingTest, AlbumArtistComposerAndCommentInBothReadings) {
                .Frame("COMM", DescribedData(0, "eng", "iTunSMPB", " 00000000 00000210"))
                .Bytes() +
            kAudio,
-       {"", "", "00000000 00000210"}, {"", "", "The comment"}},
+       {"", "", "00000000 00000210"},
+       {"", "", "The comment"}},
       {"no COMM without a description: the first COMM frame",
        TagBuilder(3)
                .Frame("COMM", DescribedData(0, "eng", "iTunNORM", norm))
                .Frame("COMM", DescribedData(0, "eng", "other", "Second"))
                .Bytes() +
            kAudio,
-       {"", "", "Second"}, {"", "", norm.substr(1)}},
+       {"", "", "Second"},
+       {"", "", norm.substr(1)}},
       {"a UTF-16 description of a byte order mark alone is empty",
        TagBuilder(4)
                .SyncsafeFrameSizes()
@@ -454,14 +459,16 @@ TEST_F(StandardReadingTest, AlbumArtistComposerAndCommentInBothReadings) {
                                             testing::Utf16Units(u"described")))
                .Bytes() +
            kAudio,
-       {"", "", "described"}, {"", "", "plain"}},
+       {"", "", "described"},
+       {"", "", "plain"}},
       {"values of a 2.4 text frame joined, the empty last one adding no separator",
        TagBuilder(4)
                .SyncsafeFrameSizes()
                .Frame("TPE2", EncodedData(3, Bytes({"Simon\0Garfunkel\0\0", 18})))
                .Bytes() +
            kAudio,
-       {"", "", ""}, {"Simon / Garfunkel", "", ""}},
+       {"", "", ""},
+       {"Simon / Garfunkel", "", ""}},
       {"no tag", kAudio, {"", "", ""}, {"", "", ""}},
   };
   for (const Case& c : cases) {

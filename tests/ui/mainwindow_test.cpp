@@ -289,9 +289,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(items("cboFileName"), std::make_pair(name, false));
     QCOMPARE(items("cboFileDate"),
              std::make_pair(QStringList{"equal to", "after", "before", "between"}, false));
-    QCOMPARE(items("cboReleaseYear"),
-             std::make_pair(QStringList{"equal to", "after", "before", "between", "is empty"},
-                            false));
+    QCOMPARE(
+        items("cboReleaseYear"),
+        std::make_pair(QStringList{"equal to", "after", "before", "between", "is empty"}, false));
     QCOMPARE(items("cboFileTime"),
              std::make_pair(QStringList{"equal to", "less than", "more than", "between"}, false));
     QCOMPARE(
@@ -338,11 +338,11 @@ class MainWindowTest : public QObject {
     QStringList names;
     for (QAction* action : options->actions())
       names.append(action->objectName() + (action->isSeparator() ? "-" : ""));
-    QCOMPARE(names, (QStringList{"mOptionsTitleOR", "mOptionsCase", "mOptionsCreationDate",
-                                 "mOptionsCombine", "MenuItem1-", "mOptionsFileInfo",
-                                 "mOptionsFullPath", "MenuItem2-",
-                                 "mOptionsExcludeMain", "mOptionsExcludePers", "MenuItem3-",
-                                 "mOptionsStandardTags", "MenuItem4-", "mOptionsNoLimits"}));
+    QCOMPARE(names,
+             (QStringList{"mOptionsTitleOR", "mOptionsCase", "mOptionsCreationDate",
+                          "mOptionsCombine", "MenuItem1-", "mOptionsFileInfo", "mOptionsFullPath",
+                          "MenuItem2-", "mOptionsExcludeMain", "mOptionsExcludePers", "MenuItem3-",
+                          "mOptionsStandardTags", "MenuItem4-", "mOptionsNoLimits"}));
     QCOMPARE(w.Action("mOptionsNoLimits")->text(),
              QString("&Search without the limits of 7500 files and 2500 hits"));
     QVERIFY(w.Action("mOptionsNoLimits")->isCheckable());

@@ -16,13 +16,19 @@ constexpr SearchOptions kStart{};
 
 // The entries of the text comparison lists, in the order of TextMode; the file name's list has
 // no "is empty".
-constexpr std::array<std::string_view, 9> kTextModes{
-    "is equal to",          "contains the text",  "contains the word", "starts with the text",
-    "starts with the word", "ends with the text", "ends with the word", kEmptyEntry,
-    "does not contain the text"};
+constexpr std::array<std::string_view, 9> kTextModes{"is equal to",
+                                                     "contains the text",
+                                                     "contains the word",
+                                                     "starts with the text",
+                                                     "starts with the word",
+                                                     "ends with the text",
+                                                     "ends with the word",
+                                                     kEmptyEntry,
+                                                     "does not contain the text"};
 constexpr std::array<std::string_view, 8> kNameModes{
-    "is equal to",          "contains the text",  "contains the word", "starts with the text",
-    "starts with the word", "ends with the text", "ends with the word", "does not contain the text"};
+    "is equal to",          "contains the text",        "contains the word",
+    "starts with the text", "starts with the word",     "ends with the text",
+    "ends with the word",   "does not contain the text"};
 constexpr std::array<std::string_view, 4> kDateModes{"equal to", "after", "before", "between"};
 constexpr std::array<std::string_view, 5> kYearModes{"equal to", "after", "before", "between",
                                                      kEmptyEntry};
