@@ -52,6 +52,7 @@ EvaluationPass::EvaluationPass(const SearchRequest& request, const SearchScope& 
       scope_(scope),
       tagSearch_(criteria.byTags),
       needsEntry_(criteria.byFile && NeedsFileFacts(criteria.file)),
+      sizeFromOpening_(tagSearch_ && needsEntry_ && !criteria.file.date.on),
       reading_(TagReadingOf(request.options)),
       keptFields_(request.hitTagFields),
       allowedHits_(AllowedCount(request.limits.maxHits)) {
@@ -64,13 +65,14 @@ EvaluationPass::EvaluationPass(const SearchRequest& request, const SearchScope& 
 // A file that has gone since the listing, or cannot be read or queried, reads as a file
 // without a tag, or has no entry and is no hit. Runs on a reader: the problem is told when
 // the line is decided. The date and size criteria, pure rules on the entry, are decided here
-// so that the tag of a file that fails them is never read.
+// so that the tag of a file that fails them is never read; when the size is the only one, it
+// is the length that the opening of the file tells, which spares the file a look-up of its own.
 void EvaluationPass::Read(Pending& pending, GiveUp giveUp) const {
   pending.tags.reset();
   pending.entry.reset();
   pending.factsMet = true;
   pending.problem.clear();
-  if (needsEntry_) {
+  if (needsEntry_ && !sizeFromOpening_) {
     pending.entry = LookupEntry(pending.path, &pending.problem);
     pending.factsMet =
         pending.entry &&
@@ -79,7 +81,13 @@ void EvaluationPass::Read(Pending& pending, GiveUp giveUp) const {
   }
   if (tagSearch_ && pending.factsMet) {
     FileByteSource file(pending.path, giveUp);
-    pending.tags.emplace(file, reading_);
+    if (sizeFromOpening_) {
+      const std::int64_t length = file.Length();
+      pending.factsMet =
+          length >= 0 &&
+          MatchFileFacts(criteria_.file, FileFacts{0, static_cast<std::uint64_t>(length)});
+    }
+    if (pending.factsMet) pending.tags.emplace(file, reading_);
     if (const int error = file.Error(); error != 0) pending.problem = ReadErrorText(error);
   }
   if (env_.control != nullptr) env_.control->FileDone();

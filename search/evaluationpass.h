@@ -59,7 +59,7 @@ class EvaluationPass {
     std::int32_t n = 0;
     std::string path;
     std::optional<LazyTagValues> tags;  // a tag search: the file's tag
-    std::optional<DirEntry> entry;      // a file-data search with a date or size criterion
+    std::optional<DirEntry> entry;      // a date or size criterion, unless sizeFromOpening_
     bool factsMet = true;               // the entry meets the date and size criteria
     std::string problem;                // why the read failed, in the system's words
   };
@@ -75,6 +75,7 @@ class EvaluationPass {
   const SearchScope& scope_;
   bool tagSearch_;
   bool needsEntry_;
+  bool sizeFromOpening_;  // both groups, and the size the only file criterion after the name
   TagReading reading_;
   TagFields keptFields_;
   std::int32_t allowedHits_;

@@ -30,6 +30,9 @@ class CombinedSearchTest : public testing::SearchRunFixture {
   // Eight files: live and studio takes, by Abba, by Queen, by nobody (a tag without an artist)
   // and without a tag; the studio takes are 2 MB and more, the live ones below 1 MB.
   CombinedSearchTest() {
+    env_.today = {2025, 6, 15};
+    env_.regional.shortDatePattern = "dd/mm/yyyy";
+    env_.regional.dateSeparator = '.';
     Write("Live Abba.mp3", Id3v23({{"TPE1", "Abba"}, {"TIT2", "Waterloo"}, {"TRCK", "1"}}), 0);
     Write("Live Queen.mp3", Id3v23({{"TPE1", "Queen"}, {"TIT2", "Innuendo"}}), 0);
     Write("Live Nobody.mp3", Id3v23({{"TALB", "Bootleg"}}), 0);
@@ -216,6 +219,19 @@ TEST_F(CombinedSearchTest, TheTagOfAFileThatFailsAFileCriterionIsNeverRead) {
     SCOPED_TRACE(name);
     EXPECT_EQ(LastRead(Music(std::string(name) + ".mp3")), 946684800);
   }
+
+  // The date is taken from the entry that is looked up before the tag.
+  ReadLongAgo(Music());
+  request.file.name.on = false;
+  request.file.size.on = false;
+  request.file.date = {true, kRangeBelow, "01.01.2000", ""};
+  EXPECT_EQ(Found(request), Names{});
+  for (const std::string& name : Every()) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(LastRead(Music(name + ".mp3")), 946684800);
+  }
+  request.file.date.mode = kRangeAbove;
+  EXPECT_EQ(Found(request), (Names{"Live Queen", "Studio Abba", "Studio Queen"}));
 #endif
 }
 
