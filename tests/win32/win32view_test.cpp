@@ -677,6 +677,12 @@ TEST_F(Win32View, IsEmptyAndDoesNotContainInTheLists) {
   EXPECT_EQ(count("cboFileSize"), 4);
   EXPECT_EQ(main_.View().Items("cboFileName").back(), "does not contain the text");
   EXPECT_EQ(main_.View().Items("cboReleaseYear").back(), "is empty");
+  // The open list is wide enough for its longest entry, which the closed box cuts.
+  RECT box{};
+  GetWindowRect(Control("cboFileName"), &box);
+  EXPECT_GT(SendMessageW(Control("cboFileName"), CB_GETDROPPEDWIDTH, 0, 0), box.right - box.left);
+  GetWindowRect(Control("cboFileSize"), &box);
+  EXPECT_EQ(SendMessageW(Control("cboFileSize"), CB_GETDROPPEDWIDTH, 0, 0), box.right - box.left);
 
   Pick("cboArtistName", 7);
   EXPECT_TRUE(Checked("cbArtistName"));

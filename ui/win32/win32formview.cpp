@@ -285,6 +285,7 @@ void Win32FormView::SetItems(std::string_view control, const std::vector<std::st
   SendMessageW(entry.hwnd, CB_RESETCONTENT, 0, 0);
   for (const std::string& item : items)
     SendMessageW(entry.hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
+  FitDroppedWidth(entry.hwnd);
 }
 
 std::vector<std::string> Win32FormView::Items(std::string_view control) const {
