@@ -127,6 +127,27 @@ TEST_F(CliCriteria, IsEmptyAndDoesNotContain) {
             "Music/Live Abba.mp3\nMusic/Live Queen.mp3\nMusic/Studio Untagged.mp3\n");
   EXPECT_EQ(Paths({"--name", "live", "--name-mode", "not-contains"}),
             "Music/Studio Abba.mp3\nMusic/Studio Untagged.mp3\n");
+  // Within the tree the two give complementary lists.
+  const std::string every =
+      "Music/Live Abba.mp3\nMusic/Live Queen.mp3\nMusic/Studio Abba.mp3\nMusic/Studio "
+      "Untagged.mp3\n";
+  for (const char* text : {"abba", "Queen", "e"}) {
+    SCOPED_TRACE(text);
+    const std::string contains = Paths({"--artist", text});
+    const std::string rest = Paths({"--artist", text, "--artist-mode", "not-contains"});
+    std::vector<std::string> both;
+    for (const std::string* list : {&contains, &rest}) {
+      for (std::size_t start = 0; start < list->size();) {
+        const std::size_t end = list->find('\n', start);
+        both.push_back(list->substr(start, end - start + 1));
+        start = end + 1;
+      }
+    }
+    std::sort(both.begin(), both.end());
+    std::string joined;
+    for (const std::string& line : both) joined += line;
+    EXPECT_EQ(joined, every);
+  }
   // At "is empty" the text is not needed; elsewhere it is.
   const testing::ProgramRun noText = Run({"--artist", "", "--artist-mode", "not-contains"});
   EXPECT_EQ(noText.exitCode, 2);
