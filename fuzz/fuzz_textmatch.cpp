@@ -23,8 +23,8 @@ std::string FoldAscii(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  // First byte: mode -3..9 and the case flag; second byte: where the field ends.
-  const int extraMode = static_cast<int>(data[0] % 13) - 3;
+  // First byte: mode -3..11 and the case flag; second byte: where the field ends.
+  const int extraMode = static_cast<int>(data[0] % 15) - 3;
   const bool ignoreCase = (data[0] & 0x80) != 0;
   const std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
   const std::size_t split = data[1] % (rest.size() + 1);
@@ -39,8 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         quavora::MatchText(mode, FoldAscii(field), FoldAscii(criterion), /*ignoreCase=*/false);
     if (ignoreCase) QUAVORA_FUZZ_CHECK(result[mode] == folded);
   }
-  if (extraMode < 0 || extraMode > 6)
+  if (extraMode < 0 || extraMode > quavora::kTextNotContains)
     QUAVORA_FUZZ_CHECK(!quavora::MatchText(extraMode, field, criterion, ignoreCase));
+  // "Is empty" looks at the field alone; "does not contain the text" negates "contains".
+  QUAVORA_FUZZ_CHECK(quavora::MatchText(quavora::kTextEmpty, field, criterion, ignoreCase) ==
+                     field.empty());
+  QUAVORA_FUZZ_CHECK(quavora::MatchText(quavora::kTextNotContains, field, criterion, ignoreCase) ==
+                     !result[quavora::kTextContains]);
 
   const std::string f = ignoreCase ? FoldAscii(field) : std::string(field);
   const std::string c = ignoreCase ? FoldAscii(criterion) : std::string(criterion);
