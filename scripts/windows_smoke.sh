@@ -67,6 +67,13 @@ expect "days since the file date" 0 "$dir\\Jazz\\Fresh.mp3" -- \
 expect "no subdirectories, no hits" 1 "No MP3 files found whith selected search criteria!" -- \
   --no-subdirs "$dir"
 
+# Both groups together; "is empty" and "does not contain the text".
+expect "file data and tags together" 0 "$dir\\Rock\\Track One.mp3" -- \
+  --paths --combine --size 1 --artist "The Band" "$dir"
+expect "artist is empty" 0 "$dir\\Jazz\\Fresh.mp3" -- --paths --artist-mode empty "$dir"
+expect "artist does not contain the text" 0 "$dir\\Rock\\Other.MP3" -- \
+  --paths --artist band --artist-mode not-contains --album "e" "$dir"
+
 # expect_bytes NAME EXPECTED_FILE -- ARGUMENTS...: the exact bytes of standard output, CR
 # included, from a run in the tree's directory.
 expect_bytes() {
@@ -105,7 +112,7 @@ rm -f "$nul"
 # A JSON line: the path's backslashes escaped, the file date in local time with its offset.
 offset=$(date -d '2018-11-15 12:00' +%:z)
 expect "JSON line of a hit" 0 \
-  "{\"path\":\"${dir//\\/\\\\}\\\\Rock\\\\Track One.mp3\",\"name\":\"Track One.mp3\",\"artist\":\"The Band\",\"album\":\"First Album\",\"title\":\"Track One\",\"genre\":\"Rock\",\"track\":1,\"year\":2001,\"size\":5767168,\"date\":\"2018-11-15T12:00:00$offset\"}" -- \
+  "{\"path\":\"${dir//\\/\\\\}\\\\Rock\\\\Track One.mp3\",\"name\":\"Track One.mp3\",\"artist\":\"The Band\",\"album\":\"First Album\",\"title\":\"Track One\",\"genre\":\"Rock\",\"track\":1,\"year\":2001,\"size\":5767168,\"date\":\"2018-11-15T12:00:00$offset\",\"album_artist\":\"\",\"composer\":\"\",\"comment\":\"\"}" -- \
   --json --title "Track One" "$dir"
 
 # A file named like a device (CON.mp3; made on Linux, or through "\\?\" on Windows) would open

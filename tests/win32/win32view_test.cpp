@@ -111,7 +111,7 @@ TEST_F(Win32View, BuildsTheMainWindowFromItsTable) {
   EXPECT_EQ(client.bottom, scale(kQuavoraWindow.clientHeight));
   EXPECT_NE(GetMenu(Main()), nullptr);
 
-  EXPECT_EQ(SendMessageW(Control("cboFileName"), CB_GETCOUNT, 0, 0), 7);
+  EXPECT_EQ(SendMessageW(Control("cboFileName"), CB_GETCOUNT, 0, 0), 8);
   EXPECT_EQ(main_.View().SelectedIndex("cboFileName"), 1);
   EXPECT_EQ(main_.View().Text("cboFileName"), "contains the text");
   EXPECT_EQ(SendMessageW(Control("cboGenres"), CB_GETITEMHEIGHT, 0, 0), scale(kDropDownItemHeight));
