@@ -165,6 +165,15 @@ fi
 
 # The hit count a query must give, from the corpus's expected.txt.
 expected() { awk -v key="$2" '$1 == key { print $2 }' "$1/expected.txt"; }
+# The hits of the name and the artist together, from the manifest: names and artists as the
+# search compares them, case ignored.
+expected_both() {
+  awk -F'\t' -v name="$(echo "$name_text" | tr 'A-Z' 'a-z')" \
+    -v artist="$(echo "$artist_text" | tr 'A-Z' 'a-z')" 'NR > 1 {
+      file = $1; sub(/.*\//, "", file)
+      if (index(tolower(file), name) && index(tolower($6), artist)) hits++
+    } END { print hits + 0 }' "$1/manifest.tsv"
+}
 
 check_count() {
   local what=$1 want=$2 got
@@ -293,6 +302,12 @@ for n in "${sizes[@]}"; do
   check_count "play-time search" "$(expected "$dir" length)" "$qs" $length_args --paths "$dir"
   [ "$taglib" -eq 1 ] && check_count "TagLib artist listing" "$(expected "$dir" artist)" \
     "$taglib_artist" "$artist_text" "$dir"
+  # Both groups together: a name that few files have, and a size that every file has (below
+  # 100000 MB: "bigger than 0" is refused, as the window refuses a size of 0).
+  check_count "name and artist search" "$(expected_both "$dir")" "$qs" --combine \
+    --name "$name_text" --artist "$artist_text" --paths "$dir"
+  check_count "size and artist search" "$(expected "$dir" artist)" "$qs" --combine \
+    --size 100000 --size-mode smaller --artist "$artist_text" --paths "$dir"
 
   command[floor]="'$floor' '$dir'"
   label[floor]="floor (walk, open, read tag region, close)"
@@ -320,10 +335,15 @@ for n in "${sizes[@]}"; do
   label[taglib]="TagLib MPEG::File, ID3v2 artist (no audio properties)"
   command[start]="'$qs' --version"
   label[start]="quavora-search --version (start-up alone)"
+  command[bothname]="'$qs' --combine --name '$name_text' --artist '$artist_text' --paths '$dir'"
+  label[bothname]="quavora-search --combine --name --artist ($(expected_both "$dir") hits)"
+  command[bothsize]="'$qs' --combine --size 100000 --size-mode smaller --artist '$artist_text' --paths '$dir'"
+  label[bothsize]="quavora-search --combine --size (every file) --artist"
+  both=(bothname bothsize)
   peers=()
   [ "$taglib" -eq 1 ] && peers=(taglib)
-  names=(floor "${parallel[@]}" find artist standard fold name album length "${peers[@]}" start)
-  cold_names=(floor "${parallel[@]}" find artist name album length "${peers[@]}")
+  names=(floor "${parallel[@]}" find artist standard fold name album length "${both[@]}" "${peers[@]}" start)
+  cold_names=(floor "${parallel[@]}" find artist name album length "${both[@]}" "${peers[@]}")
 
   echo "== $n files, warm cache: $dir" >&2
   time_rows warm "$n" "$rounds" "${names[@]}" -- --warmup "$warmup" --runs "$runs"
@@ -343,6 +363,9 @@ for n in "${sizes[@]}"; do
   peak[$n,album]=$(peak_mb "$qs" --album "$album_text" "$dir")
   # shellcheck disable=SC2086
   peak[$n,length]=$(peak_mb "$qs" $length_args --paths "$dir")
+  peak[$n,bothname]=$(peak_mb "$qs" --combine --name "$name_text" --artist "$artist_text" --paths "$dir")
+  peak[$n,bothsize]=$(peak_mb "$qs" --combine --size 100000 --size-mode smaller \
+    --artist "$artist_text" --paths "$dir")
   [ "$taglib" -eq 1 ] && peak[$n,taglib]=$(peak_mb "$taglib_artist" "$artist_text" "$dir")
   peak[$n,start]=$(peak_mb "$qs" --version)
 
@@ -461,6 +484,13 @@ if [ "$cold" -eq 1 ]; then
 else
   echo "skip   cold play-time search ≤ 1.3 × cold tag search: $cold_reason"
 fi
+for mode in warm cold; do
+  [ "$mode" = cold ] && [ "$cold" -eq 0 ] && { echo "skip   cold searches by both groups: $cold_reason"; continue; }
+  verdict "$mode: --combine --name --artist ≤ the artist search ($(r "${median[$mode,$big,bothname]}" "${median[$mode,$big,artist]}"))" \
+    "${median[$mode,$big,bothname]} <= ${median[$mode,$big,artist]}"
+  verdict "$mode: --combine --size --artist ≤ 1.1 × the artist search ($(r "${median[$mode,$big,bothsize]}" "${median[$mode,$big,artist]}"))" \
+    "${median[$mode,$big,bothsize]} <= 1.1 * ${median[$mode,$big,artist]}"
+done
 maxpeak=0
 for key in "${!peak[@]}"; do
   case "$key" in *,artist | *,standard | *,fold | *,name | *,album | *,length) maxpeak=$(awk -v a="$maxpeak" -v b="${peak[$key]}" \

@@ -3,8 +3,8 @@
 
 Reads the lines of quavora-tag-values (and of quavora-taglib-values, when given) for one set of
 files: "path<TAB>artist<TAB>album<TAB>title<TAB>track". Reads each file's ID3v2 tag with
-mutagen and shows its values as the standard reading shows them: the values of a frame joined
-by " / ", cut to 500 bytes where a character begins, the bytes 0 to 32 trimmed at both ends;
+mutagen and shows its values as the standard reading shows them: the non-empty values of a frame
+joined by " / ", cut to 500 bytes where a character begins, the bytes 0 to 32 trimmed at both ends;
 the title from TIT1, the artist from TOPE and the album from TOAL when the first frame gives
 nothing. Each file whose values differ is counted as one of the standard reading's choices
 (its ID3v1 tag read when it has no ID3v2 tag; invalid text shown with U+FFFD where mutagen
@@ -47,7 +47,7 @@ def escaped(value):
 
 
 def shown(values):
-    text = " / ".join(values).encode("utf-8", "replace")
+    text = " / ".join(v for v in values if v).encode("utf-8", "replace")
     if len(text) > MAX_TEXT:
         cut = MAX_TEXT
         while cut > 0 and text[cut] & 0xC0 == 0x80:

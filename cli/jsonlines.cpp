@@ -163,6 +163,9 @@ std::string JsonLine(const JsonHit& hit, PathStyle style) {
                NumberOrNull(known ? std::optional<std::int64_t>(audio->bitrate) : std::nullopt));
   AppendMember(out, "sample_rate",
                NumberOrNull(known ? std::optional<std::int64_t>(audio->sampleRate) : std::nullopt));
+  AppendMember(out, "album_artist", JsonString(hit.tags.albumArtist));
+  AppendMember(out, "composer", JsonString(hit.tags.composer));
+  AppendMember(out, "comment", JsonString(hit.tags.comment));
   out += '}';
   return out;
 }

@@ -37,7 +37,8 @@ std::string IsoDateTime(const LocalDateTime& moment);
 // (numbers, null for track 0 and for a year that is no number), size in bytes and date
 // (null when unknown), then the audio stream's length in seconds with three decimals, its
 // bitrate in kbit/s (the average of a variable bitrate) and its sample rate in Hz (each null
-// when the stream is unknown or was not read).
+// when the stream is unknown or was not read), then album_artist, composer and comment (""
+// when the tag has none).
 std::string JsonLine(const JsonHit& hit, PathStyle style);
 
 // Seconds with three decimals and a point, whatever the locale: 123.456.

@@ -201,7 +201,7 @@ bool PrintJson(const ResultsHandOver& handOver, bool creationDate, SkipReports& 
       hit.tags = handOver.tags[i];
     } else {
       FileByteSource file(folder.get(), listed);
-      hit.tags = SearchTags(file, handOver.tagReading, AudioStream::kRead);
+      hit.tags = SearchTags(file, handOver.tagReading, AudioStream::kRead, TagFields::kAll);
     }
     std::string problem;
     if (const std::optional<DirEntry> entry = LookupEntry(folder.get(), listed, &problem)) {
@@ -235,8 +235,7 @@ bool PrintPlaylist(const ResultsHandOver& handOver) {
 // Only a date criterion (read in the regional date order) and file-information lines (the
 // short date form and the decimal separator) use the regional settings.
 bool NeedsRegionalSettings(const SearchRequest& request) {
-  return request.options.showFileInfo ||
-         (request.group == SearchGroup::FileData && request.file.date.on);
+  return request.options.showFileInfo || (request.SearchesFileData() && request.file.date.on);
 }
 
 int Search(Command& command) {

@@ -70,7 +70,11 @@ std::string CriterionOptions(CriteriaGroup group) {
   std::vector<std::string> names;
   std::vector<std::string_view> criteria;
   for (const OptionDef& def : OptionTable()) {
-    const auto namedAfter = [&](std::string_view c) { return def.longName.starts_with(c); };
+    const auto namedAfter = [&](std::string_view c) {
+      const std::string_view name = def.longName;
+      return name.starts_with(c) &&
+             (name.substr(c.size()) == "2" || name.substr(c.size()) == "-mode");
+    };
     if (def.group != group || std::any_of(criteria.begin(), criteria.end(), namedAfter)) continue;
     criteria.push_back(def.longName);
     names.push_back(def.LongFlag());
@@ -159,10 +163,11 @@ class ArgumentReading {
   }
 
   std::string CheckCombinations() {
-    if (fileGroup_ && tagGroup_) {
+    const bool combined = command_.request.options.combineGroups;
+    if (fileGroup_ && tagGroup_ && !combined) {
       return "criteria of both groups given; use either file criteria (" +
              CriterionOptions(CriteriaGroup::FileData) + ") or tag criteria (" +
-             CriterionOptions(CriteriaGroup::Tags) + ")";
+             CriterionOptions(CriteriaGroup::Tags) + "), or --combine for both";
     }
     // They share one pair of bounds, so the window never lets both be on either.
     if (command_.request.file.date.on && command_.request.file.days.on) {
@@ -185,6 +190,8 @@ class ArgumentReading {
     }
     // A playlist follows the order of the album/track lines, whatever lines were asked for.
     if (command_.printPlaylist) command_.request.options.showFileInfo = false;
+    // Only the JSON lines print the values that no result line shows.
+    if (command_.printJson) command_.request.hitTagFields = TagFields::kAll;
     command_.request.group = tagGroup_ ? SearchGroup::Tags : SearchGroup::FileData;
     return {};
   }

@@ -27,6 +27,8 @@ constexpr std::array kTextModeWords{
     ModeWord{"starts-word", kTextStartsWithWord},
     ModeWord{"ends", kTextEndsWith},
     ModeWord{"ends-word", kTextEndsWithWord},
+    ModeWord{"empty", kTextEmpty},
+    ModeWord{"not-contains", kTextNotContains},
     ModeWord{"is equal to", kTextEqual},
     ModeWord{"contains the text", kTextContains},
     ModeWord{"contains the word", kTextContainsWord},
@@ -34,16 +36,19 @@ constexpr std::array kTextModeWords{
     ModeWord{"starts with the word", kTextStartsWithWord},
     ModeWord{"ends with the text", kTextEndsWith},
     ModeWord{"ends with the word", kTextEndsWithWord},
+    ModeWord{"is empty", kTextEmpty},
+    ModeWord{"does not contain the text", kTextNotContains},
 };
 
 constexpr std::array kRangeModeWords{
-    ModeWord{"equal", kRangeEqual},     ModeWord{"after", kRangeAbove},
-    ModeWord{"bigger", kRangeAbove},    ModeWord{"less", kRangeAbove},
-    ModeWord{"before", kRangeBelow},    ModeWord{"smaller", kRangeBelow},
-    ModeWord{"more", kRangeBelow},      ModeWord{"between", kRangeBetween},
-    ModeWord{"equal to", kRangeEqual},  ModeWord{"bigger than", kRangeAbove},
-    ModeWord{"less than", kRangeAbove}, ModeWord{"smaller than", kRangeBelow},
-    ModeWord{"more than", kRangeBelow},
+    ModeWord{"equal", kRangeEqual},        ModeWord{"after", kRangeAbove},
+    ModeWord{"bigger", kRangeAbove},       ModeWord{"less", kRangeAbove},
+    ModeWord{"before", kRangeBelow},       ModeWord{"smaller", kRangeBelow},
+    ModeWord{"more", kRangeBelow},         ModeWord{"between", kRangeBetween},
+    ModeWord{"empty", kRangeEmpty},        ModeWord{"equal to", kRangeEqual},
+    ModeWord{"bigger than", kRangeAbove},  ModeWord{"less than", kRangeAbove},
+    ModeWord{"smaller than", kRangeBelow}, ModeWord{"more than", kRangeBelow},
+    ModeWord{"is empty", kRangeEmpty},
 };
 
 // The play-time list of the window, and the bitrate's comparisons, which it does not have.
@@ -61,15 +66,35 @@ constexpr std::array kBitrateModeWords{
     ModeWord{"less than", kRangeBelow},
 };
 
+// The kind whose words a kind takes: the name's and the year's comparisons are those of the
+// text and the range lists, the one but all, the other and one more.
+ValueKind ListKind(ValueKind kind) {
+  if (kind == ValueKind::NameMode) return ValueKind::TextMode;
+  if (kind == ValueKind::YearMode) return ValueKind::RangeMode;
+  return kind;
+}
+
 std::span<const ModeWord> ModeTable(ValueKind kind) {
-  if (kind == ValueKind::TextMode) return kTextModeWords;
-  if (kind == ValueKind::RangeMode) return kRangeModeWords;
+  if (ListKind(kind) == ValueKind::TextMode) return kTextModeWords;
+  if (ListKind(kind) == ValueKind::RangeMode) return kRangeModeWords;
   if (kind == ValueKind::PlayTimeMode) return kPlayTimeModeWords;
   if (kind == ValueKind::BitrateMode) return kBitrateModeWords;
   return {};
 }
 
-// The comparisons are numbered from 0, as the window's lists count their entries.
+// "Is empty" of each list, which some criteria do not have: a file always has a name, and of
+// the ranges only the release year is a value that a tag can lack.
+int EmptyMode(ValueKind kind) {
+  return ListKind(kind) == ValueKind::TextMode ? static_cast<int>(kTextEmpty)
+                                               : static_cast<int>(kRangeEmpty);
+}
+
+bool TakesMode(int mode, ValueKind kind) {
+  return mode != EmptyMode(kind) || kind == ValueKind::TextMode || kind == ValueKind::YearMode;
+}
+
+// The comparisons are numbered from 0, as the window's lists count their entries (the file
+// name's list has no "is empty": its "does not contain the text" is 8 here as in the others).
 int ModeCount(ValueKind kind) {
   int count = 0;
   for (const ModeWord& w : ModeTable(kind)) count = std::max(count, w.mode + 1);
@@ -78,17 +103,24 @@ int ModeCount(ValueKind kind) {
 
 // The comparison a criterion has when none is given.
 int DefaultMode(ValueKind kind) {
-  return kind == ValueKind::TextMode ? TextCriterion{}.mode : RangeCriterionInput{}.mode;
+  return ListKind(kind) == ValueKind::TextMode ? TextCriterion{}.mode : RangeCriterionInput{}.mode;
 }
 
-}  // namespace
-
-std::optional<int> ParseMode(std::string_view word, ValueKind kind) {
+// A comparison of the kind's list, whether or not the kind takes it.
+std::optional<int> ListMode(std::string_view word, ValueKind kind) {
   if (word.size() == 1 && word[0] >= '0' && word[0] < '0' + ModeCount(kind)) return word[0] - '0';
   for (const ModeWord& w : ModeTable(kind)) {
     if (EqualIgnoringAsciiCase(word, w.word)) return w.mode;
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> ParseMode(std::string_view word, ValueKind kind) {
+  const std::optional<int> mode = ListMode(word, kind);
+  if (!mode || !TakesMode(*mode, kind)) return std::nullopt;
+  return mode;
 }
 
 namespace {
@@ -103,15 +135,29 @@ std::string ModeList(ValueKind kind) {
     for (const ModeWord& w : ModeTable(kind)) {
       if (w.mode == mode && IsShortWord(w.word)) words.emplace_back(w.word);
     }
-    entries.push_back(Joined(words, " / ") + " (" + std::to_string(mode) +
-                      (mode == DefaultMode(kind) ? ", the default)" : ")"));
+    std::string note;
+    if (mode == DefaultMode(kind)) note = ", the default";
+    if (mode == EmptyMode(kind))
+      note = kind == ValueKind::TextMode ? ", not for the file name" : ", the release year only";
+    entries.push_back(Joined(words, " / ") + " (" + std::to_string(mode) + note + ")");
   }
   return Joined(entries, ", ");
 }
 
+// The numbers of the comparisons a kind takes: "0 to 8", "0 to 3", "0 to 6 or 8".
+std::string ModeNumbers(ValueKind kind) {
+  const int last = ModeCount(kind) - 1;
+  if (!TakesMode(last, kind)) return "0 to " + std::to_string(last - 1);
+  if (!TakesMode(last - 1, kind))
+    return "0 to " + std::to_string(last - 2) + " or " + std::to_string(last);
+  return "0 to " + std::to_string(last);
+}
+
 std::string BadMode(std::string_view option, const std::string& value, ValueKind kind) {
-  return "unknown comparison '" + value + "' for --" + std::string(option) + " (use " +
-         Joined(ModeWords(kind), ", ") + " or 0 to " + std::to_string(ModeCount(kind) - 1) + ")";
+  const bool ofTheList = ListMode(value, kind).has_value();
+  return std::string(ofTheList ? "no comparison '" : "unknown comparison '") + value + "' for --" +
+         std::string(option) + " (use " + Joined(ModeWords(kind), ", ") + " or " +
+         ModeNumbers(kind) + ")";
 }
 
 auto TextValue(TextCriterion& (*field)(Command&)) {
@@ -123,10 +169,10 @@ auto TextValue(TextCriterion& (*field)(Command&)) {
   };
 }
 
-auto TextModeValue(TextCriterion& (*field)(Command&)) {
-  return [field](Command& c, std::string_view option, const std::string& v) {
-    const std::optional<int> mode = ParseTextMode(v);
-    if (!mode) return BadMode(option, v, ValueKind::TextMode);
+auto TextModeValue(TextCriterion& (*field)(Command&), ValueKind kind = ValueKind::TextMode) {
+  return [field, kind](Command& c, std::string_view option, const std::string& v) {
+    const std::optional<int> mode = ParseMode(v, kind);
+    if (!mode) return BadMode(option, v, kind);
     field(c).on = true;
     field(c).mode = *mode;
     return std::string();
@@ -185,6 +231,10 @@ TextCriterion& TitleField(Command& c) { return c.request.tags.title; }
 RangeCriterionInput& YearField(Command& c) { return c.request.tags.year; }
 RangeCriterionInput& PlayTimeField(Command& c) { return c.request.tags.playTime; }
 RangeCriterionInput& BitrateField(Command& c) { return c.request.tags.bitrate; }
+TextCriterion& AlbumArtistField(Command& c) { return c.request.tags.albumArtist; }
+TextCriterion& ComposerField(Command& c) { return c.request.tags.composer; }
+TextCriterion& CommentField(Command& c) { return c.request.tags.comment; }
+TextCriterion& AnyField(Command& c) { return c.request.tags.any; }
 
 constexpr std::string_view kFileCriteria = "File criteria";
 constexpr std::string_view kTagCriteria = "Tag criteria";
@@ -217,8 +267,8 @@ const std::vector<OptionDef>& OptionTable() {
   static const std::vector<OptionDef> options{
       {'\0', "name", Text, "TEXT", kFile, kFileCriteria, "the file name without \".mp3\"",
        TextValue(NameField)},
-      {'\0', "name-mode", TextMode, "M", kFile, kFileCriteria, "how the file name is compared",
-       TextModeValue(NameField)},
+      {'\0', "name-mode", NameMode, "M", kFile, kFileCriteria, "how the file name is compared",
+       TextModeValue(NameField, NameMode)},
       {'\0', "date", Date, "D", kFile, kFileCriteria, "the file date (regional form)",
        RangeText(&R::text1, DateField)},
       {'\0', "date2", Date, "D", kFile, kFileCriteria, "the second file date, for between",
@@ -258,8 +308,8 @@ const std::vector<OptionDef>& OptionTable() {
        RangeText(&R::text1, YearField)},
       {'\0', "year2", Number, "Y", kTags, kTagCriteria, "the second year, for between",
        RangeText(&R::text2, YearField)},
-      {'\0', "year-mode", RangeMode, "M", kTags, kTagCriteria, "how the year is compared",
-       RangeModeValue(YearField)},
+      {'\0', "year-mode", YearMode, "M", kTags, kTagCriteria, "how the year is compared",
+       RangeModeValue(YearField, YearMode)},
       {'\0', "length", PlayTime, "T", kTags, kTagCriteria,
        "the play time: minutes (4), m:ss (3:30) or h:mm:ss (1:02:00)",
        RangeText(&R::text1, PlayTimeField)},
@@ -274,6 +324,24 @@ const std::vector<OptionDef>& OptionTable() {
        RangeText(&R::text2, BitrateField)},
       {'\0', "bitrate-mode", BitrateMode, "M", kTags, kTagCriteria, "how the bitrate is compared",
        RangeModeValue(BitrateField, BitrateMode)},
+      {'\0', "album-artist", Text, "TEXT", kTags, kTagCriteria,
+       "the album artist (TPE2), which the window does not show", TextValue(AlbumArtistField)},
+      {'\0', "album-artist-mode", TextMode, "M", kTags, kTagCriteria,
+       "how the album artist is compared", TextModeValue(AlbumArtistField)},
+      {'\0', "composer", Text, "TEXT", kTags, kTagCriteria,
+       "the composer (TCOM), which the window does not show", TextValue(ComposerField)},
+      {'\0', "composer-mode", TextMode, "M", kTags, kTagCriteria, "how the composer is compared",
+       TextModeValue(ComposerField)},
+      {'\0', "comment", Text, "TEXT", kTags, kTagCriteria,
+       "the comment (COMM), which the window does not show", TextValue(CommentField)},
+      {'\0', "comment-mode", TextMode, "M", kTags, kTagCriteria, "how the comment is compared",
+       TextModeValue(CommentField)},
+      {'\0', "any", Text, "TEXT", kTags, kTagCriteria,
+       "met when the artist, the album title, the track title, the album artist or the composer "
+       "meets it",
+       TextValue(AnyField)},
+      {'\0', "any-mode", TextMode, "M", kTags, kTagCriteria,
+       "how those five are compared with --any", TextModeValue(AnyField)},
       {'\0', "file-info", None, "", kNone, kOutput,
        "print file information instead of album/track information",
        SetOption(&SearchOptions::showFileInfo, true)},
@@ -292,8 +360,11 @@ const std::vector<OptionDef>& OptionTable() {
       {'\0', "json", None, "", kNone, kOutput,
        "print one JSON object per hit in result-line order (JSON Lines): path, name, artist, "
        "album, title, genre, track, year, size in bytes, date, length in seconds, bitrate in "
-       "kbit/s, sample rate",
+       "kbit/s, sample rate, album_artist, composer, comment",
        Set(&Command::printJson, true)},
+      {'\0', "combine", None, "", kNone, kOptions,
+       "search by file criteria and tag criteria together: a hit meets all of them",
+       SetOption(&SearchOptions::combineGroups, true)},
       {'\0', "no-subdirs", None, "", kNone, kOptions,
        "search DIRECTORY alone, not the directories below it",
        SetOption(&SearchOptions::includeSubdirs, false)},
@@ -346,7 +417,7 @@ std::vector<std::string_view> Sections() {
 std::vector<std::string_view> ModeWords(ValueKind kind) {
   std::vector<std::string_view> words;
   for (const ModeWord& w : ModeTable(kind)) {
-    if (IsShortWord(w.word)) words.push_back(w.word);
+    if (IsShortWord(w.word) && TakesMode(w.mode, kind)) words.push_back(w.word);
   }
   return words;
 }
@@ -361,8 +432,8 @@ std::optional<int> ParseRangeMode(std::string_view word) {
 
 std::string CriteriaNotes() {
   return "A criterion is on when any of its options is given. The second value is read for "
-         "between. Criteria of the two groups cannot be mixed, nor the file date with the "
-         "days.\nText comparisons M: " +
+         "between, no value for empty. Criteria of the two groups are mixed only with --combine; "
+         "the file date and the days never.\nText comparisons M: " +
          ModeList(ValueKind::TextMode) +
          ", or the window's texts (\"contains the word\").\nRange comparisons M: " +
          ModeList(ValueKind::RangeMode) +

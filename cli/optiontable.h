@@ -17,7 +17,9 @@ enum class ValueKind {
   None,          // a flag
   Text,          // free text
   TextMode,      // a text comparison (ParseTextMode)
-  RangeMode,     // a range comparison (ParseRangeMode)
+  NameMode,      // a text comparison but "is empty", which a file name never is
+  RangeMode,     // a range comparison (ParseRangeMode) but "is empty"
+  YearMode,      // a range comparison, "is empty" included
   PlayTimeMode,  // a play-time comparison: equal, longer, shorter, between
   BitrateMode,   // a bitrate comparison: equal, more, less, between
   PlayTime,      // a play time: minutes, m:ss or h:mm:ss
@@ -54,7 +56,8 @@ const std::vector<OptionDef>& OptionTable();
 std::vector<std::string_view> Sections();
 
 // The kinds of value that name a comparison, each with words of its own.
-inline constexpr std::array kModeKinds{ValueKind::TextMode, ValueKind::RangeMode,
+inline constexpr std::array kModeKinds{ValueKind::TextMode,     ValueKind::NameMode,
+                                       ValueKind::RangeMode,    ValueKind::YearMode,
                                        ValueKind::PlayTimeMode, ValueKind::BitrateMode};
 constexpr bool IsModeKind(ValueKind kind) {
   return std::find(kModeKinds.begin(), kModeKinds.end(), kind) != kModeKinds.end();
@@ -71,8 +74,9 @@ std::optional<int> ParseMode(std::string_view word, ValueKind kind);
 inline constexpr std::string_view kSummary = "find MP3 files by file data or ID3v2 tags";
 inline constexpr std::string_view kDescription =
     "Finds the MP3 files in DIRECTORY (default: the home directory's Music, else the home "
-    "directory) that meet either file criteria or tag criteria, and prints one line per hit as "
-    "the results window shows it. Without criteria every MP3 file is a hit.";
+    "directory) that meet either file criteria or tag criteria (or both, with --combine), and "
+    "prints one line per hit as the results window shows it. Without criteria every MP3 file is "
+    "a hit.";
 // The notes on the criteria: how they are given and the words of each comparison.
 std::string CriteriaNotes();
 inline constexpr std::string_view kExitStatus =

@@ -142,6 +142,7 @@ std::string BashCompletion() {
     for (const OptionDef& def : OptionTable()) {
       if (def.value == kind) names.push_back(def.LongFlag());
     }
+    if (names.empty()) continue;
     script += "    " + Joined(names, "|") + ")\n      mapfile -t COMPREPLY < <(compgen -W " +
               SingleQuoted(Choices(kind)) + " -- \"$cur\")\n      return ;;\n";
   }

@@ -74,20 +74,22 @@ std::string Piece(const std::string& value, Control& control) {
 quavora::TextCriterion Criterion(const std::string& value, Control& control) {
   const std::uint8_t c = control.Next();
   const bool on = (c & 1) != 0;
-  const int mode = static_cast<int>(c >> 1) % 8 - 1;
+  const int mode = static_cast<int>(c >> 1) % 10 - 1;
   return {on, mode, Piece(value, control)};
 }
 
-// The decision the rules give, from all six values of the file.
+// The decision the rules give, from all the values of the file.
 bool Decide(const quavora::TagValues& v, const quavora::TagCriteria& c, bool titleOr, bool ic) {
   const auto holds = [ic](const quavora::TextCriterion& t, const std::string& field) {
     return quavora::MatchText(t.mode, field, t.text, {.ignoreCase = ic});
   };
+  // A file without a track number has no track title.
+  const std::string trackTitle = v.track != "0" ? v.title : std::string();
   bool match = true;
   if (c.artist.on) match = holds(c.artist, v.artist);
   if (c.album.on || c.title.on) {
     const auto album = [&] { return holds(c.album, v.album); };
-    const auto title = [&] { return v.track != "0" && holds(c.title, v.title); };
+    const auto title = [&] { return holds(c.title, trackTitle); };
     if (titleOr) {
       const bool albumHit = c.album.on && match && album();
       const bool titleHit = c.title.on && match && title();
@@ -98,9 +100,18 @@ bool Decide(const quavora::TagValues& v, const quavora::TagCriteria& c, bool tit
     }
   }
   if (c.genre.on && match) match = FoldAscii(v.genre) == FoldAscii(c.genre.text);
-  if (c.year.on && match) {
+  if (c.year.on && match && c.year.mode == quavora::kRangeEmpty) {
+    match = v.year.empty();
+  } else if (c.year.on && match) {
     const auto year = quavora::ReadInteger(v.year);
     match = year && quavora::MatchRange(c.year.mode, *year, c.year.low, c.year.high);
+  }
+  if (c.albumArtist.on && match) match = holds(c.albumArtist, v.albumArtist);
+  if (c.composer.on && match) match = holds(c.composer, v.composer);
+  if (c.comment.on && match) match = holds(c.comment, v.comment);
+  if (c.any.on && match) {
+    match = holds(c.any, v.artist) || holds(c.any, v.album) || holds(c.any, trackTitle) ||
+            holds(c.any, v.albumArtist) || holds(c.any, v.composer);
   }
   return match;
 }
@@ -120,10 +131,14 @@ void CheckTagSearch(const std::string& path, quavora::TagReading reading,
   }
   const std::uint8_t y = control.Next();
   criteria.year.on = (y & 1) != 0;
-  criteria.year.mode = static_cast<int>(y >> 1) % 5 - 1;
+  criteria.year.mode = static_cast<int>(y >> 1) % 6 - 1;
   const std::int32_t year = quavora::ReadInteger(all.year).value_or(2000);
   criteria.year.low = year - static_cast<std::int32_t>(control.Next() % 3);
   criteria.year.high = year + static_cast<std::int32_t>(control.Next() % 3);
+  criteria.albumArtist = Criterion(all.albumArtist, control);
+  criteria.composer = Criterion(all.composer, control);
+  criteria.comment = Criterion(all.comment, control);
+  criteria.any = Criterion(all.title, control);
   const std::uint8_t flags = control.Next();
   const bool titleOr = (flags & 1) != 0;
   const bool ignoreCase = (flags & 2) != 0;
@@ -169,7 +184,7 @@ void CheckReading(std::string_view body, const std::string& path, quavora::TagRe
   QUAVORA_FUZZ_CHECK(Fields(fromFile) == memoryFields);
 
   quavora::FileByteSource again(path);
-  const quavora::TagValues values = quavora::SearchTags(again, reading);
+  const quavora::TagValues values = quavora::SearchTags(again, reading, quavora::TagFields::kAll);
   QUAVORA_FUZZ_CHECK(!values.track.empty());
   if (!fromMemory.HasTag && !id3v1) {
     QUAVORA_FUZZ_CHECK(values.artist.empty() && values.album.empty() && values.title.empty());

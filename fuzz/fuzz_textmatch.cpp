@@ -36,9 +36,9 @@ bool WellFormed(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  // First byte: mode -3..9 and the case flag; second byte: where the field ends, and whether
+  // First byte: mode -3..11 and the case flag; second byte: where the field ends, and whether
   // every letter is folded.
-  const int extraMode = static_cast<int>(data[0] % 13) - 3;
+  const int extraMode = static_cast<int>(data[0] % 15) - 3;
   const bool ignoreCase = (data[0] & 0x80) != 0;
   const bool allLetters = (data[1] & 0x80) != 0;
   const quavora::TextFold fold{.ignoreCase = ignoreCase, .allLetters = allLetters};
@@ -54,8 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool folded = quavora::MatchText(mode, FoldAscii(field), FoldAscii(criterion), {});
     if (ignoreCase && !allLetters) QUAVORA_FUZZ_CHECK(result[mode] == folded);
   }
-  if (extraMode < 0 || extraMode > 6)
+  if (extraMode < 0 || extraMode > quavora::kTextNotContains)
     QUAVORA_FUZZ_CHECK(!quavora::MatchText(extraMode, field, criterion, fold));
+  // "Is empty" looks at the field alone; "does not contain the text" negates "contains".
+  QUAVORA_FUZZ_CHECK(quavora::MatchText(quavora::kTextEmpty, field, criterion, fold) ==
+                     field.empty());
+  QUAVORA_FUZZ_CHECK(quavora::MatchText(quavora::kTextNotContains, field, criterion, fold) ==
+                     !result[quavora::kTextContains]);
 
   std::string f, c;
   if (allLetters) {

@@ -80,6 +80,13 @@ expect "days since the file date" 0 "$dir\\Jazz\\Fresh.mp3" -- \
 expect "no subdirectories, no hits" 1 "No MP3 files found whith selected search criteria!" -- \
   --no-subdirs "$dir"
 
+# Both groups together; "is empty" and "does not contain the text".
+expect "file data and tags together" 0 "$dir\\Rock\\Track One.mp3" -- \
+  --paths --combine --size 1 --artist "The Band" "$dir"
+expect "artist is empty" 0 "$dir\\Jazz\\Fresh.mp3" -- --paths --artist-mode empty "$dir"
+expect "artist does not contain the text" 0 "$dir\\Rock\\Other.MP3" -- \
+  --paths --artist band --artist-mode not-contains --album "e" "$dir"
+
 # expect_bytes NAME EXPECTED_FILE -- ARGUMENTS...: the exact bytes of standard output, CR
 # included, from a run in the tree's directory.
 expect_bytes() {
@@ -118,7 +125,7 @@ rm -f "$nul"
 # A JSON line: the path's backslashes escaped, the file date in local time with its offset.
 offset=$(date -d '2018-11-15 12:00' +%:z)
 expect "JSON line of a hit" 0 \
-  "{\"path\":\"${dir//\\/\\\\}\\\\Rock\\\\Track One.mp3\",\"name\":\"Track One.mp3\",\"artist\":\"The Band\",\"album\":\"First Album\",\"title\":\"Track One\",\"genre\":\"Rock\",\"track\":1,\"year\":2001,\"size\":5767168,\"date\":\"2018-11-15T12:00:00$offset\",\"length\":null,\"bitrate\":null,\"sample_rate\":null}" -- \
+  "{\"path\":\"${dir//\\/\\\\}\\\\Rock\\\\Track One.mp3\",\"name\":\"Track One.mp3\",\"artist\":\"The Band\",\"album\":\"First Album\",\"title\":\"Track One\",\"genre\":\"Rock\",\"track\":1,\"year\":2001,\"size\":5767168,\"date\":\"2018-11-15T12:00:00$offset\",\"length\":null,\"bitrate\":null,\"sample_rate\":null,\"album_artist\":\"\",\"composer\":\"\",\"comment\":\"\"}" -- \
   --json --title "Track One" "$dir"
 
 # Play Time: 100 frames of 128 kbit/s at 44.1 kHz (2.606 s) behind an empty tag; the file of

@@ -65,7 +65,7 @@ RangeCriterion Unbounded(bool on, int mode) { return {on, mode, 0, 0}; }
 
 void ValidateText(Checker<TagCriteria>& check, const TextCriterion& input, TextCriterion& target,
                   const char* emptyMessage) {
-  if (!check.ok() || !input.on) return;
+  if (!check.ok() || !input.on || input.mode == kTextEmpty) return;
   if (input.text.empty()) {
     check.Fail(emptyMessage);
   } else {
@@ -83,7 +83,7 @@ using FileCheck = Checker<FileCriteria>;
 
 void CheckName(FileCheck& check, const FileCriteriaInput& input, const FileContext&,
                FileCriteria& c) {
-  if (!input.name.on) return;
+  if (!input.name.on || input.name.mode == kTextEmpty) return;
   if (input.name.text.empty()) {
     check.Fail("No file name specified!");
   } else {
@@ -242,6 +242,10 @@ Validation<TagCriteria> ValidateTagCriteria(const TagCriteriaInput& input) {
   c.title = Untyped(input.title);
   c.genre.on = input.genreOn;
   c.year = Unbounded(input.year.on, input.year.mode);
+  c.albumArtist = Untyped(input.albumArtist);
+  c.composer = Untyped(input.composer);
+  c.comment = Untyped(input.comment);
+  c.any = Untyped(input.any);
 
   ValidateText(check, input.artist, c.artist, "No artist name specified!");
   ValidateText(check, input.album, c.album, "No album title specified!");
@@ -257,7 +261,7 @@ Validation<TagCriteria> ValidateTagCriteria(const TagCriteriaInput& input) {
     }
   }
 
-  if (check.ok() && input.year.on) {
+  if (check.ok() && input.year.on && input.year.mode != kRangeEmpty) {
     const bool between = input.year.mode == kRangeBetween;
     if (input.year.text1.empty()) {
       check.Fail("No album year specified!");
@@ -279,6 +283,10 @@ Validation<TagCriteria> ValidateTagCriteria(const TagCriteriaInput& input) {
   CheckPlayTime(check, input.playTime, c.playTime);
   c.bitrate = Unbounded(input.bitrate.on, input.bitrate.mode);
   CheckBitrate(check, input.bitrate, c.bitrate);
+  ValidateText(check, input.albumArtist, c.albumArtist, "No album artist specified!");
+  ValidateText(check, input.composer, c.composer, "No composer specified!");
+  ValidateText(check, input.comment, c.comment, "No comment specified!");
+  ValidateText(check, input.any, c.any, "No text specified for any tag field!");
   return result;
 }
 

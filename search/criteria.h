@@ -47,6 +47,11 @@ struct TagCriteriaInput {
   // command line gives; both are compared with the file's audio stream.
   RangeCriterionInput playTime;
   RangeCriterionInput bitrate;
+  // The command line's criteria that the window does not show.
+  TextCriterion albumArtist;
+  TextCriterion composer;
+  TextCriterion comment;
+  TextCriterion any;  // met when artist, album, track title, album artist or composer meets it
 };
 
 // A range criterion ready to compare: on, its comparison (a RangeMode) and its bounds. `high`
@@ -81,6 +86,10 @@ struct TagCriteria {
   RangeCriterion year;  // yearLow, yearHigh
   PlayTimeCriterion playTime;
   RangeCriterion bitrate;  // kbit/s
+  TextCriterion albumArtist;
+  TextCriterion composer;
+  TextCriterion comment;
+  TextCriterion any;
 };
 
 enum class ValidationStatus {
@@ -96,6 +105,8 @@ struct Validation {
   std::string message;
 };
 
+// Each checks the criteria that are on in the window's order and returns the first problem. A
+// text criterion at "is empty", and the year at "is empty", have no text to check.
 Validation<FileCriteria> ValidateFileCriteria(const FileCriteriaInput& input,
                                               const RegionalSettings& settings,
                                               const CivilDate& today);

@@ -29,15 +29,15 @@ void SetEntry(std::vector<std::int32_t>& entries, std::int32_t index, std::int32
 }
 
 // Gives the hit on list-file line n (`path`) the next result number; a hit after the limit is
-// only counted.
+// only counted. A search that read the hit's tag keeps its values for the lines.
 void NumberHit(SearchState& state, std::int32_t n, std::string_view path, std::int32_t allowedHits,
-               SearchGroup group, TagValues&& kept) {
+               bool keepsTags, TagValues&& kept) {
   ++state.hitCount;
   if (state.hitCount > allowedHits) return;
   SetEntry(state.fileToResult, n, state.hitCount);
   SetEntry(state.resultToFile, state.hitCount, n);
   state.hitPaths.emplace_back(path);
-  if (group == SearchGroup::Tags) state.keptTags.push_back(std::move(kept));
+  if (keepsTags) state.keptTags.push_back(std::move(kept));
 }
 
 }  // namespace
@@ -51,11 +51,13 @@ EvaluationPass::EvaluationPass(const SearchRequest& request, const SearchScope& 
       state_(state),
       tally_(tally),
       scope_(scope),
-      tagSearch_(criteria.group == SearchGroup::Tags),
-      needsEntry_(!tagSearch_ && NeedsFileFacts(criteria.file)),
+      tagSearch_(criteria.byTags),
+      needsEntry_(criteria.byFile && NeedsFileFacts(criteria.file)),
+      sizeFromOpening_(tagSearch_ && needsEntry_ && !criteria.file.date.on),
       reading_(TagReadingOf(request.options)),
       stream_(tagSearch_ && NeedsAudioStream(criteria.tags) ? AudioStream::kRead
                                                             : AudioStream::kSkipped),
+      keptFields_(request.hitTagFields),
       allowedHits_(AllowedCount(request.limits.maxHits)),
       tree_(&state.cache.listedDirs) {
   if (tagSearch_ || needsEntry_) {
@@ -66,17 +68,31 @@ EvaluationPass::EvaluationPass(const SearchRequest& request, const SearchScope& 
 
 // A file that has gone since the listing, or cannot be read or queried, reads as a file
 // without a tag, or has no entry and is no hit. Runs on a reader: the problem is told when
-// the line is decided.
+// the line is decided. The date and size criteria, pure rules on the entry, are decided here
+// so that the tag of a file that fails them is never read; when the size is the only one, it
+// is the length that the opening of the file tells, which spares the file a look-up of its own.
 void EvaluationPass::Read(Pending& pending, GiveUp giveUp) const {
   pending.tags.reset();
   pending.entry.reset();
+  pending.factsMet = true;
   pending.problem.clear();
-  if (tagSearch_) {
-    FileByteSource file(pending.folder.get(), pending.path, giveUp);
-    pending.tags.emplace(file, reading_, stream_);
-    if (const int error = file.Error(); error != 0) pending.problem = ReadErrorText(error);
-  } else {
+  if (needsEntry_ && !sizeFromOpening_) {
     pending.entry = LookupEntry(pending.folder.get(), pending.path, &pending.problem);
+    pending.factsMet =
+        pending.entry &&
+        MatchFileFacts(criteria_.file,
+                       FactsOf(*pending.entry, criteria_.file.date.on, options_.useCreationDate));
+  }
+  if (tagSearch_ && pending.factsMet) {
+    FileByteSource file(pending.folder.get(), pending.path, giveUp);
+    if (sizeFromOpening_) {
+      const std::int64_t length = file.Length();
+      pending.factsMet =
+          length >= 0 &&
+          MatchFileFacts(criteria_.file, FileFacts{0, static_cast<std::uint64_t>(length)});
+    }
+    if (pending.factsMet) pending.tags.emplace(file, reading_, stream_);
+    if (const int error = file.Error(); error != 0) pending.problem = ReadErrorText(error);
   }
   pending.folder.reset();
   if (env_.control != nullptr) env_.control->FileDone();
@@ -85,14 +101,14 @@ void EvaluationPass::Read(Pending& pending, GiveUp giveUp) const {
 bool EvaluationPass::Add(std::string_view line) {
   ++n_;
   if (!scope_.HoldsFile(line)) return true;
-  if (!tagSearch_ && !MatchFileName(criteria_.file.fileName, FileNamePart(line, env_.pathStyle),
-                                    TextFoldOf(options_))) {
+  if (criteria_.byFile && !MatchFileName(criteria_.file.fileName,
+                                         FileNamePart(line, env_.pathStyle), TextFoldOf(options_))) {
     if (env_.control != nullptr) env_.control->FileDone();
     return true;
   }
   if (!ahead_) {
     // The name decides alone.
-    NumberHit(state_, n_, line, allowedHits_, criteria_.group, TagValues{});
+    NumberHit(state_, n_, line, allowedHits_, false, TagValues{});
     if (env_.control != nullptr) env_.control->FileDone();
     return true;
   }
@@ -116,20 +132,17 @@ void EvaluationPass::Finish() {
 
 void EvaluationPass::Decide(Pending& pending) {
   if (!pending.problem.empty()) tally_.CannotRead(pending.path, pending.problem);
+  if (!pending.factsMet) return;
   if (tagSearch_) {
     if (!pending.tags) return;
     LazyTagValues& tags = *pending.tags;
     if (MatchTagCriteria(tags, criteria_.tags, options_.titleOr, TextFoldOf(options_))) {
-      NumberHit(state_, pending.n, pending.path, allowedHits_, criteria_.group, tags.TakeAll());
+      NumberHit(state_, pending.n, pending.path, allowedHits_, true, tags.TakeAll(keptFields_));
     }
     pending.tags.reset();
     return;
   }
-  if (pending.entry &&
-      MatchFileFacts(criteria_.file,
-                     FactsOf(*pending.entry, criteria_.file.date.on, options_.useCreationDate))) {
-    NumberHit(state_, pending.n, pending.path, allowedHits_, criteria_.group, TagValues{});
-  }
+  NumberHit(state_, pending.n, pending.path, allowedHits_, false, TagValues{});
 }
 
 }  // namespace quavora

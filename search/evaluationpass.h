@@ -20,9 +20,10 @@
 
 namespace quavora {
 
-// The validated criteria of the group that the request searches.
+// The validated criteria of the groups that the request searches: one of them, or both.
 struct ValidCriteria {
-  SearchGroup group = SearchGroup::FileData;
+  bool byFile = true;
+  bool byTags = false;
   FileCriteria file;
   TagCriteria tags;
 };
@@ -31,10 +32,12 @@ struct ValidCriteria {
 // from the list file, or from the listing as it finds the files. Lines out of scope, and
 // names that fail, are passed over when they come (the name criterion is pure); the tag or
 // directory entry that the decision of a line needs is read ahead by the pool while the lines
-// before it are decided. Hits are numbered into the state; a file that cannot be opened or
-// looked up goes to the tally when its line is decided. Each file in scope counts as done in
-// the run's progress once it is read, or decided without a read. The reads stop with the run:
-// after a stop nothing more is read, and nothing that needs a read is decided.
+// before it are decided. With both groups the file criteria come first: the reader looks the
+// entry up and reads the tag only of a file whose entry meets them. Hits are numbered into the
+// state; a file that cannot be opened or looked up goes to the tally when its line is decided.
+// Each file in scope counts as done in the run's progress once it is read, or decided without
+// a read. The reads stop with the run: after a stop nothing more is read, and nothing that
+// needs a read is decided.
 class EvaluationPass {
  public:
   // What is still pending when the pass goes is dropped. Without `pool` the files are read on
@@ -66,7 +69,8 @@ class EvaluationPass {
     std::string path;
     std::shared_ptr<ListedFolder> folder;  // the file is read through it; let go once read
     std::optional<LazyTagValues> tags;     // a tag search: the file's tag
-    std::optional<DirEntry> entry;         // a file-data search with a date or size criterion
+    std::optional<DirEntry> entry;         // a date or size criterion, unless sizeFromOpening_
+    bool factsMet = true;                  // the entry meets the date and size criteria
     std::string problem;                   // why the read failed, in the system's words
   };
 
@@ -81,9 +85,11 @@ class EvaluationPass {
   const SearchScope& scope_;
   bool tagSearch_;
   bool needsEntry_;
+  bool sizeFromOpening_;  // both groups, and the size the only file criterion after the name
   TagReading reading_;
   // A play-time or bitrate criterion reads each file's audio stream beside its tag.
   AudioStream stream_;
+  TagFields keptFields_;
   std::int32_t allowedHits_;
   ListedTree tree_;
   // The lines whose decision needs a read; none when no decision does.

@@ -40,7 +40,7 @@ std::int32_t HitsToShow(const SearchState& state) {
 
 ResultPass::ResultPass(const std::string& searchDir, const SearchOptions& options,
                        const SearchEnvironment& env, SearchState& state, ReaderPool* pool,
-                       SkipTally* tally)
+                       SkipTally* tally, TagFields tagFields)
     : searchDir_(searchDir),
       options_(options),
       env_(env),
@@ -48,6 +48,7 @@ ResultPass::ResultPass(const std::string& searchDir, const SearchOptions& option
       pool_(pool),
       tally_(tally),
       reading_(TagReadingOf(options)),
+      tagFields_(tagFields),
       hitCount_(HitsToShow(state)),
       tagsKept_(!options.showFileInfo &&
                 state.keptTags.size() == static_cast<std::size_t>(hitCount_)),
@@ -128,7 +129,7 @@ void ResultPass::Read(Pending& pending, GiveUp giveUp) const {
   if (tagsKept_) {
     pending.audio = ReadMpegAudio(file);
   } else {
-    pending.tags = SearchTags(file, reading_, stream_);
+    pending.tags = SearchTags(file, reading_, stream_, tagFields_);
   }
   if (const int error = file.Error(); error != 0) pending.problem = ReadErrorText(error);
 }

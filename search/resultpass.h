@@ -30,10 +30,11 @@ namespace quavora {
 // stop with the run.
 class ResultPass {
  public:
-  // Without `pool` the files are read on the thread that builds the lines.
+  // Without `pool` the files are read on the thread that builds the lines. The tags read for
+  // the lines give `tagFields` to the sink.
   ResultPass(const std::string& searchDir, const SearchOptions& options,
              const SearchEnvironment& env, SearchState& state, ReaderPool* pool = nullptr,
-             SkipTally* tally = nullptr);
+             SkipTally* tally = nullptr, TagFields tagFields = TagFields::kLines);
   ResultPass(const ResultPass&) = delete;
   ResultPass& operator=(const ResultPass&) = delete;
 
@@ -64,6 +65,7 @@ class ResultPass {
   ReaderPool* pool_;
   SkipTally* tally_;
   TagReading reading_;
+  TagFields tagFields_;
   std::int32_t hitCount_;
   // Every hit's tag values, as a tag search kept them for album/track lines.
   bool tagsKept_;

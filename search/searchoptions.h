@@ -19,6 +19,8 @@ struct SearchOptions {
   bool standardTags = false;
   // Accents and case beyond A-Z folded in every text criterion, words of every script.
   bool foldAll = false;
+  // Both groups of criteria count, whichever the group chooses: a hit meets all of them.
+  bool combineGroups = false;
 };
 
 constexpr TagReading TagReadingOf(const SearchOptions& options) {

@@ -5,6 +5,7 @@
 #include "search/criteria.h"
 #include "search/searchlimits.h"
 #include "search/searchoptions.h"
+#include "tags/searchtags.h"
 
 namespace quavora {
 
@@ -19,6 +20,13 @@ struct SearchRequest {
   TagCriteriaInput tags;
   SearchOptions options;
   SearchLimits limits;
+  // Which tag values the hits hand over: those of the album/track lines, or every value (the
+  // command line's JSON lines print them all).
+  TagFields hitTagFields = TagFields::kLines;
+
+  // Which criteria count: those of the chosen group, or with combineGroups both.
+  bool SearchesFileData() const { return options.combineGroups || group == SearchGroup::FileData; }
+  bool SearchesTags() const { return options.combineGroups || group == SearchGroup::Tags; }
 };
 
 }  // namespace quavora

@@ -42,16 +42,19 @@ std::optional<RunEnd> Refusal(const Validation<Criteria>& validation) {
   return std::nullopt;
 }
 
-// Validation of the active group.
+// Validation of the active group, or of both groups, the file group first: the first problem
+// ends it.
 std::optional<RunEnd> ValidateRequest(const SearchRequest& request, const SearchEnvironment& env,
                                       ValidCriteria& criteria) {
-  criteria.group = request.group;
-  if (request.group == SearchGroup::FileData) {
+  criteria.byFile = request.SearchesFileData();
+  criteria.byTags = request.SearchesTags();
+  if (criteria.byFile) {
     Validation<FileCriteria> validation =
         ValidateFileCriteria(request.file, env.regional, env.today);
     if (std::optional<RunEnd> refused = Refusal(validation)) return refused;
     criteria.file = std::move(validation.criteria);
-  } else {
+  }
+  if (criteria.byTags) {
     Validation<TagCriteria> validation = ValidateTagCriteria(request.tags);
     if (std::optional<RunEnd> refused = Refusal(validation)) return refused;
     criteria.tags = std::move(validation.criteria);
@@ -452,7 +455,8 @@ std::optional<RunEnd> Run::CheckHits() {
 // The result lines go to the sink, built from the paths the evaluation pass kept.
 RunEnd Run::ShowHits() {
   env_.TellStage(RunStage::SecondPass);
-  return ResultPass(request_.directory, request_.options, env_, state_, &pool_, &tally_)
+  return ResultPass(request_.directory, request_.options, env_, state_, &pool_, &tally_,
+                    request_.hitTagFields)
       .Show(sink_);
 }
 

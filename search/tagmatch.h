@@ -8,8 +8,9 @@ namespace quavora {
 
 // Whether a file's tag values meet the tag criteria that are on. Values are derived only as
 // far as the criteria ask for them, in the order artist, album and track title, genre, year,
-// play time, bitrate, stopping at the first criterion that fails. Every text criterion folds its
-// texts by `fold`; the genre is compared with case ignored whatever `fold` says of case.
+// play time, bitrate, album artist, composer, comment and any of the five text values, stopping
+// at the first criterion that fails. Every text criterion folds its texts by `fold`; the genre
+// is compared with case ignored whatever `fold` says of case.
 bool MatchTagCriteria(LazyTagValues& tags, const TagCriteria& criteria, bool titleOr,
                       TextFold fold);
 

@@ -124,6 +124,8 @@ bool Decide(int mode, std::string_view field, std::string_view criterion, WordRu
 }  // namespace
 
 bool MatchText(int mode, std::string_view field, std::string_view criterion, TextFold fold) {
+  if (mode == kTextEmpty) return field.empty();
+  if (mode == kTextNotContains) return !MatchText(kTextContains, field, criterion, fold);
   if (mode < kTextEqual || mode > kTextEndsWithWord) return false;
   const WordRule words = fold.allLetters ? WordRule::kEveryScript : WordRule::kSeparators;
   if (!fold.ignoreCase && !fold.allLetters) return Decide(mode, field, criterion, words);

@@ -14,6 +14,10 @@ enum TextMode : int {
   kTextStartsWithWord = 4,  // "starts with the word"
   kTextEndsWith = 5,        // "ends with the text"
   kTextEndsWithWord = 6,    // "ends with the word"
+  // Appended to the seven: the value is empty (the criterion's text is not looked at), and the
+  // exact negation of "contains the text".
+  kTextEmpty = 7,        // "is empty"
+  kTextNotContains = 8,  // "does not contain the text"
 };
 
 // The space is the only character that can stand before a word; the other six may stand
@@ -32,7 +36,9 @@ struct TextFold {
 // Whether `field` satisfies `criterion` under `mode` (a TextMode, or any other integer,
 // which never matches). Byte comparisons of the two texts as `fold` folds them; without
 // allLetters only ASCII A-Z is folded, and only the WordSeparators bound a word. Neither text
-// is changed: folding works on the function's own copies.
+// is changed: folding works on the function's own copies. "Is empty" holds for an empty field
+// whatever the criterion; "does not contain the text" holds exactly where "contains the text"
+// does not, so an empty field meets it for every criterion.
 bool MatchText(int mode, std::string_view field, std::string_view criterion, TextFold fold);
 
 }  // namespace quavora

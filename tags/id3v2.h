@@ -13,7 +13,7 @@ namespace quavora {
 
 // The most bytes of one frame that are ever read; larger frames are passed over by position.
 inline constexpr std::size_t MaxFrameData = 500;
-inline constexpr int kFrameSlotCount = 16;
+inline constexpr int kFrameSlotCount = 17;
 
 // How a file's tag is read. kClassic is this program's own reading, with its known departures
 // from the ID3v2 standards; kStandard reads the tag as the standards write it (every text
@@ -39,6 +39,7 @@ enum FrameSlot : int {
   kSlotOriginalArtist,  // Artist when the artist slot gives nothing
   kSlotContentGroup,    // Title when the title slot gives nothing
   kSlotOriginalAlbum,   // Album when the album slot gives nothing
+  kSlotAlbumArtist,     // searched on the command line only; no field of TID3v2
 };
 
 using FrameData = std::array<char, MaxFrameData>;

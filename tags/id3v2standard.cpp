@@ -84,6 +84,7 @@ constexpr std::array<Counterpart, kFrameSlotCount> kVersion3Counterparts{{
     {"TOA", "TOPE"},
     {"TT1", "TIT1"},
     {"TOT", "TOAL"},
+    {"TP2", "TPE2"},
 }};
 
 // The fields of an ID3v1 tag: offset and length in its 128 bytes.
@@ -165,9 +166,30 @@ class TextSlots {
   std::array<bool, kFrameSlotCount> met_{};
 };
 
+// The comment of a tag is its first COMM frame with an empty description, else its first COMM
+// frame: taggers (iTunes' iTunNORM, for one) keep numbers in COMM frames of their own
+// descriptions, which come before the comment as often as after it.
+class CommentChoice {
+ public:
+  // Whether a COMM frame with or without a description takes the place of the one kept.
+  bool Takes(bool emptyDescription) {
+    if (kept_ && (keptEmptyDescription_ || !emptyDescription)) return false;
+    kept_ = true;
+    keptEmptyDescription_ = emptyDescription;
+    return true;
+  }
+
+ private:
+  bool kept_ = false;
+  bool keptEmptyDescription_ = false;
+};
+
+constexpr std::size_t kCommentLanguageEnd = 4;  // the encoding byte and the language
+
 // The data of one frame as its flags lay it out, read and kept: a text frame's values go to
-// `texts`, other frames' data, cut to MaxFrameData, to the stored frames.
-void KeepStandardFrame(TagBytes& bytes, TagInfo& info, TextSlots& texts,
+// `texts`, other frames' data, cut to MaxFrameData, to the stored frames, a COMM frame only
+// when `comment` takes it.
+void KeepStandardFrame(TagBytes& bytes, TagInfo& info, TextSlots& texts, CommentChoice& comment,
                        const unsigned char* header, std::int64_t dataStart, std::int64_t size) {
   const int slot = SlotOfHeader(header, info.Version);
   if (slot == 0) return;
@@ -202,6 +224,13 @@ void KeepStandardFrame(TagBytes& bytes, TagInfo& info, TextSlots& texts,
     const TextEnd end = info.Version == 4 ? TextEnd::kTerminated : TextEnd::kPadded;
     texts.Add(static_cast<FrameSlot>(slot), StandardTextValues(encoding, textBytes, end));
     return;
+  }
+  if (slot == kSlotComment) {
+    const std::string_view described =
+        length > kCommentLanguageEnd
+            ? std::string_view(data.data() + kCommentLanguageEnd, length - kCommentLanguageEnd)
+            : std::string_view();
+    if (!comment.Takes(DecodeStandardText(encoding, described).empty())) return;
   }
   data[0] = static_cast<char>(kStandardText | encoding);
   info.FrameTexts.StoreText(static_cast<FrameSlot>(slot),
@@ -253,6 +282,7 @@ bool PlainFrameSizes(TagBytes& bytes, std::int64_t position, std::int64_t tagEnd
 
 // The frames from offset 10 to `tagEnd`; a size that reaches beyond the tag ends the walk.
 void WalkStandardFrames(TagBytes& bytes, TagInfo& info, TextSlots& texts, std::int64_t tagEnd) {
+  CommentChoice comment;
   const bool v2 = info.Version == 2;
   const std::int64_t headerBytes = v2 ? 6 : 10;
   std::int64_t position = kTagHeaderBytes;
@@ -282,7 +312,7 @@ void WalkStandardFrames(TagBytes& bytes, TagInfo& info, TextSlots& texts, std::i
     const std::int64_t size = FrameSize(header, info.Version, plainSizes);
     const std::int64_t dataStart = position + headerBytes;
     if (size > tagEnd - dataStart) return;
-    KeepStandardFrame(bytes, info, texts, header, dataStart, size);
+    KeepStandardFrame(bytes, info, texts, comment, header, dataStart, size);
     position = dataStart + size;
   }
 }

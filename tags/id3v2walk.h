@@ -39,6 +39,7 @@ inline constexpr std::array<FrameIdRow, kFrameSlotCount> FrameIds{{
     {kSlotOriginalArtist, "TOPE", "TOA"},
     {kSlotContentGroup, "TIT1", "TT1"},
     {kSlotOriginalAlbum, "TOAL", "TOT"},
+    {kSlotAlbumArtist, "TPE2", "TP2"},
 }};
 
 // The bytes of one read, taken from the source through a window: the header and the frames

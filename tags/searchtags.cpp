@@ -58,8 +58,8 @@ std::string AsUtf8(std::string text, bool isUtf8) {
 
 }  // namespace
 
-TagValues SearchTags(ByteSource& file, TagReading reading, AudioStream stream) {
-  return LazyTagValues(file, reading, stream).TakeAll();
+TagValues SearchTags(ByteSource& file, TagReading reading, AudioStream stream, TagFields fields) {
+  return LazyTagValues(file, reading, stream).TakeAll(fields);
 }
 
 std::string FoldTagText(std::string_view text) {
@@ -96,6 +96,7 @@ LazyTagValues::LazyTagValues(ByteSource& file, TagReading reading, AudioStream s
 
 LazyTagValues::LazyTagValues(TagValues values) : values_(std::move(values)) {
   artistDone_ = albumDone_ = titleDone_ = trackDone_ = genreDone_ = yearDone_ = true;
+  albumArtistDone_ = composerDone_ = commentDone_ = true;
 }
 
 const std::string& LazyTagValues::artist() {
@@ -128,13 +129,33 @@ const std::string& LazyTagValues::year() {
   });
 }
 
-TagValues LazyTagValues::TakeAll() {
+const std::string& LazyTagValues::albumArtist() {
+  return Derive(values_.albumArtist, albumArtistDone_, [&] { return Folded(kSlotAlbumArtist); });
+}
+const std::string& LazyTagValues::composer() {
+  return Derive(values_.composer, composerDone_, [&] { return Folded(kSlotComposer); });
+}
+const std::string& LazyTagValues::comment() {
+  return Derive(values_.comment, commentDone_, [&] {
+    if (!walked_) return std::string();
+    bool utf8 = false;
+    std::string text = DescribedText(info_.FrameTexts[kSlotComment], true, &utf8);
+    return AsUtf8(std::move(text), utf8);
+  });
+}
+
+TagValues LazyTagValues::TakeAll(TagFields fields) {
   artist();
   album();
   title();
   track();
   genre();
   year();
+  if (fields == TagFields::kAll) {
+    albumArtist();
+    composer();
+    comment();
+  }
   return std::move(values_);
 }
 
@@ -142,6 +163,13 @@ std::string LazyTagValues::Folded(FrameSlot slot, FrameSlot fallback) const {
   if (!walked_) return {};
   bool utf8 = false;
   std::string text = FrameTextOr(info_.FrameTexts[slot], info_.FrameTexts[fallback], &utf8);
+  return AsUtf8(std::move(text), utf8);
+}
+
+std::string LazyTagValues::Folded(FrameSlot slot) const {
+  if (!walked_) return {};
+  bool utf8 = false;
+  std::string text = FrameText(info_.FrameTexts[slot], &utf8);
   return AsUtf8(std::move(text), utf8);
 }
 

@@ -22,6 +22,10 @@ struct TagValues {
   std::string track{kNoTrack};
   std::string genre;
   std::string year;
+  // Values that no result line shows: searched and printed (--json) on the command line only.
+  std::string albumArtist;
+  std::string composer;
+  std::string comment;
   // The properties of the file's audio stream, when it was read (only a play-time or bitrate
   // criterion, or an output that shows them, reads it).
   std::optional<AudioProperties> audio;
@@ -30,10 +34,14 @@ struct TagValues {
 // Whether a reading of a file's values reads its audio stream too.
 enum class AudioStream : bool { kSkipped, kRead };
 
+// Which values a read gives: the six of the album/track lines, or every value.
+enum class TagFields : bool { kLines, kAll };
+
 // Reads the file's ID3v2 tag; a file that cannot be read gives the values of a file without one,
 // and so does a file whose source gives up reading on the way (after a search's stop).
 TagValues SearchTags(ByteSource& file, TagReading reading = TagReading::kClassic,
-                     AudioStream stream = AudioStream::kSkipped);
+                     AudioStream stream = AudioStream::kSkipped,
+                     TagFields fields = TagFields::kLines);
 
 // Latin-1 tag text to UTF-8: bytes 0-160 unchanged, the twenty letters of FoldLetters to their
 // UTF-8 form, every other byte from 161 to 255 to "?".
@@ -58,14 +66,20 @@ class LazyTagValues {
   const std::string& track();
   const std::string& genre();
   const std::string& year();
+  const std::string& albumArtist();
+  const std::string& composer();
+  // In the program's own reading the text of the last COMM frame; in the standard reading that
+  // of the first COMM frame with an empty description, else of the first COMM frame.
+  const std::string& comment();
   // The audio stream's properties, when they were read.
   const std::optional<AudioProperties>& audio() const { return values_.audio; }
 
-  // All six values; the view is spent afterwards.
-  TagValues TakeAll();
+  // The six values of the lines, or every value; the view is spent afterwards.
+  TagValues TakeAll(TagFields fields = TagFields::kLines);
 
  private:
   std::string Folded(FrameSlot slot, FrameSlot fallback) const;
+  std::string Folded(FrameSlot slot) const;
 
   template <class Make>
   static const std::string& Derive(std::string& value, bool& done, Make make) {
@@ -81,6 +95,7 @@ class LazyTagValues {
   TagValues values_;
   bool artistDone_ = false, albumDone_ = false, titleDone_ = false;
   bool trackDone_ = false, genreDone_ = false, yearDone_ = false;
+  bool albumArtistDone_ = false, composerDone_ = false, commentDone_ = false;
 };
 
 }  // namespace quavora

@@ -132,9 +132,14 @@ void MergeValues(std::vector<std::string>& into, std::vector<std::string> values
 
 std::string JoinValues(const std::vector<std::string>& values, std::size_t limit) {
   std::string text;
+  bool first = true;
   for (std::size_t k = 0; k < values.size() && text.size() <= limit; ++k) {
-    if (k > 0) text += kValueJoin;
+    // An empty value (the terminator that a tagger writes after the last value of a 2.4
+    // frame) adds no separator of its own.
+    if (values[k].empty()) continue;
+    if (!first) text += kValueJoin;
     text += values[k];
+    first = false;
   }
   if (text.size() > limit) {
     std::size_t cut = limit;

@@ -47,7 +47,7 @@ std::vector<std::string> StandardTextValues(std::uint8_t encoding, std::string_v
 // there already.
 void MergeValues(std::vector<std::string>& into, std::vector<std::string> values);
 
-// The values joined by " / ", cut to at most `limit` bytes where a character begins.
+// The non-empty values joined by " / ", cut to at most `limit` bytes where a character begins.
 std::string JoinValues(const std::vector<std::string>& values, std::size_t limit);
 
 // What follows the terminated description at the start of `bytes` (a zero byte, or an aligned

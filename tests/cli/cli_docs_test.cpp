@@ -81,6 +81,12 @@ TEST(CliDocs, BashCompletesOptionsComparisonsAndDirectories) {
   EXPECT_EQ(complete("quavora-search --name-m"), "--name-mode\n");
   EXPECT_EQ(complete("quavora-search --size-mode b"), "bigger\nbefore\nbetween\n");
   EXPECT_EQ(complete("quavora-search --title-mode ends"), "ends\nends-word\n");
+  // Each criterion completes the comparisons it takes.
+  EXPECT_EQ(complete("quavora-search --artist-mode e"), "equal\nends\nends-word\nempty\n");
+  EXPECT_EQ(complete("quavora-search --name-mode e"), "equal\nends\nends-word\n");
+  EXPECT_EQ(complete("quavora-search --composer-mode not"), "not-contains\n");
+  EXPECT_EQ(complete("quavora-search --year-mode e"), "equal\nempty\n");
+  EXPECT_EQ(complete("quavora-search --size-mode e"), "equal\n");
   EXPECT_EQ(complete("quavora-search --artist ''"), "\n");
   EXPECT_EQ(complete("quavora-search " + tree.Str("music/")), tree.Str("music/jazz") + "\n");
   std::string all;

@@ -262,7 +262,9 @@ TEST_F(CliOutput, JsonOfATagSearchHoldsEveryMemberInResultLineOrder) {
                                                          {"TIT2", "So What"},
                                                          {"TRCK", "1/5"},
                                                          {"TCON", "Jazz"},
-                                                         {"TYER", "1959"}}) +
+                                                         {"TYER", "1959"},
+                                                         {"TPE2", "Miles Davis"},
+                                                         {"TCOM", "Miles Davis"}}) +
                                                      testing::Frames({3, 3, 9, 0, false, 1}, 100));
   // No track number, no year, no audio; the title then shows in no line, but the tag holds it.
   const auto untitled = tree_.WriteBytes(
@@ -292,7 +294,10 @@ TEST_F(CliOutput, JsonOfATagSearchHoldsEveryMemberInResultLineOrder) {
                                   {"date", S("2021-11-03T21:00:05+02:30")},
                                   {"length", N("2.606")},
                                   {"bitrate", N("128")},
-                                  {"sample_rate", N("44100")}},
+                                  {"sample_rate", N("44100")},
+                                  {"album_artist", S("Miles Davis")},
+                                  {"composer", S("Miles Davis")},
+                                  {"comment", S("")}},
                                  {{"path", S(full("Music/Jazz/Untitled.mp3"))},
                                   {"name", S("Untitled.mp3")},
                                   {"artist", S("Miles Davis")},
@@ -305,17 +310,27 @@ TEST_F(CliOutput, JsonOfATagSearchHoldsEveryMemberInResultLineOrder) {
                                   {"date", S("2000-01-01T02:29:59+02:30")},
                                   {"length", kNull},
                                   {"bitrate", kNull},
-                                  {"sample_rate", kNull}}}));
+                                  {"sample_rate", kNull},
+                                  {"album_artist", S("")},
+                                  {"composer", S("")},
+                                  {"comment", S("")}}}));
   // West of Greenwich the offset is negative.
   const ProgramRun west = Run({"--json", "--title", "so", "Music"}, "ABC+05");
   const std::vector<Object> one = ReadJsonLines(west.out);
   ASSERT_EQ(one.size(), 1u);
-  ASSERT_EQ(one[0].size(), 13u);
+  ASSERT_EQ(one[0].size(), 16u);
   EXPECT_EQ(one[0][9], (std::pair<std::string, Member>{"date", S("2021-11-03T13:30:05-05:00")}));
 }
 
 TEST_F(CliOutput, JsonOfAFileSearchReadsTheTagsAndWritesAnOddPathAsLatin1) {
-  tree_.WriteBytes("Music/caf\xE9.mp3", Id3v23({{"TPE1", "Bj\xF6rk"}, {"TYER", "1997"}}));
+  tree_.WriteBytes("Music/caf\xE9.mp3",
+                   testing::TagBuilder(3)
+                           .Frame("TPE1", testing::Latin1Data("Bj\xF6rk"))
+                           .Frame("TYER", testing::Latin1Data("1997"))
+                           .Frame("TPE2", testing::Latin1Data("Bj\xF6rk"))
+                           .Frame("COMM", testing::DescribedData(0, "eng", "", "Caf\xE9 \"live\""))
+                           .Bytes() +
+                       std::string(32, '\xEE'));
   tree_.WriteSized("Music/b.mp3", 10);
   const ProgramRun r = Run({"--json", "--size", "1", "--size-mode", "smaller", tree_.Str("Music")});
   EXPECT_EQ(r.exitCode, 0);
@@ -329,6 +344,11 @@ TEST_F(CliOutput, JsonOfAFileSearchReadsTheTagsAndWritesAnOddPathAsLatin1) {
   EXPECT_EQ(objects[1][2].second, S("caf\xC3\xA9.mp3"));
   EXPECT_EQ(objects[1][3], (std::pair<std::string, Member>{"artist", S("Bj\xC3\xB6rk")}));
   EXPECT_EQ(objects[1][8], (std::pair<std::string, Member>{"year", N("1997")}));
+  // The values that no line shows, read for the JSON lines alone.
+  ASSERT_EQ(objects[1].size(), 14u);
+  EXPECT_EQ(objects[1][11], (std::pair<std::string, Member>{"album_artist", S("Bj\xC3\xB6rk")}));
+  EXPECT_EQ(objects[1][12], (std::pair<std::string, Member>{"composer", S("")}));
+  EXPECT_EQ(objects[1][13], (std::pair<std::string, Member>{"comment", S("Caf\xC3\xA9 \"live\"")}));
 }
 
 TEST_F(CliOutput, JsonAndPrint0RefuseOtherOutputs) {

@@ -56,7 +56,8 @@ TEST(JsonLine, DateTimesCarryTheirOffset) {
 TEST(JsonLine, MembersInOrderNumbersOrNull) {
   JsonHit hit;
   hit.path = "/music/Jazz/So What.mp3";
-  hit.tags = TagValues{"Miles Davis", "Kind of Blue", "So What", "1", "Jazz", "1959", std::nullopt};
+  hit.tags = TagValues{"Miles Davis", "Kind of Blue",        "So What",     "1",         "Jazz",
+                       "1959",        "Miles Davis Quintet", "Miles Davis", "Take \"1\"", std::nullopt};
   hit.tags.audio = AudioProperties{true, 562.4605, 256, 44100};
   hit.size = 8892000;
   hit.date = LocalDateTime{{2021, 11, 3}, 18, 30, 0, 60};
@@ -64,7 +65,8 @@ TEST(JsonLine, MembersInOrderNumbersOrNull) {
             R"({"path":"/music/Jazz/So What.mp3","name":"So What.mp3","artist":"Miles Davis",)"
             R"("album":"Kind of Blue","title":"So What","genre":"Jazz","track":1,"year":1959,)"
             R"("size":8892000,"date":"2021-11-03T18:30:00+01:00","length":562.461,)"
-            R"("bitrate":256,"sample_rate":44100})");
+            R"("bitrate":256,"sample_rate":44100,"album_artist":"Miles Davis Quintet",)"
+            R"("composer":"Miles Davis","comment":"Take \"1\""})");
 
   JsonHit bare;
   bare.path = "C:\\Music\\caf\xC3\xA9.mp3";
@@ -72,11 +74,12 @@ TEST(JsonLine, MembersInOrderNumbersOrNull) {
   EXPECT_EQ(JsonLine(bare, PathStyle::Windows),
             R"({"path":"C:\\Music\\café.mp3","name":"café.mp3","artist":"","album":"",)"
             R"("title":"","genre":"","track":null,"year":null,"size":null,"date":null,)"
-            R"("length":null,"bitrate":null,"sample_rate":null})");
+            R"("length":null,"bitrate":null,"sample_rate":null,)"
+            R"("album_artist":"","composer":"","comment":""})");
   // A stream that was read but holds no valid frame is unknown as well.
   bare.tags.audio = AudioProperties{};
   EXPECT_NE(JsonLine(bare, PathStyle::Windows)
-                .find(R"("length":null,"bitrate":null,"sample_rate":null})"),
+                .find(R"("length":null,"bitrate":null,"sample_rate":null,)"),
             std::string::npos);
 }
 

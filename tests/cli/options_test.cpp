@@ -28,6 +28,12 @@ TEST(ModeWords, NumbersShortWordsAndWindowTextsGiveTheirModes) {
       {"ends", true, kTextEndsWith},
       {"6", true, kTextEndsWithWord},
       {"ends with the word", true, kTextEndsWithWord},
+      {"empty", true, kTextEmpty},
+      {"7", true, kTextEmpty},
+      {"is empty", true, kTextEmpty},
+      {"not-contains", true, kTextNotContains},
+      {"8", true, kTextNotContains},
+      {"Does Not Contain The Text", true, kTextNotContains},
       {"equal to", false, kRangeEqual},
       {"after", false, kRangeAbove},
       {"bigger than", false, kRangeAbove},
@@ -47,12 +53,105 @@ TEST(ModeWords, NumbersShortWordsAndWindowTextsGiveTheirModes) {
 }
 
 TEST(ModeWords, OthersAreRefused) {
-  for (const char* word : {"7", "-1", "", "contain", "between ", "10"}) {
+  for (const char* word : {"9", "-1", "", "contain", "between ", "10", "not contains"}) {
     SCOPED_TRACE(word);
     EXPECT_FALSE(ParseTextMode(word).has_value());
   }
+  // "Is empty" is the release year's alone among the ranges (--year-mode below).
   EXPECT_FALSE(ParseRangeMode("4").has_value());
+  EXPECT_FALSE(ParseRangeMode("empty").has_value());
   EXPECT_FALSE(ParseRangeMode("contains").has_value());
+}
+
+// Each criterion takes the comparisons of its list in the window: the file name no "is empty",
+// the release year "is empty" beside the four of the ranges.
+TEST(ModeWords, EachCriterionTakesTheComparisonsOfItsList) {
+  struct Row {
+    std::vector<std::string> args;
+    const char* problem;  // empty: taken
+  };
+  const Row rows[] = {
+      {{"--artist-mode", "empty"}, ""},
+      {{"--album-mode", "7"}, ""},
+      {{"--title-mode", "is empty"}, ""},
+      {{"--composer-mode", "not-contains", "--composer", "x"}, ""},
+      {{"--name-mode", "not-contains", "--name", "live"}, ""},
+      {{"--name-mode", "8", "--name", "live"}, ""},
+      {{"--year-mode", "empty"}, ""},
+      {{"--year-mode", "4"}, ""},
+      {{"--name-mode", "empty"},
+       "no comparison 'empty' for --name-mode (use equal, contains, contains-word, starts, "
+       "starts-word, ends, ends-word, not-contains or 0 to 6 or 8)"},
+      {{"--name-mode", "7"}, "no comparison '7' for --name-mode"},
+      {{"--size-mode", "empty"},
+       "no comparison 'empty' for --size-mode (use equal, after, bigger, less, before, smaller, "
+       "more, between or 0 to 3)"},
+      {{"--date-mode", "is empty"}, "no comparison 'is empty' for --date-mode"},
+      {{"--days-mode", "4"}, "no comparison '4' for --days-mode"},
+      {{"--year-mode", "5"},
+       "unknown comparison '5' for --year-mode (use equal, after, bigger, less, before, smaller, "
+       "more, between, empty or 0 to 4)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.args[0] + " " + row.args[1]);
+    const Command c = ParseArguments(row.args);
+    if (*row.problem == '\0') {
+      EXPECT_EQ(c.kind, CommandKind::Search) << c.problem;
+    } else {
+      EXPECT_EQ(c.kind, CommandKind::UsageError);
+      EXPECT_EQ(c.problem.rfind(row.problem, 0), 0u) << c.problem;
+    }
+  }
+  EXPECT_EQ(ParseArguments({"--name-mode", "8", "--name", "x"}).request.file.name.mode,
+            kTextNotContains);
+  EXPECT_EQ(ParseArguments({"--year-mode", "empty"}).request.tags.year.mode, kRangeEmpty);
+  EXPECT_TRUE(ParseArguments({"--artist-mode", "empty"}).request.tags.artist.on);
+}
+
+// The fields that the window does not show, and --any, are tag criteria.
+TEST(ParseArguments, AlbumArtistComposerCommentAndAnyAreTagCriteria) {
+  const Command c =
+      ParseArguments({"--album-artist", "Various", "--composer", "Bach", "--composer-mode",
+                      "ends-word", "--comment=live", "--comment-mode", "not-contains", "--any",
+                      "Queen", "--any-mode", "equal"});
+  ASSERT_EQ(c.kind, CommandKind::Search) << c.problem;
+  EXPECT_EQ(c.request.group, SearchGroup::Tags);
+  const TagCriteriaInput& t = c.request.tags;
+  EXPECT_TRUE(t.albumArtist.on);
+  EXPECT_EQ(t.albumArtist.text, "Various");
+  EXPECT_EQ(t.albumArtist.mode, kTextContains);
+  EXPECT_EQ(t.composer.text, "Bach");
+  EXPECT_EQ(t.composer.mode, kTextEndsWithWord);
+  EXPECT_EQ(t.comment.text, "live");
+  EXPECT_EQ(t.comment.mode, kTextNotContains);
+  EXPECT_EQ(t.any.text, "Queen");
+  EXPECT_EQ(t.any.mode, kTextEqual);
+  EXPECT_FALSE(t.artist.on);
+  EXPECT_EQ(c.request.hitTagFields, TagFields::kLines);
+  EXPECT_EQ(ParseArguments({"--json"}).request.hitTagFields, TagFields::kAll);
+
+  const Command mixed = ParseArguments({"--composer", "Bach", "--size", "1"});
+  EXPECT_EQ(mixed.kind, CommandKind::UsageError);
+  EXPECT_NE(mixed.problem.find("both groups"), std::string::npos);
+}
+
+// --combine lets the two groups meet; it searches by both whichever is given.
+TEST(ParseArguments, CombineMixesTheGroups) {
+  const Command c = ParseArguments({"--name", "live", "--artist", "Abba", "--combine"});
+  ASSERT_EQ(c.kind, CommandKind::Search) << c.problem;
+  EXPECT_TRUE(c.request.options.combineGroups);
+  EXPECT_TRUE(c.request.SearchesFileData());
+  EXPECT_TRUE(c.request.SearchesTags());
+  EXPECT_EQ(c.request.file.name.text, "live");
+  EXPECT_EQ(c.request.tags.artist.text, "Abba");
+
+  const Command alone = ParseArguments({"--combine", "--size", "1"});
+  ASSERT_EQ(alone.kind, CommandKind::Search) << alone.problem;
+  EXPECT_TRUE(alone.request.SearchesTags());
+  EXPECT_FALSE(ParseArguments({"--size", "1"}).request.SearchesTags());
+  // The file date and the days share their bounds, also with --combine.
+  EXPECT_EQ(ParseArguments({"--combine", "--date", "1.1.2020", "--days", "3"}).kind,
+            CommandKind::UsageError);
 }
 
 TEST(ParseArguments, NoArgumentsIsAFileSearchWithTheWindowDefaults) {
@@ -196,30 +295,32 @@ TEST(ParseArguments, ProblemsAreUsageErrors) {
 TEST(ParseArguments, TextsMadeFromTheTableAndTheLimits) {
   EXPECT_EQ(ParseArguments({"--artist-mode", "x"}).problem,
             "unknown comparison 'x' for --artist-mode (use equal, contains, contains-word, starts, "
-            "starts-word, ends, ends-word or 0 to 6)");
+            "starts-word, ends, ends-word, empty, not-contains or 0 to 8)");
   EXPECT_EQ(ParseArguments({"--size-mode", "huge"}).problem,
             "unknown comparison 'huge' for --size-mode (use equal, after, bigger, less, before, "
             "smaller, more, between or 0 to 3)");
   EXPECT_EQ(ParseArguments({"--year", "1970", "--days", "3"}).problem,
             "criteria of both groups given; use either file criteria (--name, --date, --days, "
             "--size) or tag criteria (--artist, --album, --title, --genre, --year, --length, "
-            "--bitrate)");
+            "--bitrate, --album-artist, --composer, --comment, --any), or --combine for both");
   EXPECT_EQ(ParseArguments({"--max-hits", "x"}).problem,
             "--max-hits needs a number of files from 0 (no limit) to 2147483646, not 'x'");
   EXPECT_EQ(CriteriaNotes(),
             "A criterion is on when any of its options is given. The second value is read for "
-            "between. Criteria of the two groups cannot be mixed, nor the file date with the "
-            "days.\nText comparisons M: equal (0), contains (1, the default), contains-word (2), "
-            "starts (3), starts-word (4), ends (5), ends-word (6), or the window's texts "
-            "(\"contains the word\").\nRange comparisons M: equal (0), after / bigger / less (1, "
-            "the default), before / smaller / more (2), between (3), or the window's texts "
-            "(\"bigger than\", \"more than\").\nPlay time comparisons M: equal (0), longer (1, "
-            "the default), shorter (2), between (3), or the window's texts (\"longer than\"). A "
-            "play time T stands for the time it names at the precision it is given in: 4 is 4:00 "
-            "to 4:59.999, 3:30 is 3:30 to 3:30.999; longer holds from its end on, shorter below "
-            "its start, between from the first one's start to the second one's end. A file whose "
-            "audio stream cannot be read meets no play-time or bitrate criterion.\nBitrate "
-            "comparisons M: equal (0), more (1, the default), less (2), between (3).");
+            "between, no value for empty. Criteria of the two groups are mixed only with "
+            "--combine; the file date and the days never.\nText comparisons M: equal (0), "
+            "contains (1, the default), contains-word (2), starts (3), starts-word (4), ends (5), "
+            "ends-word (6), empty (7, not for the file name), not-contains (8), or the window's "
+            "texts (\"contains the word\").\nRange comparisons M: equal (0), after / bigger / "
+            "less (1, the default), before / smaller / more (2), between (3), empty (4, the "
+            "release year only), or the window's texts (\"bigger than\", \"more than\").\nPlay "
+            "time comparisons M: equal (0), longer (1, the default), shorter (2), between (3), or "
+            "the window's texts (\"longer than\"). A play time T stands for the time it names at "
+            "the precision it is given in: 4 is 4:00 to 4:59.999, 3:30 is 3:30 to 3:30.999; "
+            "longer holds from its end on, shorter below its start, between from the first one's "
+            "start to the second one's end. A file whose audio stream cannot be read meets no "
+            "play-time or bitrate criterion.\nBitrate comparisons M: equal (0), more (1, the "
+            "default), less (2), between (3).");
   std::vector<std::string> limits;
   for (const OptionDef& def : OptionTable()) {
     if (def.longName.starts_with("max-")) limits.push_back(def.help);

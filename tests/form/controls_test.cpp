@@ -125,7 +125,8 @@ TEST(MainWindowMenus, ItemsChecksAndSeparators) {
     EXPECT_EQ(item.checkable, item.menu == "mOptions" && !item.separator) << item.name;
   }
   EXPECT_EQ(names, (V{"mFileExit", "mOptionsTitleOR", "mOptionsCase", "mOptionsFoldAll",
-                      "mOptionsCreationDate", "MenuItem1-", "mOptionsFileInfo", "mOptionsFullPath",
+                      "mOptionsCreationDate", "mOptionsCombine", "MenuItem1-", "mOptionsFileInfo",
+                      "mOptionsFullPath",
                       "MenuItem2-", "mOptionsExcludeMain", "mOptionsExcludePers", "MenuItem3-",
                       "mOptionsStandardTags", "MenuItem4-", "mOptionsNoLimits", "mHelpHelp",
                       "mHelpAbout"}));

@@ -114,6 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{"mOptionsExcludeMain", &SearchOptions::excludeMainGenres},
                       OptionCase{"mOptionsExcludePers", &SearchOptions::excludePersonalGenres},
                       OptionCase{"mOptionsStandardTags", &SearchOptions::standardTags},
+                      OptionCase{"mOptionsCombine", &SearchOptions::combineGroups},
                       OptionCase{"cbSubDirs", &SearchOptions::includeSubdirs}),
     [](const ::testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.item); });
 

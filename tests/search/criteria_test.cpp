@@ -318,6 +318,78 @@ TEST(TagCriteria, AnEarlierProblemHidesAConversionFailure) {
   ExpectInvalid(ValidateTagCriteria(input), "No track title specified!");
 }
 
+// What a matcher needs of a criterion, written out: on, comparison, and text or bounds.
+std::string Described(const TextCriterion& c) {
+  return (c.on ? "on " : "off ") + std::to_string(c.mode) + " '" + c.text + "'";
+}
+std::string Described(const RangeCriterion& c) {
+  return (c.on ? "on " : "off ") + std::to_string(c.mode) + " " + std::to_string(c.low) + ".." +
+         std::to_string(c.high);
+}
+
+// At "is empty" a criterion's edit is not read: no message for an empty one, no conversion of a
+// year text, and nothing of the text in the criterion. "Does not contain the text" needs a text.
+TEST(TagCriteria, IsEmptyReadsNoTextAndNotContainsNeedsOne) {
+  TagCriteriaInput input;
+  input.artist = {true, kTextEmpty, ""};
+  input.album = {true, kTextEmpty, "ignored"};
+  input.title = {true, kTextEmpty, ""};
+  input.year = Range(kRangeEmpty, "", "abc");
+  input.albumArtist = {true, kTextEmpty, ""};
+  input.composer = {true, kTextEmpty, ""};
+  input.comment = {true, kTextEmpty, ""};
+  input.any = {true, kTextEmpty, ""};
+  auto result = ValidateTagCriteria(input);
+  ASSERT_EQ(result.status, ValidationStatus::Valid) << result.message;
+  EXPECT_EQ(Described(result.criteria.artist), "on 7 ''");
+  EXPECT_EQ(Described(result.criteria.album), "on 7 ''");
+  EXPECT_EQ(Described(result.criteria.year), "on 4 0..0");
+  EXPECT_EQ(Described(result.criteria.any), "on 7 ''");
+
+  input.year = Range(kRangeEmpty, "19x0");
+  EXPECT_EQ(ValidateTagCriteria(input).status, ValidationStatus::Valid);
+
+  input.artist = {true, kTextNotContains, ""};
+  ExpectInvalid(ValidateTagCriteria(input), "No artist name specified!");
+  input.artist.text = "feat.";
+  result = ValidateTagCriteria(input);
+  ASSERT_EQ(result.status, ValidationStatus::Valid);
+  EXPECT_EQ(Described(result.criteria.artist), "on 8 'feat.'");
+
+  FileCriteriaInput file;
+  file.name = {true, kTextNotContains, ""};
+  ExpectInvalid(Validate(file), "No file name specified!");
+  file.name.text = "live";
+  EXPECT_EQ(Described(Validate(file).criteria.fileName), "on 8 'live'");
+}
+
+// The criteria that the window does not show come after the year, each with its message, in
+// this order.
+TEST(TagCriteria, AlbumArtistComposerCommentAndAnyAfterTheYear) {
+  TagCriteriaInput input;
+  input.year = Range(kRangeEqual, "");
+  input.albumArtist = {true, kTextContains, ""};
+  input.composer = {true, kTextContains, ""};
+  input.comment = {true, kTextContains, ""};
+  input.any = {true, kTextContains, ""};
+  ExpectInvalid(ValidateTagCriteria(input), "No album year specified!");
+  input.year.on = false;
+  ExpectInvalid(ValidateTagCriteria(input), "No album artist specified!");
+  input.albumArtist.text = "Various";
+  ExpectInvalid(ValidateTagCriteria(input), "No composer specified!");
+  input.composer.text = "Bach";
+  ExpectInvalid(ValidateTagCriteria(input), "No comment specified!");
+  input.comment.text = "live";
+  ExpectInvalid(ValidateTagCriteria(input), "No text specified for any tag field!");
+  input.any = {true, kTextStartsWithWord, "The"};
+  const auto result = ValidateTagCriteria(input);
+  ASSERT_EQ(result.status, ValidationStatus::Valid);
+  EXPECT_EQ(Described(result.criteria.albumArtist), "on 1 'Various'");
+  EXPECT_EQ(Described(result.criteria.composer), "on 1 'Bach'");
+  EXPECT_EQ(Described(result.criteria.comment), "on 1 'live'");
+  EXPECT_EQ(Described(result.criteria.any), "on 4 'The'");
+}
+
 TEST(FileCriteria, CarryTheirCheckStateComparisonAndValues) {
   struct Row {
     const char* name;

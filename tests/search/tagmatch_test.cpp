@@ -13,6 +13,7 @@
 namespace quavora {
 namespace {
 
+using testing::DescribedData;
 using testing::Latin1Data;
 using testing::LazyFileTags;
 using testing::TagBuilder;
@@ -24,19 +25,22 @@ struct NamedFile {
 };
 
 // The search values of a small collection of files, one per kind of tag (artist, album, title,
-// track, genre, year); the test at the end shows that real tags give exactly these.
+// track, genre, year, album artist, composer, comment); the test at the end shows that real tags
+// give exactly these.
 const NamedFile kFiles[] = {
     {"opera",
-     {"Queen", "A Night at the Opera", "Love of My Life", "9", "Rock", "1975",
-      AudioProperties{true, 219.0, 128, 44100}}},
+     {"Queen", "A Night at the Opera", "Love of My Life", "9", "Rock", "1975", "Queen",
+      "Freddie Mercury", "Remastered 2011", AudioProperties{true, 219.0, 128, 44100}}},
     {"notrack",
      {"Queen", "Innuendo", "The Show Must Go On", "0",
       "R\xC3\x96"
       "CK",
-      "1991", AudioProperties{true, 272.5, 320, 48000}}},
-    {"noyear", {"Abba", "Arrival", "Dancing Queen", "2", "Pop", "", AudioProperties{}}},
-    {"wordyear", {"Abba", "", "", "0", "", "nineteen", std::nullopt}},
-    {"untagged", {"", "", "", "0", "", "", AudioProperties{true, 59.9, 96, 22050}}},
+      "1991", "", "Queen", "", AudioProperties{true, 272.5, 320, 48000}}},
+    {"noyear",
+     {"Abba", "Arrival", "Dancing Queen", "2", "Pop", "", "ABBA", "Andersson, Ulvaeus", "Gold",
+      AudioProperties{}}},
+    {"wordyear", {"Abba", "", "", "0", "", "nineteen", "", "", "", std::nullopt}},
+    {"untagged", {"", "", "", "0", "", "", "", "", "", AudioProperties{true, 59.9, 96, 22050}}},
 };
 
 // The names of the files that are hits, in the order above.
@@ -82,6 +86,22 @@ struct On : TagCriteria {
   }
   On& Bitrate(int mode, std::int32_t low, std::int32_t high = 0) {
     bitrate = {true, mode, low, high};
+    return *this;
+  }
+  On& AlbumArtist(int mode, std::string text) {
+    albumArtist = Text(mode, std::move(text));
+    return *this;
+  }
+  On& Composer(int mode, std::string text) {
+    composer = Text(mode, std::move(text));
+    return *this;
+  }
+  On& Comment(int mode, std::string text) {
+    comment = Text(mode, std::move(text));
+    return *this;
+  }
+  On& Any(int mode, std::string text) {
+    any = Text(mode, std::move(text));
     return *this;
   }
 };
@@ -236,20 +256,90 @@ TEST(MatchTagCriteria, PlayTimeAndBitrateAreComparedWithTheStream) {
   EXPECT_TRUE(NeedsAudioStream(On().Bitrate(kRangeAbove, 128)));
 }
 
+// "Is empty" holds for a value the tag lacks, a file without a tag lacking every value, and a
+// file without a track number its track title; "does not contain the text" holds exactly where
+// "contains the text" does not.
+TEST(MatchTagCriteria, IsEmptyAndDoesNotContain) {
+  const Row rows[] = {
+      {"artist is empty", On().Artist(kTextEmpty, ""), true, false, "untagged"},
+      {"album is empty", On().Album(kTextEmpty, "ignored"), true, false, "wordyear untagged"},
+      {"track title is empty: no title, or no track number", On().Title(kTextEmpty, ""), true,
+       false, "notrack wordyear untagged"},
+      {"track title is empty with title and", On().Title(kTextEmpty, ""), false, false,
+       "notrack wordyear untagged"},
+      {"year is empty: a word is not empty", On().Years(kRangeEmpty, 0), true, false,
+       "noyear untagged"},
+      {"artist contains 'queen' ignoring case", On().Artist(kTextContains, "queen"), true, true,
+       "opera notrack"},
+      {"artist does not contain 'queen' ignoring case: the other three",
+       On().Artist(kTextNotContains, "queen"), true, true, "noyear wordyear untagged"},
+      {"artist does not contain 'queen' with case kept: all five",
+       On().Artist(kTextNotContains, "queen"), true, false,
+       "opera notrack noyear wordyear untagged"},
+      {"track title does not contain 'Show': a file without a track number has no title",
+       On().Title(kTextNotContains, "Show"), true, false, "opera notrack noyear wordyear untagged"},
+      {"title or: album is empty or the track title contains 'Queen'",
+       On().Album(kTextEmpty, "").Title(kTextContains, "Queen"), true, false,
+       "noyear wordyear untagged"},
+      {"title and: album does not contain 'Opera' and the track title is empty",
+       On().Album(kTextNotContains, "Opera").Title(kTextEmpty, ""), false, false,
+       "notrack wordyear untagged"},
+      {"artist is empty and year is empty", On().Artist(kTextEmpty, "").Years(kRangeEmpty, 0), true,
+       false, "untagged"},
+  };
+  for (const Row& row : rows) ExpectHits(row);
+}
+
+TEST(MatchTagCriteria, AlbumArtistComposerCommentAndAny) {
+  const Row rows[] = {
+      {"album artist equal to 'abba' ignoring case", On().AlbumArtist(kTextEqual, "abba"), true,
+       true, "noyear"},
+      {"album artist is empty", On().AlbumArtist(kTextEmpty, ""), true, false,
+       "notrack wordyear untagged"},
+      {"composer is empty", On().Composer(kTextEmpty, ""), true, false, "wordyear untagged"},
+      {"composer has the word 'Andersson,'", On().Composer(kTextContainsWord, "Andersson"), true,
+       false, "noyear"},
+      {"comment contains 'gold' ignoring case", On().Comment(kTextContains, "gold"), true, true,
+       "noyear"},
+      {"comment does not contain 'remastered' ignoring case",
+       On().Comment(kTextNotContains, "remastered"), true, true,
+       "notrack noyear wordyear untagged"},
+      {"any contains 'queen': artist, artist, track title", On().Any(kTextContains, "queen"), true,
+       true, "opera notrack noyear"},
+      {"any contains 'Mercury': the composer", On().Any(kTextContains, "Mercury"), true, false,
+       "opera"},
+      {"any contains 'Show': no track number, no track title", On().Any(kTextContains, "Show"),
+       true, false, ""},
+      {"any is empty: one of the five lacks its value", On().Any(kTextEmpty, ""), true, false,
+       "notrack wordyear untagged"},
+      {"any does not contain 'Queen': one of the five lacks it",
+       On().Any(kTextNotContains, "Queen"), true, false, "opera notrack noyear wordyear untagged"},
+      {"any does not look at the comment or the genre", On().Any(kTextContains, "Gold"), true,
+       false, ""},
+      {"the year first: after 1980 and composer 'Queen'",
+       On().Years(kRangeAbove, 1980).Composer(kTextEqual, "Queen"), true, false, "notrack"},
+  };
+  for (const Row& row : rows) ExpectHits(row);
+}
+
 // The tags that give the values above, read from real files.
 class TaggedFiles : public ::testing::Test {
  protected:
   TaggedFiles() {
     const std::string audio(32, '\xEE');
-    paths_[0] = Write("opera.mp3", TagBuilder(3)
-                                           .Frame("TPE1", Latin1Data("Queen"))
-                                           .Frame("TALB", Latin1Data("A Night at the Opera"))
-                                           .Frame("TIT2", Latin1Data("Love of My Life"))
-                                           .Frame("TRCK", Latin1Data("9/12"))
-                                           .Frame("TCON", Latin1Data("(17)"))
-                                           .Frame("TYER", Latin1Data("1975"))
-                                           .Bytes() +
-                                       audio);
+    paths_[0] =
+        Write("opera.mp3", TagBuilder(3)
+                                   .Frame("TPE1", Latin1Data("Queen"))
+                                   .Frame("TALB", Latin1Data("A Night at the Opera"))
+                                   .Frame("TIT2", Latin1Data("Love of My Life"))
+                                   .Frame("TRCK", Latin1Data("9/12"))
+                                   .Frame("TCON", Latin1Data("(17)"))
+                                   .Frame("TYER", Latin1Data("1975"))
+                                   .Frame("TPE2", Latin1Data("Queen"))
+                                   .Frame("TCOM", Latin1Data("Freddie Mercury"))
+                                   .Frame("COMM", DescribedData(0, "eng", "", "Remastered 2011"))
+                                   .Bytes() +
+                               audio);
     paths_[1] = Write("notrack.mp3", TagBuilder(4)
                                              .Frame("TPE1", Latin1Data("Queen"))
                                              .Frame("TALB", Latin1Data("Innuendo"))
@@ -257,6 +347,7 @@ class TaggedFiles : public ::testing::Test {
                                              .Frame("TCON", Latin1Data("R\xD6"
                                                                        "CK"))
                                              .Frame("TDRC", Latin1Data("1991-02-04"))
+                                             .Frame("TCOM", Latin1Data("Queen"))
                                              .Bytes() +
                                          audio);
     paths_[2] = Write("noyear.mp3", TagBuilder(2)
@@ -265,6 +356,9 @@ class TaggedFiles : public ::testing::Test {
                                             .Frame("TT2", Latin1Data("Dancing Queen"))
                                             .Frame("TRK", Latin1Data("2"))
                                             .Frame("TCO", Latin1Data("Pop"))
+                                            .Frame("TP2", Latin1Data("ABBA"))
+                                            .Frame("TCM", Latin1Data("Andersson, Ulvaeus"))
+                                            .Frame("COM", DescribedData(0, "eng", "", "Gold"))
                                             .Bytes() +
                                         audio);
     paths_[3] = Write("wordyear.mp3", TagBuilder(3)
@@ -286,7 +380,7 @@ class TaggedFiles : public ::testing::Test {
 TEST_F(TaggedFiles, GiveTheValuesTheDecisionsAreTestedWith) {
   for (std::size_t i = 0; i < std::size(kFiles); ++i) {
     SCOPED_TRACE(kFiles[i].name);
-    const TagValues read = LazyFileTags(paths_[i]).TakeAll();
+    const TagValues read = LazyFileTags(paths_[i]).TakeAll(TagFields::kAll);
     const TagValues& expected = kFiles[i].values;
     EXPECT_EQ(read.artist, expected.artist);
     EXPECT_EQ(read.album, expected.album);
@@ -294,6 +388,9 @@ TEST_F(TaggedFiles, GiveTheValuesTheDecisionsAreTestedWith) {
     EXPECT_EQ(read.track, expected.track);
     EXPECT_EQ(read.genre, expected.genre);
     EXPECT_EQ(read.year, expected.year);
+    EXPECT_EQ(read.albumArtist, expected.albumArtist);
+    EXPECT_EQ(read.composer, expected.composer);
+    EXPECT_EQ(read.comment, expected.comment);
   }
 }
 
@@ -330,6 +427,27 @@ TEST(StandardReadingValues, FoldAroundInvalidUtf8) {
     LazyTagValues tags = LazyFileTags(path, TagReading::kStandard);
     EXPECT_EQ(MatchTagCriteria(tags, row.criteria, true, all), row.hit);
   }
+}
+
+// A decision on the values of the lines derives none of the others: what is left of the view
+// for the lines then holds none of them.
+TEST_F(TaggedFiles, CriteriaOnTheLinesDeriveNoOtherValue) {
+  TagCriteria criteria;
+  criteria.artist = Text(kTextEqual, "Queen");
+  criteria.year = {true, kRangeEmpty, 0, 0};
+  LazyTagValues opera = LazyFileTags(paths_[0]);
+  EXPECT_FALSE(MatchTagCriteria(opera, criteria, true, false));
+  const TagValues lines = opera.TakeAll();
+  EXPECT_EQ(lines.artist, "Queen");
+  EXPECT_EQ(lines.albumArtist + lines.composer + lines.comment, "");
+
+  criteria.year.on = false;
+  criteria.composer = Text(kTextContains, "Mercury");
+  LazyTagValues again = LazyFileTags(paths_[0]);
+  EXPECT_TRUE(MatchTagCriteria(again, criteria, true, false));
+  const TagValues derived = again.TakeAll();
+  EXPECT_EQ(derived.composer, "Freddie Mercury");
+  EXPECT_EQ(derived.albumArtist + derived.comment, "");
 }
 
 TEST_F(TaggedFiles, TheViewStillGivesEveryValueAfterTheDecision) {

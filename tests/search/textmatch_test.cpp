@@ -78,7 +78,19 @@ const TextCase kCases[] = {
     {"empty_criterion_not_in_empty_field", 3, "", "", false, false},
     {"mode_minus_one_never", -1, "Love", "Love", false, false},
     {"mode_minus_one_never_ignoring_case", -1, "Love", "love", true, false},
-    {"mode_seven_never", 7, "Love", "Love", false, false},
+    {"mode_nine_never", 9, "Love", "Love", false, false},
+    {"is_empty_on_an_empty_field", 7, "", "", false, true},
+    {"is_empty_looks_not_at_the_criterion", 7, "", "Love", true, true},
+    {"is_empty_not_on_a_field", 7, "Love", "", false, false},
+    {"is_empty_not_on_a_blank", 7, " ", "", false, false},
+    {"not_contains_Love_in_Lovely_day", 8, "Lovely day", "Love", false, false},
+    {"not_contains_love_in_Lovely_day_case_kept", 8, "Lovely day", "love", false, true},
+    {"not_contains_love_in_Lovely_day_ignoring_case", 8, "Lovely day", "love", true, false},
+    {"not_contains_on_an_empty_field", 8, "", "feat.", false, true},
+    {"not_contains_feat_in_an_artist", 8, "Queen", "feat.", true, true},
+    {"not_contains_feat_in_a_featuring_artist", 8, "Jay feat. Kanye", "FEAT.", true, false},
+    {"not_contains_accent_not_folded", 8, "\xC3\x89t\xC3\xA9", "\xC3\xA9t\xC3\xA9", true, true},
+    {"not_contains_empty_criterion", 8, "Love", "", false, true},
     {"no_start_allowance_for_separator", 3, ".End", "End", false, false},
     {"ends_word_ignoring_case", 6, "THE END!", "end", true, true},
     {"long_field_folded", 1, std::string(300, 'A') + "LOVE", "love", true, true},
@@ -221,6 +233,19 @@ TEST(TextMatch, WithoutTheOptionAccentsAndNonAsciiCaseStay) {
                          asciiCase));
   EXPECT_FALSE(MatchText(kTextContainsWord, "Songs (Love)", "Love", asciiCase));
   EXPECT_TRUE(MatchText(kTextContains, "Bj\xC3\xB6rk", "bj\xC3\xB6rk", asciiCase));
+}
+
+// "Does not contain the text" is the exact negation of "contains the text", with case and
+// without, for every field and criterion of the table.
+TEST(TextMatch, NotContainsIsTheNegationOfContains) {
+  for (const TextCase& c : kCases) {
+    for (const bool ignoreCase : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (ignoreCase ? ", ignoring case" : ""));
+      const TextFold fold{.ignoreCase = ignoreCase};
+      EXPECT_NE(MatchText(kTextNotContains, c.field, c.criterion, fold),
+                MatchText(kTextContains, c.field, c.criterion, fold));
+    }
+  }
 }
 
 TEST(TextMatch, WordSeparatorsAreTheSevenInOrder) {

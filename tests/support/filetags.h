@@ -15,10 +15,10 @@ inline bool ReadFileTag(TID3v2& tag, const std::string& path,
   return tag.ReadTag(file, reading);
 }
 
-inline TagValues SearchFileTags(const std::string& path,
-                                TagReading reading = TagReading::kClassic) {
+inline TagValues SearchFileTags(const std::string& path, TagReading reading = TagReading::kClassic,
+                                TagFields fields = TagFields::kLines) {
   FileByteSource file(path);
-  return SearchTags(file, reading);
+  return SearchTags(file, reading, fields);
 }
 
 inline LazyTagValues LazyFileTags(const std::string& path,

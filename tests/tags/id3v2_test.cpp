@@ -471,6 +471,7 @@ TEST(FrameIdsTest, OneRowPerSlotWithTheIdsOfBothHeaderLayouts) {
       {kSlotLanguages, "TLAN", "TLA"},    {kSlotUserUrl, "WXXX", "WXX"},
       {kSlotDate, "TDRC", "TOR"},         {kSlotOriginalArtist, "TOPE", "TOA"},
       {kSlotContentGroup, "TIT1", "TT1"}, {kSlotOriginalAlbum, "TOAL", "TOT"},
+      {kSlotAlbumArtist, "TPE2", "TP2"},
   };
   ASSERT_EQ(std::size(rows), FrameIds.size());
   const FrameData data{};

@@ -12,6 +12,7 @@
 namespace quavora {
 namespace {
 
+using testing::DescribedData;
 using testing::Latin1Data;
 using testing::SearchFileTags;
 using testing::TagBuilder;
@@ -144,6 +145,31 @@ TEST_F(SearchTagsTest, GivesTheGenreNameOrTheFoldedText) {
                 .genre,
             "R\xC3\x96"
             "CK");
+}
+
+// The values that no line shows are derived when asked for, one by one, or all of them for
+// every value; the values of the lines never derive them.
+TEST_F(SearchTagsTest, DerivesTheValuesNoLineShowsOnlyWhenAskedFor) {
+  const std::string path = Write(TagBuilder(3)
+                                     .Frame("TPE1", Latin1Data("Artist"))
+                                     .Frame("TPE2", Latin1Data("Album Artist"))
+                                     .Frame("TCOM", Latin1Data("Composer"))
+                                     .Frame("COMM", DescribedData(0, "eng", "", "Comment"))
+                                     .Bytes() +
+                                 kAudio);
+  const TagValues lines = SearchFileTags(path);
+  EXPECT_EQ(lines.artist, "Artist");
+  EXPECT_EQ(lines.albumArtist + lines.composer + lines.comment, "");
+  const TagValues all = SearchFileTags(path, TagReading::kClassic, TagFields::kAll);
+  EXPECT_EQ(all.albumArtist, "Album Artist");
+  EXPECT_EQ(all.composer, "Composer");
+  EXPECT_EQ(all.comment, "Comment");
+
+  LazyTagValues lazy = testing::LazyFileTags(path);
+  EXPECT_EQ(lazy.composer(), "Composer");
+  const TagValues taken = lazy.TakeAll();
+  EXPECT_EQ(taken.composer, "Composer");
+  EXPECT_EQ(taken.albumArtist + taken.comment, "");
 }
 
 }  // namespace

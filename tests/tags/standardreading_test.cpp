@@ -268,9 +268,18 @@ TEST_F(StandardReadingTest, ReadsTheFaultsOfCommonTaggers) {
            kAudio,
        Bytes({"2 Unlimited\0Ray\0Anita | Get Ready! |  | 0", 41}),
        "2 Unlimited / Ray / Anita | Get Ready! / Remixes |  | 0"},
-      {"values in a 2.2 frame: terminators at the end add none, an empty one inside stays",
+      {"values in a 2.2 frame: terminators at the end add none, an empty one inside no separator",
        TagBuilder(2).Frame("TP1", Latin1Data(Bytes({"A\0\0B\0\0", 6}))).Bytes() + kAudio,
-       Bytes({"A\0\0B |  |  | 0", 14}), "A /  / B |  |  | 0"},
+       Bytes({"A\0\0B |  |  | 0", 14}), "A / B |  |  | 0"},
+      {"a 2.4 frame whose values end in an empty one, as mutagen reads U2 0 0",
+       TagBuilder(4)
+               .SyncsafeFrameSizes()
+               .Frame("TPE1", Latin1Data(Bytes({"U2\0\0", 4})))
+               .Frame("TALB", EncodedData(3, Bytes({"War\0\0", 5})))
+               .Frame("TIT2", Utf16Data(std::u16string(u"Seconds\0\0", 9)))
+               .Bytes() +
+           kAudio,
+       "U2 |  | Seconds | 0", "U2 | War | Seconds | 0"},
       {"the same text frame twice",
        TagBuilder(3).Frame("TPE1", Latin1Data("piman")).Frame("TPE1", Latin1Data("jzig")).Bytes() +
            kAudio,
@@ -378,6 +387,95 @@ TEST_F(StandardReadingTest, FillsTheSameFieldsOfTheReader) {
   EXPECT_NE(tag.Title, "Title");
   EXPECT_EQ(tag.Comment, "");
   EXPECT_EQ(tag.Track, 0);
+}
+
+// The values that no result line shows, in both readings: the album artist (TPE2, TP2) and the
+// composer (TCOM, TCM) as text frames, the comment as the reading chooses its COMM frame.
+TEST_F(StandardReadingTest, AlbumArtistComposerAndCommentInBothReadings) {
+  struct Values {
+    std::string albumArtist, composer, comment;
+    bool operator==(const Values&) const = default;
+  };
+  const auto read = [&](const std::string& file, TagReading reading) {
+    const TagValues v = SearchFileTags(Write(file), reading, TagFields::kAll);
+    return Values{v.albumArtist, v.composer, v.comment};
+  };
+  const std::string norm = " 00000A4E 00000A4E 00002B05 00002B05";
+  const struct Case {
+    const char* name;
+    std::string file;
+    Values classic, standard;
+  } cases[] = {
+      {"2.3 frames in Latin-1, folded as the other values",
+       TagBuilder(3)
+               .Frame("TPE2", Latin1Data("Bj\xF6rk"))
+               .Frame("TCOM", Latin1Data(" Satie "))
+               .Frame("COMM", DescribedData(0, "eng", "", "Caf\xE9"))
+               .Bytes() +
+           kAudio,
+       {"Bj\xC3\xB6rk", "Satie", "Caf\xC3\xA9"},
+       {"Bj\xC3\xB6rk", "Satie", "Caf\xC3\xA9"}},
+      {"2.2 frames by their three-letter IDs",
+       TagBuilder(2)
+               .Frame("TP2", Utf16Data(u"Various"))
+               .Frame("TCM", Latin1Data("Bach"))
+               .Frame("COM", DescribedData(0, "eng", "", "Live"))
+               .Bytes() +
+           kAudio,
+       {"Various", "Bach", "Live"},
+       {"Various", "Bach", "Live"}},
+      {"2.2 IDs in the 10-byte headers of a 2.3 tag",
+       TagBuilder(3)
+               .Frame(Bytes({"TP2\0", 4}), Latin1Data("Various"))
+               .Frame(Bytes({"TCM\0", 4}), Latin1Data("Bach"))
+               .Bytes() +
+           kAudio,
+       {"", "", ""},
+       {"Various", "Bach", ""}},
+      {"iTunes' numbers before the comment: the own reading takes the last COMM, the standard "
+       "one the first with an empty description",
+       TagBuilder(3)
+               .Frame("COMM", DescribedData(0, "eng", "iTunNORM", norm))
+               .Frame("COMM", DescribedData(0, "eng", "", "The comment"))
+               .Frame("COMM", DescribedData(0, "eng", "iTunSMPB", " 00000000 00000210"))
+               .Bytes() +
+           kAudio,
+       {"", "", "00000000 00000210"},
+       {"", "", "The comment"}},
+      {"no COMM without a description: the first COMM frame",
+       TagBuilder(3)
+               .Frame("COMM", DescribedData(0, "eng", "iTunNORM", norm))
+               .Frame("COMM", DescribedData(0, "eng", "other", "Second"))
+               .Bytes() +
+           kAudio,
+       {"", "", "Second"},
+       {"", "", norm.substr(1)}},
+      {"a UTF-16 description of a byte order mark alone is empty",
+       TagBuilder(4)
+               .SyncsafeFrameSizes()
+               .Frame("COMM", DescribedData(1, "eng", testing::Utf16Units(u""),
+                                            testing::Utf16Units(u"plain")))
+               .Frame("COMM", DescribedData(1, "eng", testing::Utf16Units(u"x"),
+                                            testing::Utf16Units(u"described")))
+               .Bytes() +
+           kAudio,
+       {"", "", "described"},
+       {"", "", "plain"}},
+      {"values of a 2.4 text frame joined, the empty last one adding no separator",
+       TagBuilder(4)
+               .SyncsafeFrameSizes()
+               .Frame("TPE2", EncodedData(3, Bytes({"Simon\0Garfunkel\0\0", 18})))
+               .Bytes() +
+           kAudio,
+       {"", "", ""},
+       {"Simon / Garfunkel", "", ""}},
+      {"no tag", kAudio, {"", "", ""}, {"", "", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(read(c.file, TagReading::kClassic), c.classic);
+    EXPECT_EQ(read(c.file, TagReading::kStandard), c.standard);
+  }
 }
 
 TEST_F(StandardReadingTest, AnId3v1TagFillsTheFieldsButIsNoId3v2Tag) {

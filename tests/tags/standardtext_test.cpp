@@ -125,7 +125,12 @@ TEST(MergeValues, AppendsEachNewValueOnce) {
 }
 
 TEST(JoinValues, JoinsAndCutsWhereACharacterBegins) {
-  EXPECT_EQ(JoinValues({"A", "", "B"}, 500), "A /  / B");
+  // An empty value adds no separator, wherever it stands.
+  EXPECT_EQ(JoinValues({"U2", ""}, 500), "U2");
+  EXPECT_EQ(JoinValues({"A", "", "B"}, 500), "A / B");
+  EXPECT_EQ(JoinValues({"", "B"}, 500), "B");
+  EXPECT_EQ(JoinValues({"", ""}, 500), "");
+  EXPECT_EQ(JoinValues({" ", "B"}, 500), "  / B");
   EXPECT_EQ(JoinValues({}, 500), "");
   EXPECT_EQ(JoinValues({"abc", "def"}, 7), "abc / d");
   EXPECT_EQ(JoinValues({"abc", "def"}, 5), "abc /");

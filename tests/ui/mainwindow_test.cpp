@@ -274,21 +274,26 @@ class MainWindowTest : public QObject {
 
   void comparisonListsHoldTheirItems() {
     Window w;
-    const QStringList text{"is equal to",          "contains the text",    "contains the word",
-                           "starts with the text", "starts with the word", "ends with the text",
-                           "ends with the word"};
+    const QStringList seven{"is equal to",          "contains the text",    "contains the word",
+                            "starts with the text", "starts with the word", "ends with the text",
+                            "ends with the word"};
+    const QStringList text = seven + QStringList{"is empty", "does not contain the text"};
+    // A file always has a name.
+    const QStringList name = seven + QStringList{"does not contain the text"};
     auto items = [&w](const char* name) {
       auto* box = w.operator()<QComboBox>(name);
       QStringList all;
       for (int i = 0; i < box->count(); ++i) all.append(box->itemText(i));
       return std::make_pair(all, box->isEditable());
     };
-    for (const char* name : {"cboFileName", "cboArtistName", "cboAlbumName", "cboTrackName"})
-      QCOMPARE(items(name), std::make_pair(text, false));
+    for (const char* list : {"cboArtistName", "cboAlbumName", "cboTrackName"})
+      QCOMPARE(items(list), std::make_pair(text, false));
+    QCOMPARE(items("cboFileName"), std::make_pair(name, false));
     QCOMPARE(items("cboFileDate"),
              std::make_pair(QStringList{"equal to", "after", "before", "between"}, false));
-    QCOMPARE(items("cboReleaseYear"),
-             std::make_pair(QStringList{"equal to", "after", "before", "between"}, false));
+    QCOMPARE(
+        items("cboReleaseYear"),
+        std::make_pair(QStringList{"equal to", "after", "before", "between", "is empty"}, false));
     QCOMPARE(items("cboFileTime"),
              std::make_pair(QStringList{"equal to", "less than", "more than", "between"}, false));
     QCOMPARE(
@@ -336,10 +341,10 @@ class MainWindowTest : public QObject {
     for (QAction* action : options->actions())
       names.append(action->objectName() + (action->isSeparator() ? "-" : ""));
     QCOMPARE(names, (QStringList{"mOptionsTitleOR", "mOptionsCase", "mOptionsFoldAll",
-                                 "mOptionsCreationDate", "MenuItem1-", "mOptionsFileInfo",
-                                 "mOptionsFullPath", "MenuItem2-", "mOptionsExcludeMain",
-                                 "mOptionsExcludePers", "MenuItem3-", "mOptionsStandardTags",
-                                 "MenuItem4-", "mOptionsNoLimits"}));
+                                 "mOptionsCreationDate", "mOptionsCombine", "MenuItem1-",
+                                 "mOptionsFileInfo", "mOptionsFullPath", "MenuItem2-",
+                                 "mOptionsExcludeMain", "mOptionsExcludePers", "MenuItem3-",
+                                 "mOptionsStandardTags", "MenuItem4-", "mOptionsNoLimits"}));
     QCOMPARE(w.Action("mOptionsNoLimits")->text(),
              QString("&Search without the limits of 7500 files and 2500 hits"));
     QVERIFY(w.Action("mOptionsNoLimits")->isCheckable());

@@ -387,6 +387,72 @@ class SearchWindowsTest : public QObject {
              std::string("The end play time's format is different from m:ss!"));
   }
 
+  // "Search file data and MP3 tags together" from the Options menu by its access key: the radio
+  // buttons are disabled and a hit meets both groups.
+  void bothGroupsTogetherFromTheMenu() {
+    Program p;
+    p.main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&p.main));
+    auto* combine = p.Main<QAction>("mOptionsCombine");
+    QCOMPARE(combine->text(), QString("Search file &data and MP3 tags together"));
+    QVERIFY(!combine->isChecked());
+    auto* options = Control<QMenu>(p.main, "mOptions");
+    QTest::keyClick(&p.main, Qt::Key_O, Qt::AltModifier);
+    QTRY_VERIFY(options->isVisible());
+    QTest::keyClick(options, Qt::Key_D);
+    QTRY_VERIFY(!options->isVisible());
+    QVERIFY(combine->isChecked());
+    QVERIFY(!p.Main<QRadioButton>("rbSearchFiles")->isEnabled());
+    QVERIFY(!p.Main<QRadioButton>("rbSearchTags")->isEnabled());
+
+    QTest::keyClicks(p.Main<QLineEdit>("edFileName"), "a");
+    QTest::keyClicks(p.Main<QLineEdit>("edTrackName"), "queen");
+    p.Search();
+    QVERIFY(p.results.isVisible());
+    QCOMPARE(p.Lines(), (QStringList{"Abba, \"Gold\" (Pop , 1992) : 1. Dancing Queen"}));
+    QVERIFY(!p.Main<QRadioButton>("rbSearchFiles")->isEnabled());
+
+    // The file criteria first: no name holds "queen" and "Dancing Queen" both.
+    quavora::testing::Erase(p.Main<QLineEdit>("edFileName"));
+    QTest::keyClicks(p.Main<QLineEdit>("edFileName"), "queen");
+    p.Search();
+    QCOMPARE(p.services.messages.back().text,
+             std::string("No MP3 files found whith selected search criteria!"));
+
+    combine->trigger();
+    QVERIFY(p.Main<QRadioButton>("rbSearchFiles")->isEnabled());
+    QVERIFY(p.Main<QRadioButton>("rbSearchTags")->isEnabled());
+  }
+
+  // "Is empty" picked from the artist's list disables its edit and finds the files without an
+  // artist; "does not contain the text" the complement of "contains the text".
+  void isEmptyAndDoesNotContainFromTheLists() {
+    Program p;
+    p.main.show();
+    p.main.findChild<QAction*>("mOptionsFileInfo")->trigger();
+    p.main.findChild<QAction*>("mOptionsFullPath")->trigger();
+    auto* artist = p.Main<QComboBox>("cboArtistName");
+    quavora::testing::Pick(artist, 7);
+    QCOMPARE(artist->currentText(), QString("is empty"));
+    QVERIFY(!p.Main<QLineEdit>("edArtistName")->isEnabled());
+    QVERIFY(p.Main<QCheckBox>("cbArtistName")->isChecked());
+    p.Search();
+    QCOMPARE(p.Lines().size(), 3);
+    QVERIFY(!p.Lines().join(u'\n').contains("queen"));
+    QVERIFY(!p.Lines().join(u'\n').contains("abba"));
+
+    quavora::testing::Pick(artist, 8);
+    QVERIFY(p.Main<QLineEdit>("edArtistName")->isEnabled());
+    QTest::keyClicks(p.Main<QLineEdit>("edArtistName"), "ABBA");
+    p.Search();
+    QCOMPARE(p.Lines().size(), 4);
+    QVERIFY(!p.Lines().join(u'\n').contains("abba"));
+    quavora::testing::Pick(artist, 1);
+    p.Search();
+    QCOMPARE(p.Lines().size(), 1);
+    QVERIFY(p.Lines()[0].startsWith("abba"));
+  }
+
   void invalidCriteriaShowTheirErrorDialog() {
     Program p;
     p.Main<QCheckBox>("cbFileSize")->click();

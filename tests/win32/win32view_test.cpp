@@ -113,7 +113,7 @@ TEST_F(Win32View, BuildsTheMainWindowFromItsTable) {
   EXPECT_EQ(client.bottom, scale(kQuavoraWindow.clientHeight));
   EXPECT_NE(GetMenu(Main()), nullptr);
 
-  EXPECT_EQ(SendMessageW(Control("cboFileName"), CB_GETCOUNT, 0, 0), 7);
+  EXPECT_EQ(SendMessageW(Control("cboFileName"), CB_GETCOUNT, 0, 0), 8);
   EXPECT_EQ(main_.View().SelectedIndex("cboFileName"), 1);
   EXPECT_EQ(main_.View().Text("cboFileName"), "contains the text");
   EXPECT_EQ(SendMessageW(Control("cboGenres"), CB_GETITEMHEIGHT, 0, 0), scale(kDropDownItemHeight));
@@ -630,6 +630,77 @@ TEST_F(Win32View, TheHelpMemoSaysHowManyFilesWereLeftOut) {
   Type("edFileName", "s");
   EXPECT_EQ(Text(Control("memoHelp")), help);
   DeleteFileW(device.c_str());
+}
+
+// "Search file data and MP3 tags together": both radio buttons disabled, the focus moved on from
+// the one that had it, and a hit meets both groups.
+TEST_F(Win32View, BothGroupsTogetherDisableTheRadioButtons) {
+  place_.home.WriteBytes("Music/Live Abba.mp3", testing::Id3v23({{"TPE1", "Abba"}}));
+  place_.home.WriteBytes("Music/Live Queen.mp3", testing::Id3v23({{"TPE1", "Queen"}}));
+  place_.home.WriteBytes("Music/Studio Abba.mp3", testing::Id3v23({{"TPE1", "Abba"}}));
+  wchar_t caption[64] = {};
+  GetMenuStringW(GetMenu(Main()), static_cast<UINT>(main_.View().MenuId("mOptionsCombine")),
+                 caption, 64, MF_BYCOMMAND);
+  EXPECT_STREQ(caption, L"Search file &data and MP3 tags together");
+  ASSERT_EQ(GetFocus(), Control("rbSearchFiles"));
+  Menu("mOptionsCombine");
+  EXPECT_TRUE(Checked("mOptionsCombine"));
+  EXPECT_FALSE(IsWindowEnabled(Control("rbSearchFiles")));
+  EXPECT_FALSE(IsWindowEnabled(Control("rbSearchTags")));
+  ASSERT_NE(GetFocus(), nullptr);
+  EXPECT_NE(GetFocus(), Control("rbSearchFiles"));
+  EXPECT_TRUE(IsWindowEnabled(GetFocus()));
+
+  Type("edFileName", "live");
+  Type("edArtistName", "abba");
+  Search();
+  ASSERT_TRUE(services_.messages.empty()) << services_.messages[0].text;
+  const std::vector<std::string> lines = files_.View().Items("memoFiles");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("Abba, ", 0), 0u) << lines[0];
+  EXPECT_FALSE(IsWindowEnabled(Control("rbSearchFiles")));
+  EXPECT_FALSE(IsWindowEnabled(Control("rbSearchTags")));
+
+  Menu("mOptionsCombine");
+  EXPECT_TRUE(IsWindowEnabled(Control("rbSearchFiles")));
+  EXPECT_TRUE(IsWindowEnabled(Control("rbSearchTags")));
+}
+
+// The lists end with "is empty" and "does not contain the text" (the name's with the second,
+// the year's with the first); "is empty" disables its edit and needs no text.
+TEST_F(Win32View, IsEmptyAndDoesNotContainInTheLists) {
+  place_.home.WriteBytes("Music/Abba.mp3", testing::Id3v23({{"TPE1", "Abba"}}));
+  place_.home.WriteBytes("Music/Queen.mp3", testing::Id3v23({{"TPE1", "Queen"}}));
+  place_.home.WriteBytes("Music/Untagged.mp3", testing::kAudio);
+  auto count = [this](const char* list) { return SendMessageW(Control(list), CB_GETCOUNT, 0, 0); };
+  EXPECT_EQ(count("cboArtistName"), 9);
+  EXPECT_EQ(count("cboTrackName"), 9);
+  EXPECT_EQ(count("cboFileName"), 8);
+  EXPECT_EQ(count("cboReleaseYear"), 5);
+  EXPECT_EQ(count("cboFileSize"), 4);
+  EXPECT_EQ(main_.View().Items("cboFileName").back(), "does not contain the text");
+  EXPECT_EQ(main_.View().Items("cboReleaseYear").back(), "is empty");
+  // The open list is wide enough for its longest entry, which the closed box cuts.
+  RECT box{};
+  GetWindowRect(Control("cboFileName"), &box);
+  EXPECT_GT(SendMessageW(Control("cboFileName"), CB_GETDROPPEDWIDTH, 0, 0), box.right - box.left);
+  GetWindowRect(Control("cboFileSize"), &box);
+  EXPECT_EQ(SendMessageW(Control("cboFileSize"), CB_GETDROPPEDWIDTH, 0, 0), box.right - box.left);
+
+  Pick("cboArtistName", 7);
+  EXPECT_TRUE(Checked("cbArtistName"));
+  EXPECT_FALSE(IsWindowEnabled(Control("edArtistName")));
+  Search();
+  ASSERT_TRUE(services_.messages.empty()) << services_.messages[0].text;
+  EXPECT_EQ(files_.View().Items("memoFiles"), std::vector<std::string>{", \"\" ( , ) "});
+
+  Pick("cboArtistName", 8);
+  EXPECT_TRUE(IsWindowEnabled(Control("edArtistName")));
+  Type("edArtistName", "ABBA");
+  Search();
+  ASSERT_TRUE(services_.messages.empty()) << services_.messages[0].text;
+  EXPECT_EQ(files_.View().Items("memoFiles"),
+            (std::vector<std::string>{", \"\" ( , ) ", "Queen, \"\" ( , ) "}));
 }
 
 TEST_F(Win32View, TagSearchInAUnicodeDirectoryFindsAUnicodeArtist) {

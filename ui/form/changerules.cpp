@@ -1,11 +1,15 @@
 #include "ui/form/changerules.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 
 #include "search/outcome.h"
 #include "search/rangematch.h"
 #include "ui/form/desktopservices.h"
 #include "ui/form/formview.h"
+#include "ui/form/mainform.h"
 
 namespace quavora {
 
@@ -48,12 +52,25 @@ void BoxChange(FormView& view, DesktopServices& services, const CriterionControl
   SelectGroup(view, c.group);
 }
 
+// Whether the list has an entry of that text, and whether it shows it.
+bool HasEntry(const std::vector<std::string>& items, std::string_view entry) {
+  return std::find(items.begin(), items.end(), entry) != items.end();
+}
+bool Shows(const std::vector<std::string>& items, int index, std::string_view entry) {
+  return index >= 0 && static_cast<std::size_t>(index) < items.size() &&
+         items[static_cast<std::size_t>(index)] == entry;
+}
+
 // Picking a comparison checks the box; for a range it also enables the second edit for
-// "between" only, keeping its text.
+// "between" only, keeping its text. At "is empty" the edits are not read, so they are disabled
+// too, keeping their texts, until another comparison is picked.
 void ModeChange(FormView& view, DesktopServices& services, const CriterionControls& c) {
-  if (!c.second.empty())
-    view.SetEnabled(c.second,
-                    view.IsEnabled(c.mode) && view.SelectedIndex(c.mode) == kRangeBetween);
+  const std::vector<std::string> items = view.Items(c.mode);
+  const int index = view.SelectedIndex(c.mode);
+  const bool listOn = view.IsEnabled(c.mode);
+  if (HasEntry(items, kEmptyEntry))
+    view.SetEnabled(c.first, listOn && !Shows(items, index, kEmptyEntry));
+  if (!c.second.empty()) view.SetEnabled(c.second, listOn && index == kRangeBetween);
   SetCriterionBox(view, services, c.box, true);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/form/mainform.h"
 
+#include <algorithm>
 #include <array>
 
 #include "search/searchoptions.h"
@@ -13,10 +14,24 @@ using K = ControlKind;
 // The options menu and the subdirectories check box start checked as the options' defaults are.
 constexpr SearchOptions kStart{};
 
-constexpr std::array<std::string_view, 7> kTextModes{
-    "is equal to",          "contains the text",  "contains the word", "starts with the text",
-    "starts with the word", "ends with the text", "ends with the word"};
+// The entries of the text comparison lists, in the order of TextMode; the file name's list has
+// no "is empty".
+constexpr std::array<std::string_view, 9> kTextModes{"is equal to",
+                                                     "contains the text",
+                                                     "contains the word",
+                                                     "starts with the text",
+                                                     "starts with the word",
+                                                     "ends with the text",
+                                                     "ends with the word",
+                                                     kEmptyEntry,
+                                                     "does not contain the text"};
+constexpr std::array<std::string_view, 8> kNameModes{
+    "is equal to",          "contains the text",        "contains the word",
+    "starts with the text", "starts with the word",     "ends with the text",
+    "ends with the word",   "does not contain the text"};
 constexpr std::array<std::string_view, 4> kDateModes{"equal to", "after", "before", "between"};
+constexpr std::array<std::string_view, 5> kYearModes{"equal to", "after", "before", "between",
+                                                     kEmptyEntry};
 constexpr std::array<std::string_view, 4> kDaysModes{"equal to", "less than", "more than",
                                                      "between"};
 constexpr std::array<std::string_view, 4> kSizeModes{"equal to", "bigger than", "smaller than",
@@ -81,7 +96,7 @@ constexpr std::array kControls{
 
     Box(K::RadioButton, "rbSearchFiles", " Search file data", {16, 48, 146, 27}, 1, true),
     Box(K::CheckBox, "cbFileName", " File name", {40, 80, 102, 27}, 2),
-    List("cboFileName", kTextModes, {64, 112, 184, 31}, 3),
+    List("cboFileName", kNameModes, {64, 112, 184, 31}, 3),
     Edit("edFileName", kText, {256, 112, 200, 31}, 4),
     Box(K::CheckBox, "cbFileDate", " File modification date", {40, 152, 193, 27}, 5),
     List("cboFileDate", kDateModes, {64, 184, 184, 31}, 6),
@@ -113,7 +128,7 @@ constexpr std::array kControls{
     List("cboTrackName", kTextModes, {544, 440, 200, 31}, 21),
     Edit("edTrackName", kText, {752, 440, 200, 31}, 22),
     Box(K::CheckBox, "cbReleaseYear", " Release year", {40, 480, 123, 27}, 25),
-    List("cboReleaseYear", kDateModes, {64, 512, 184, 31}, 26),
+    List("cboReleaseYear", kYearModes, {64, 512, 184, 31}, 26),
     Edit("edReleaseYear1", kYear, {256, 512, 96, 31}, 27),
     Edit("edReleaseYear2", kYear, {360, 512, 96, 31}, 28, false),
     kPlayTimeBox,
@@ -165,6 +180,7 @@ constexpr std::array<MenuItemDef, 17> kMenuItems{{
     Option("mOptionsFoldAll", "Ignore accents, and case beyond A-Z", 'a', kStart.foldAll),
     Option("mOptionsCreationDate", "Use file creation date instead of file modification date", 'c',
            kStart.useCreationDate),
+    Option("mOptionsCombine", "Search file data and MP3 tags together", 'd', kStart.combineGroups),
     Separator("MenuItem1"),
     Option("mOptionsFileInfo", "Display file information instead of MP3 tags", 'f',
            kStart.showFileInfo),
@@ -199,6 +215,15 @@ bool LockedDuringSearch(const ControlDef& control) {
     default:
       return true;
   }
+}
+
+int TextModeOfEntry(std::string_view list, int index) {
+  const ControlDef* control = FindControl(kControls, list);
+  if (control == nullptr || index < 0 || static_cast<std::size_t>(index) >= control->items.size())
+    return index;
+  const auto* at = std::find(kTextModes.begin(), kTextModes.end(),
+                             control->items[static_cast<std::size_t>(index)]);
+  return at == kTextModes.end() ? index : static_cast<int>(at - kTextModes.begin());
 }
 
 std::span<const MenuDef> QuavoraMenus() { return kMenus; }

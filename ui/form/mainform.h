@@ -21,6 +21,14 @@ inline constexpr int kDropDownItemHeight = 23;
 inline constexpr int kControlFontPixels = 17;
 
 std::span<const ControlDef> QuavoraControls();
+
+// The entry that the text comparison lists and the release year's list end with (or have near
+// their end): at it the criterion's edits are not read.
+inline constexpr std::string_view kEmptyEntry = "is empty";
+// The comparison (a TextMode) that entry `index` of a text comparison list stands for: the file
+// name's list has no "is empty", so its last entry, "does not contain the text", stands for
+// kTextNotContains. Other lists, and -1, give the index itself.
+int TextModeOfEntry(std::string_view list, int index);
 std::span<const MenuDef> QuavoraMenus();
 std::span<const MenuItemDef> QuavoraMenuItems();
 

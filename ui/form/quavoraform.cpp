@@ -30,6 +30,7 @@ constexpr std::array<std::pair<std::string_view, Handler>, 16> kHandlers{{
     {"mOptionsCase", &QuavoraForm::mOptionsCaseClick},
     {"mOptionsFoldAll", &QuavoraForm::mOptionsFoldAllClick},
     {"mOptionsCreationDate", &QuavoraForm::mOptionsCreationDateClick},
+    {"mOptionsCombine", &QuavoraForm::mOptionsCombineClick},
     {"mOptionsFileInfo", &QuavoraForm::mOptionsFileInfoClick},
     {"mOptionsFullPath", &QuavoraForm::mOptionsFullPathClick},
     {"mOptionsExcludeMain", &QuavoraForm::mOptionsExcludeMainClick},
@@ -44,7 +45,8 @@ constexpr std::array<std::pair<std::string_view, Handler>, 16> kHandlers{{
 }};
 
 TextCriterion TextInput(const FormView& view, const CriterionControls& c) {
-  return {view.IsChecked(c.box), view.SelectedIndex(c.mode), view.Text(c.first)};
+  return {view.IsChecked(c.box), TextModeOfEntry(c.mode, view.SelectedIndex(c.mode)),
+          view.Text(c.first)};
 }
 
 RangeCriterionInput RangeInput(const FormView& view, const CriterionControls& c) {
@@ -184,6 +186,14 @@ void QuavoraForm::mOptionsCreationDateClick() {
     view_.SetCaption("cbFileDate", " File modification date");
     view_.SetCaption("cbFileTime", " Time since file modification (days)");
   }
+}
+
+// With both groups searched together, the radio buttons that choose one of them have nothing
+// to choose: they are disabled until the item is unchecked.
+void QuavoraForm::mOptionsCombineClick() {
+  options_.combineGroups = view_.IsChecked("mOptionsCombine");
+  view_.SetEnabled(kFileGroup, !options_.combineGroups);
+  view_.SetEnabled(kTagGroup, !options_.combineGroups);
 }
 
 void QuavoraForm::mOptionsFileInfoClick() {

@@ -76,6 +76,7 @@ class QuavoraForm {
   void mOptionsCaseClick();
   void mOptionsFoldAllClick();
   void mOptionsCreationDateClick();
+  void mOptionsCombineClick();
   void mOptionsFileInfoClick();
   void mOptionsFullPathClick();
   void mOptionsExcludeMainClick();

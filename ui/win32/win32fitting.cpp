@@ -1,6 +1,8 @@
 #include "ui/win32/win32fitting.h"
 
+#include <algorithm>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "ui/form/layout.h"
@@ -131,6 +133,31 @@ void Win32FormView::FitDropDownHeights(HWND box) {
     SendMessageW(info.hwndList, LB_SETITEMHEIGHT, 0, scale_(kDropDownItemHeight));
 }
 
+void Win32FormView::FitDroppedWidth(HWND box) {
+  // An open list is as wide as its box unless told otherwise, which cuts an entry longer than
+  // the box ("does not contain the text"): it is widened to the widest entry.
+  HDC dc = GetDC(box);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
+  int widest = 0;
+  const LRESULT count = SendMessageW(box, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    const LRESULT length = SendMessageW(box, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+    if (length <= 0) continue;
+    std::wstring item(static_cast<std::size_t>(length) + 1, L'\0');
+    SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item.data()));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, item.c_str(), static_cast<int>(length), &size);
+    widest = std::max(widest, static_cast<int>(size.cx));
+  }
+  SelectObject(dc, old);
+  ReleaseDC(box, dc);
+  RECT r{};
+  GetWindowRect(box, &r);
+  const int wanted = widest + scale_(kCaptionSlack) + GetSystemMetrics(SM_CXVSCROLL);
+  SendMessageW(box, CB_SETDROPPEDWIDTH,
+               static_cast<WPARAM>(std::max<LONG>(wanted, r.right - r.left)), 0);
+}
+
 void Win32FormView::Rescale(const Win32Scale& scale) {
   if (scale == scale_) return;
   scale_ = scale;
@@ -140,8 +167,10 @@ void Win32FormView::Rescale(const Win32Scale& scale) {
   for (auto& [name, entry] : entries_) {
     if (entry.part != Win32Part::Control || entry.def == nullptr) continue;
     SendMessageW(entry.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(Font(entry.def->font)), TRUE);
-    if (entry.kind == ControlKind::DropDownList || entry.kind == ControlKind::EditableDropDown)
+    if (entry.kind == ControlKind::DropDownList || entry.kind == ControlKind::EditableDropDown) {
       FitDropDownHeights(entry.hwnd);
+      FitDroppedWidth(entry.hwnd);
+    }
   }
   if (popup_ != nullptr)
     SetAboutPopupFonts(popup_, scale_, Font({kControlFontPixels, true}),

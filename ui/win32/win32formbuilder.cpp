@@ -85,6 +85,7 @@ void Win32FormView::MakeControl(HWND window, const ControlDef& def, int id) {
     for (std::string_view item : def.items)
       SendMessageW(hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
     if (!def.items.empty()) SendMessageW(hwnd, CB_SETCURSEL, def.selected, 0);
+    FitDroppedWidth(hwnd);
   }
   if (def.kind == ControlKind::Edit && def.edit.maxLength != kNoMaxLength)
     SendMessageW(hwnd, EM_LIMITTEXT, def.edit.maxLength, 0);

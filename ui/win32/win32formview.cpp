@@ -174,6 +174,15 @@ void Win32FormView::SetEnabled(std::string_view control, bool enabled) {
     DrawMenuBar(entry.hwnd);
     return;
   }
+  // A disabled control keeps a focus it had, and the keys would go nowhere: the focus moves on
+  // to the next control first, as the dialog manager moves it.
+  if (!enabled && (GetFocus() == entry.hwnd || focus_ == entry.hwnd)) {
+    HWND next = GetNextDlgTabItem(GetAncestor(entry.hwnd, GA_ROOT), entry.hwnd, FALSE);
+    if (next != nullptr && next != entry.hwnd) {
+      if (GetFocus() == entry.hwnd) ::SetFocus(next);
+      if (focus_ == entry.hwnd) focus_ = next;
+    }
+  }
   EnableWindow(entry.hwnd, enabled ? TRUE : FALSE);
 }
 
@@ -276,6 +285,7 @@ void Win32FormView::SetItems(std::string_view control, const std::vector<std::st
   SendMessageW(entry.hwnd, CB_RESETCONTENT, 0, 0);
   for (const std::string& item : items)
     SendMessageW(entry.hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
+  FitDroppedWidth(entry.hwnd);
 }
 
 std::vector<std::string> Win32FormView::Items(std::string_view control) const {

@@ -140,6 +140,7 @@ class Win32FormView final : public FormView {
   void FollowCheckedRadio();
   void SelectOtherRadio(HWND radio);
   void FitDropDownHeights(HWND box);
+  void FitDroppedWidth(HWND box);
   int CaptionWidth(const Entry& entry) const;
   static LRESULT CALLBACK RadioProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                     UINT_PTR id, DWORD_PTR self);
