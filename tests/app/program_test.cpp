@@ -61,7 +61,9 @@ std::function<void()> gOnStall;
 namespace {
 
 int StallingOpen(int dir, const char* path, int flags, mode_t mode) {
-  if (gStallArmed.load() && std::string_view(path).ends_with("/Stall.mp3")) {
+  // By its path, or by its name from its folder's descriptor.
+  const std::string_view name(path);
+  if (gStallArmed.load() && (name == "Stall.mp3" || name.ends_with("/Stall.mp3"))) {
     if (gOnStall) gOnStall();
     const std::string pipe = std::string(path) + ".pipe";
     return static_cast<int>(syscall(SYS_openat, dir, pipe.c_str(), O_RDONLY | O_CLOEXEC));

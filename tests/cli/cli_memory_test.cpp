@@ -59,9 +59,15 @@ TEST(CliMemory, WithLittleMemoryASearchFindsEveryFileOrSaysThereIsNotEnough) {
       testing::EnvironmentWith({{"TMPDIR", tmp.string()}, {"LC_ALL", "C"}, {"LANG", "C"}});
 
   int memoryEnds = 0;
-  for (const int megabytes : {4, 6, 8, 10, 12, 16, 24, 32, 64, 128, 256}) {
-    SCOPED_TRACE(std::to_string(megabytes) + " MB");
-    const std::string command = "ulimit -v " + std::to_string(megabytes * 1024) + " && exec \"" +
+  // Steps of a quarter megabyte up to 16 MB: the span between a limit too low to load the
+  // program and one that is enough for the whole search is narrow, and moves with the build.
+  std::vector<int> limits;
+  for (int kilobytes = 4096; kilobytes < 16384; kilobytes += 256) limits.push_back(kilobytes);
+  for (const int megabytes : {16, 24, 32, 64, 128, 256}) limits.push_back(megabytes * 1024);
+  for (const int kilobytes : limits) {
+    const int megabytes = kilobytes / 1024;
+    SCOPED_TRACE(std::to_string(kilobytes) + " KB");
+    const std::string command = "ulimit -v " + std::to_string(kilobytes) + " && exec \"" +
                                 QUAVORA_SEARCH_BINARY + "\" --max-files 0 --max-hits 0 --paths \"" +
                                 music + "\"";
     const ProgramRun run = testing::RunProgram({"/bin/sh", "-c", command}, env, scratch);

@@ -345,10 +345,10 @@ TEST_F(CliOutput, JsonOfAFileSearchReadsTheTagsAndWritesAnOddPathAsLatin1) {
   EXPECT_EQ(objects[1][3], (std::pair<std::string, Member>{"artist", S("Bj\xC3\xB6rk")}));
   EXPECT_EQ(objects[1][8], (std::pair<std::string, Member>{"year", N("1997")}));
   // The values that no line shows, read for the JSON lines alone.
-  ASSERT_EQ(objects[1].size(), 14u);
-  EXPECT_EQ(objects[1][11], (std::pair<std::string, Member>{"album_artist", S("Bj\xC3\xB6rk")}));
-  EXPECT_EQ(objects[1][12], (std::pair<std::string, Member>{"composer", S("")}));
-  EXPECT_EQ(objects[1][13], (std::pair<std::string, Member>{"comment", S("Caf\xC3\xA9 \"live\"")}));
+  ASSERT_EQ(objects[1].size(), 17u);
+  EXPECT_EQ(objects[1][14], (std::pair<std::string, Member>{"album_artist", S("Bj\xC3\xB6rk")}));
+  EXPECT_EQ(objects[1][15], (std::pair<std::string, Member>{"composer", S("")}));
+  EXPECT_EQ(objects[1][16], (std::pair<std::string, Member>{"comment", S("Caf\xC3\xA9 \"live\"")}));
 }
 
 TEST_F(CliOutput, JsonAndPrint0RefuseOtherOutputs) {
@@ -393,7 +393,7 @@ TEST_F(CliOutput, PlayTimeAndBitrateCriteria) {
   EXPECT_EQ(shorter.exitCode, 0);
   const std::vector<Object> objects = ReadJsonLines(shorter.out);
   ASSERT_EQ(objects.size(), 1u);
-  ASSERT_EQ(objects[0].size(), 13u);
+  ASSERT_EQ(objects[0].size(), 16u);
   EXPECT_EQ(objects[0][1], (std::pair<std::string, Member>{"name", S("a.mp3")}));
   EXPECT_EQ(objects[0][10], (std::pair<std::string, Member>{"length", N("150.000")}));
   EXPECT_EQ(objects[0][11], (std::pair<std::string, Member>{"bitrate", N("128")}));

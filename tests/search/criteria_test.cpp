@@ -318,15 +318,6 @@ TEST(TagCriteria, AnEarlierProblemHidesAConversionFailure) {
   ExpectInvalid(ValidateTagCriteria(input), "No track title specified!");
 }
 
-// What a matcher needs of a criterion, written out: on, comparison, and text or bounds.
-std::string Described(const TextCriterion& c) {
-  return (c.on ? "on " : "off ") + std::to_string(c.mode) + " '" + c.text + "'";
-}
-std::string Described(const RangeCriterion& c) {
-  return (c.on ? "on " : "off ") + std::to_string(c.mode) + " " + std::to_string(c.low) + ".." +
-         std::to_string(c.high);
-}
-
 // At "is empty" a criterion's edit is not read: no message for an empty one, no conversion of a
 // year text, and nothing of the text in the criterion. "Does not contain the text" needs a text.
 TEST(TagCriteria, IsEmptyReadsNoTextAndNotContainsNeedsOne) {

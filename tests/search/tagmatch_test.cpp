@@ -436,7 +436,7 @@ TEST_F(TaggedFiles, CriteriaOnTheLinesDeriveNoOtherValue) {
   criteria.artist = Text(kTextEqual, "Queen");
   criteria.year = {true, kRangeEmpty, 0, 0};
   LazyTagValues opera = LazyFileTags(paths_[0]);
-  EXPECT_FALSE(MatchTagCriteria(opera, criteria, true, false));
+  EXPECT_FALSE(MatchTagCriteria(opera, criteria, true, {}));
   const TagValues lines = opera.TakeAll();
   EXPECT_EQ(lines.artist, "Queen");
   EXPECT_EQ(lines.albumArtist + lines.composer + lines.comment, "");
@@ -444,7 +444,7 @@ TEST_F(TaggedFiles, CriteriaOnTheLinesDeriveNoOtherValue) {
   criteria.year.on = false;
   criteria.composer = Text(kTextContains, "Mercury");
   LazyTagValues again = LazyFileTags(paths_[0]);
-  EXPECT_TRUE(MatchTagCriteria(again, criteria, true, false));
+  EXPECT_TRUE(MatchTagCriteria(again, criteria, true, {}));
   const TagValues derived = again.TakeAll();
   EXPECT_EQ(derived.composer, "Freddie Mercury");
   EXPECT_EQ(derived.albumArtist + derived.comment, "");

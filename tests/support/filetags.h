@@ -18,7 +18,7 @@ inline bool ReadFileTag(TID3v2& tag, const std::string& path,
 inline TagValues SearchFileTags(const std::string& path, TagReading reading = TagReading::kClassic,
                                 TagFields fields = TagFields::kLines) {
   FileByteSource file(path);
-  return SearchTags(file, reading, fields);
+  return SearchTags(file, reading, AudioStream::kSkipped, fields);
 }
 
 inline LazyTagValues LazyFileTags(const std::string& path,

@@ -171,7 +171,7 @@ constexpr MenuItemDef Separator(std::string_view name) {
   return {.menu = "mOptions", .name = name, .separator = true};
 }
 
-constexpr std::array<MenuItemDef, 17> kMenuItems{{
+constexpr std::array<MenuItemDef, 18> kMenuItems{{
     {"mFile", "mFileExit", "Exit", 'x'},
     Option("mOptionsTitleOR", "Use OR instead of AND for simultaneous album/track title searches",
            'O', kStart.titleOr),

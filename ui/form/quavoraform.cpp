@@ -24,7 +24,7 @@ namespace {
 using Handler = void (QuavoraForm::*)();
 
 // The window's events other than the change rules of the criteria controls.
-constexpr std::array<std::pair<std::string_view, Handler>, 16> kHandlers{{
+constexpr std::array<std::pair<std::string_view, Handler>, 17> kHandlers{{
     {"mFileExit", &QuavoraForm::mFileExitClick},
     {"mOptionsTitleOR", &QuavoraForm::mOptionsTitleORClick},
     {"mOptionsCase", &QuavoraForm::mOptionsCaseClick},
