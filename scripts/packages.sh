@@ -19,8 +19,9 @@ ensure_packages() {
   fi
 }
 
-# What every build of the program and its tests needs; Xlib builds the panel of the desktop check.
-BUILD_PACKAGES=(cmake g++ make pkg-config libgtest-dev qt6-base-dev libx11-dev)
+# What every build of the program and its tests needs; Xlib builds the panel of the desktop check,
+# and libxcb lets the Qt window read its frame from the X server.
+BUILD_PACKAGES=(cmake g++ make pkg-config libgtest-dev qt6-base-dev libx11-dev libxcb1-dev)
 
 # What the tests need beyond the build: groff, man-db, zsh and fish try the manual page and the
 # completions that the build writes, desktop-file-validate the installed desktop entry.
