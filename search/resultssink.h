@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "search/outcome.h"
 #include "tags/searchtags.h"
 
 namespace quavora {
@@ -23,6 +24,11 @@ struct ResultsHandOver {
   // How the search read the tags, so that a playlist reads those it was not given alike.
   TagReading tagReading = TagReading::kClassic;
   std::int32_t hitCount = 0;
+  // What the run could not take into account, counted and (the first ones) named, for a
+  // window that tells of them beside the lines; the run's owner adds them once the run has
+  // ended, since the second pass may still find a file it cannot read.
+  SkipCounts skipped;
+  std::vector<SkippedEntry> skippedNamed;
 };
 
 // Where the result lines of a run go: the results window, or the command line.

@@ -317,7 +317,7 @@ SearchOutcome Run::Ended(RunEnd end) {
   if (end.kind != OutcomeKind::Hits && end.kind != OutcomeKind::TooManyHits &&
       end.kind != OutcomeKind::NoHits)
     ResetRunResults(state_);
-  return SearchOutcome{std::move(end), listed_, tally_.Counts()};
+  return SearchOutcome{std::move(end), listed_, tally_.Counts(), tally_.TakeNamed()};
 }
 
 // A list file that is gone, or that another window or user put in place of this one's, is
@@ -451,7 +451,7 @@ SearchOutcome SearchRun(const SearchRequest& request, const SearchEnvironment& e
   ValidCriteria criteria;
   // A refusal leaves the state of the previous run as it was.
   if (std::optional<RunEnd> refused = Refuse(request, env, criteria))
-    return SearchOutcome{std::move(*refused), false, SkipCounts{}};
+    return SearchOutcome{std::move(*refused), false, SkipCounts{}, {}};
   return Run(request, std::move(criteria), env, state, sink).Outcome();
 }
 

@@ -26,7 +26,13 @@ BackgroundSearch::~BackgroundSearch() {
 
 void BackgroundSearch::Run(const SearchRequest& request, std::function<void()> ended) {
   end_.outcome = SearchRun(request, env_, end_.state, lines_);
-  if (end_.outcome.kind == OutcomeKind::Hits) end_.handOver = lines_.Take();
+  if (end_.outcome.kind == OutcomeKind::Hits) {
+    end_.handOver = lines_.Take();
+    if (end_.handOver) {
+      end_.handOver->skipped = end_.outcome.skipped;
+      end_.handOver->skippedNamed = std::move(end_.outcome.skippedNamed);
+    }
+  }
   if (ended) ended();
 }
 

@@ -30,6 +30,8 @@ TfFilesMP3::TfFilesMP3(DesktopServices& services, QWidget* parent)
         LayOut();
       },
       [this](int width, int height) { resize(width, height); });
+  form_.SetLayOut([this] { LayOut(); });
+  form_.FormCreate();
 }
 
 double TfFilesMP3::Factor() const { return fitter_ != nullptr ? fitter_->Factor() : 1; }
@@ -42,7 +44,8 @@ void TfFilesMP3::LayOut() {
   for (const ControlDef& def : FilesMP3Controls()) {
     auto* widget = qobject_cast<QWidget*>(view_.Find(def.name));
     if (widget == nullptr) continue;
-    const Place place = ScaledPlace(FilesMP3ControlPlace(def, width, height), factor);
+    const Place place =
+        ScaledPlace(FilesMP3ControlPlace(def, width, height, form_.ShowsLeftOut()), factor);
     widget->setGeometry(place.left, place.top, place.width, place.height);
   }
 }

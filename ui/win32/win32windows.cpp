@@ -136,6 +136,8 @@ Win32FilesMP3::Win32FilesMP3(DesktopServices& services) : form_(view_, services)
               [this](std::string_view control) { form_.UserChanged(control); });
   const Win32Scale& scale = view_.Scale();
   SetClientSize(hwnd_, scale(kFilesWindow.clientWidth), scale(kFilesWindow.clientHeight));
+  form_.SetLayOut([this] { LayOut(); });
+  form_.FormCreate();
   LayOut();
 }
 
@@ -158,7 +160,8 @@ void Win32FilesMP3::LayOut() {
   const int width = static_cast<int>(std::lround(client.right / scale.Value()));
   const int height = static_cast<int>(std::lround(client.bottom / scale.Value()));
   for (const ControlDef& def : FilesMP3Controls())
-    view_.MoveControl(def.name, scale(FilesMP3ControlPlace(def, width, height)));
+    view_.MoveControl(def.name,
+                      scale(FilesMP3ControlPlace(def, width, height, form_.ShowsLeftOut())));
 }
 
 LRESULT CALLBACK Win32FilesMP3::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
