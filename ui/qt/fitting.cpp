@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -21,6 +23,7 @@
 #include "ui/form/layout.h"
 #include "ui/form/mainform.h"
 #include "ui/qt/formbuilder.h"
+#include "ui/qt/helpmemo.h"
 #include "ui/qt/qtformview.h"
 
 namespace quavora {
@@ -81,6 +84,53 @@ std::optional<FrameMargins> FrameExtents(const QWidget& window) {
 }
 #endif
 
+// Font stretches tried in turn for a drop-down box whose items do not fit its field, before a
+// smaller character height.
+constexpr int kNarrowerStretches[] = {QFont::SemiCondensed, QFont::Condensed};
+
+// The room a pick-only box has for the text it shows: its field, less the pixel it leaves on
+// either side.
+int ListTextRoom(const QComboBox& box) {
+  QStyleOptionComboBox option;
+  option.initFrom(&box);
+  option.editable = box.isEditable();
+  option.frame = box.hasFrame();
+  return box.style()
+             ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &box)
+             .width() -
+         2;
+}
+
+bool ItemsFit(const QComboBox& box, const QFont& font, int room) {
+  const QFontMetrics metrics(font);
+  for (int i = 0; i < box.count(); ++i)
+    if (metrics.horizontalAdvance(box.itemText(i)) > room) return false;
+  return true;
+}
+
+// A pick-only box shows each of its items whole at its size: in a narrower face when its own is
+// too wide, and at a smaller height when that is not enough either. Its items are the
+// comparisons, fixed by the table; the genre box, which the user types in, keeps its font.
+void FitListToItems(QComboBox& box) {
+  if (box.isEditable()) return;
+  const int room = ListTextRoom(box);
+  QFont font = box.font();
+  if (ItemsFit(box, font, room)) return;
+  for (const int stretch : kNarrowerStretches) {
+    font.setStretch(stretch);
+    if (ItemsFit(box, font, room)) {
+      box.setFont(font);
+      return;
+    }
+  }
+  font.setPixelSize(LargestFittingPixels(font.pixelSize(), [&](int pixels) {
+    QFont smaller = font;
+    smaller.setPixelSize(pixels);
+    return ItemsFit(box, smaller, room);
+  }));
+  box.setFont(font);
+}
+
 // Device pixels as logical ones, rounded up so that the frame is never taken smaller.
 int Logical(int pixels, double ratio) { return static_cast<int>(std::ceil(pixels / ratio - 1e-9)); }
 
@@ -101,7 +151,11 @@ void ScaleControls(std::span<const ControlDef> controls, const QtFormView& view,
       else
         font.setPointSizeF(font.pointSizeF() * scale);
     }
-    widget->setFont(font);
+    if (auto* memo = dynamic_cast<HelpMemo*>(widget)) {
+      memo->SetWantedFont(font);
+    } else {
+      widget->setFont(font);
+    }
     if (auto* box = qobject_cast<QComboBox*>(widget)) {
       box->setProperty(kItemHeightProperty, ScaledLength(kDropDownItemHeight, scale));
       box->view()->doItemsLayout();
@@ -123,6 +177,8 @@ void PlaceControls(std::span<const ControlDef> controls, const QtFormView& view,
     auto* widget = qobject_cast<QWidget*>(view.Find(controls[i].name));
     if (widget == nullptr) continue;
     widget->setGeometry(places[i].left, places[i].top, places[i].width, places[i].height);
+    if (auto* box = qobject_cast<QComboBox*>(widget)) FitListToItems(*box);
+    if (auto* memo = dynamic_cast<HelpMemo*>(widget)) memo->FitText();
   }
 }
 

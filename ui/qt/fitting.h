@@ -23,7 +23,8 @@ class QtFormView;
 void ScaleControls(std::span<const ControlDef> controls, const QtFormView& view, double scale);
 
 // Places the controls of a window at the scale, each caption widened to what its text needs
-// in the font it has now.
+// in the font it has now, and each pick-only drop-down box given a font in which its items
+// fit its field.
 void PlaceControls(std::span<const ControlDef> controls, const QtFormView& view, double scale,
                    int clientWidth);
 

@@ -6,6 +6,7 @@
 #include "ui/form/layout.h"
 #include "ui/qt/fitting.h"
 #include "ui/qt/formbuilder.h"
+#include "ui/qt/helpmemo.h"
 #include "ui/qt/keyboard.h"
 #include "ui/qt/qttext.h"
 
@@ -47,6 +48,7 @@ void TfFilesMP3::LayOut() {
     const Place place =
         ScaledPlace(FilesMP3ControlPlace(def, width, height, form_.ShowsLeftOut()), factor);
     widget->setGeometry(place.left, place.top, place.width, place.height);
+    if (auto* memo = dynamic_cast<HelpMemo*>(widget)) memo->FitText();
   }
 }
 
