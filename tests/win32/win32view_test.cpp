@@ -645,7 +645,8 @@ TEST_F(Win32View, TheHelpMemoSaysHowManyFilesWereLeftOutAndTheResultsWindowNames
   EXPECT_LE(linesRect.bottom, noteRect.top);
   EXPECT_LE(noteRect.bottom, saveRect.top);
   ::SetFocus(lines);
-  SendMessageW(lines, WM_KEYDOWN, VK_TAB, 0);
+  MSG tab = KeyDown(lines, VK_TAB);
+  IsDialogMessageW(files_.Window(), &tab);
   EXPECT_EQ(GetFocus(), note);
 
   // Without the device's file the search leaves nothing out: the lines take their room again.
