@@ -3,7 +3,16 @@
 #include "ui/win32/win32windows.h"
 #include "ui/win32/winapi.h"
 
+namespace {
+
+// Held while the program runs, so that the setup can tell it runs and does not replace it
+// (app/win32/quavora.nsi opens it by this name).
+constexpr wchar_t kRunningMutex[] = L"Local\\Quavora";
+
+}  // namespace
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  HANDLE running = CreateMutexW(nullptr, FALSE, kRunningMutex);
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
   // The folder picker is a COM object of the shell.
@@ -20,5 +29,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     status = quavora::RunMessageLoop(fQuavora.Window(), fFilesMP3.Window());
   }
   CoUninitialize();
+  if (running != nullptr) CloseHandle(running);
   return status;
 }
