@@ -47,7 +47,10 @@ HelpMemo::HelpMemo(QWidget* parent, const QString& text)
   QPalette cream = palette();
   cream.setColor(QPalette::Base, kCream);
   cream.setColor(QPalette::Text, Qt::black);
+  // The room beside the text, outside the viewport, is cream too.
+  cream.setColor(QPalette::Window, kCream);
   setPalette(cream);
+  setAutoFillBackground(true);
   // The few lines of help fill the small box without a scroll bar.
   document()->setDocumentMargin(0);
   setViewportMargins(kSideMargin, 0, kSideMargin, 0);
