@@ -36,6 +36,7 @@
 #include "search/playlist.h"
 #include "search/searchrun.h"
 #include "search/searchstate.h"
+#include "search/skiptally.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -93,36 +94,16 @@ void PrintNamed(const std::string& text) {
   std::fputc('\n', stderr);
 }
 
-// The line for a directory or a file that the search could not take into account.
-std::string SkipLine(bool isFile, const std::string& path, SkipReason reason,
-                     const std::string& text) {
-  const std::string quoted = "\"" + path + "\"";
-  const std::string named = (isFile ? "the file " : "the directory ") + quoted;
-  switch (reason) {
-    case SkipReason::Unreadable:
-      return "cannot read " + (isFile ? quoted : named) + ": " + text;
-    case SkipReason::PathTooLong:
-      return isFile ? "cannot read " + quoted + ": " + text : named + " is left out: path too long";
-    case SkipReason::LineBreak:
-      return named + " is left out: its name holds a line break";
-    case SkipReason::DeviceName:
-      return named + " is left out: its name is reserved for a device";
-    case SkipReason::Loop:
-      return named + " is left out: it is the directory \"" + text + "\" again, a loop";
-  }
-  return {};
-}
-
 // As find does: one line on standard error for each directory that the listing could not read
 // or left out, and for each file that it left out or the program could not read, a file at
 // most once per run, also when the output looks it up again.
 class SkipReports {
  public:
   void Directory(const std::string& dir, SkipReason reason, const std::string& text) {
-    PrintNamed(Complaint(SkipLine(false, dir, reason, text)));
+    PrintNamed(Complaint(SkipText({dir, reason, text, false})));
   }
   void File(const std::string& path, SkipReason reason, const std::string& text) {
-    if (files_.insert(path).second) PrintNamed(Complaint(SkipLine(true, path, reason, text)));
+    if (files_.insert(path).second) PrintNamed(Complaint(SkipText({path, reason, text, true})));
   }
 
  private:

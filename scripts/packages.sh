@@ -20,9 +20,10 @@ ensure_packages() {
 }
 
 # What every build of the program and its tests needs; Xlib builds the panel of the desktop check,
-# python3 writes the tables of the Unicode fold from unicode-data's files.
+# python3 writes the tables of the Unicode fold from unicode-data's files, and libxcb lets the Qt
+# window read its frame from the X server.
 BUILD_PACKAGES=(cmake g++ make pkg-config libgtest-dev qt6-base-dev libx11-dev python3
-  unicode-data)
+  unicode-data libxcb1-dev)
 
 # What the tests need beyond the build: groff, man-db, zsh and fish try the manual page and the
 # completions that the build writes, desktop-file-validate the installed desktop entry, lame

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Tries the setup that scripts/package.sh made (build/package/QuavoraSetup-<version>.exe) in a
 # fresh wine prefix of its own: a silent install for the user, the window started from its
-# Start-menu shortcut, an edited genre list through a reinstall and the uninstaller, the
-# uninstall entry, the refusal next to an older per-machine installation, and the finish page's
-# "Start Quavora". Usage: scripts/windows_installer.sh DIR (the prefix goes in DIR/setup-prefix);
+# Start-menu shortcut, the refusal of the setup and the uninstaller while Quavora runs, an
+# edited genre list through a reinstall and the uninstaller, the uninstall entry, the refusal
+# next to an older per-machine installation with the rescue of its edited genre list, and the
+# finish page's "Start Quavora". Usage: scripts/windows_installer.sh DIR (the prefix goes in DIR/setup-prefix);
 # run under xvfb-run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -103,6 +104,35 @@ check "quavora-search.exe --version" eval \
 check "the shortcut starts the window in the user's folder" \
   search_in_window wine start /unix "$shortcut"
 
+# While Quavora runs, a silent setup (an upgrade) and a silent uninstall change nothing: they
+# end with status 3 and leave the program and its uninstall entry as they were. The entry names
+# an older version meanwhile, so that a setup that wrote it would show. The uninstaller runs in
+# place (_?=), since its copy's status would not reach the script.
+refused_while_running() {
+  local before="$WINEPREFIX/quavora-before.exe" main setup_rc=0 uninstall_rc=0 ok=0
+  cp "$programs/Quavora.exe" "$before"
+  wine reg add "$key" /v DisplayVersion /d 0.0.1 /f >/dev/null
+  (cd "$folder" && exec wine "$programs/Quavora.exe") &
+  local app=$!
+  if main=$(wait_window "Serach local computer for MP3 files"); then
+    wine "$setup" /S >&2 || setup_rc=$?
+    wine "$programs/Uninstall.exe" /S "_?=$(winepath -w "$programs")" >&2 || uninstall_rc=$?
+    echo "windows installer: while Quavora runs, setup status $setup_rc, uninstaller status $uninstall_rc"
+    [ "$setup_rc" = 3 ] && [ "$uninstall_rc" = 3 ] || ok=1
+    [ "$(entry DisplayVersion)" = 0.0.1 ] && [ "$(entry DisplayName)" = Quavora ] || ok=1
+    cmp -s "$before" "$programs/Quavora.exe" && [ -f "$programs/Uninstall.exe" ] || ok=1
+  else
+    ok=1
+  fi
+  wineserver -k 2>/dev/null || true
+  wait "$app" 2>/dev/null || true
+  rm -f "$before"
+  wine reg add "$key" /v DisplayVersion /d "$version" /f >/dev/null
+  return "$ok"
+}
+check "setup and uninstaller refused while Quavora runs, nothing changed" refused_while_running
+check "a silent setup once Quavora has ended" [ "$(run "$setup" /S)" = 0 ]
+
 # A reinstall (an upgrade) keeps the user's genre list and brings the program's help.
 printf 'My own genre\r\n' >"$folder/genres.txt"
 printf 'The help of an older version\r\n' >"$folder/help.txt"
@@ -115,10 +145,28 @@ check "programs and shortcut removed" test ! -e "$programs" -a ! -e "$shortcut"
 check "uninstall entry removed" eval '! wine reg query "$key" >/dev/null 2>&1'
 check "edited genres.txt kept by the uninstaller" [ "$(cat "$folder/genres.txt")" = $'My own genre\r' ]
 
-# An older setup's per-machine entry: silently the setup ends with a non-zero status, and
-# interactively it says why and stops when the message is closed; nothing is installed.
+# An older setup's per-machine installation, made by hand: its entry under HKLM and its folder
+# under Program Files, with a genre list the user changed there. Silently the setup ends with
+# status 2, and interactively it says why and stops when the message is closed; nothing is
+# installed. Before it refuses, it copies that genre list to the user's folder where there is
+# none, since uninstalling the older Quavora deletes it; a list in the user's folder stays, and
+# one the same as the shipped list is not copied.
+old_folder="$WINEPREFIX/drive_c/Program Files/Quavora"
+mkdir -p "$old_folder"
+printf 'An old own genre\r\n' >"$old_folder/genres.txt"
 wine reg add "$old_key" /v UninstallString /d '"C:\Program Files\Quavora\Uninstall.exe"' /f >/dev/null
-check "silent setup refused beside a per-machine installation" [ "$(run "$setup" /S)" != 0 ]
+rm -f "$folder/genres.txt"
+check "silent setup refused beside a per-machine installation" [ "$(run "$setup" /S)" = 2 ]
+check "its changed genre list copied to the user's folder" cmp -s "$old_folder/genres.txt" "$folder/genres.txt"
+printf 'My own genre\r\n' >"$folder/genres.txt"
+wine reg add "$old_key" /v InstallLocation /d 'C:\Program Files\Quavora' /f >/dev/null
+check "silent setup refused again, at the entry's install location" [ "$(run "$setup" /S)" = 2 ]
+check "a genre list in the user's folder kept" [ "$(cat "$folder/genres.txt")" = $'My own genre\r' ]
+cp data/genres.txt "$old_folder/genres.txt"
+rm -f "$folder/genres.txt"
+check "silent setup refused beside an unchanged genre list" [ "$(run "$setup" /S)" = 2 ]
+check "an unchanged genre list not copied" test ! -e "$folder/genres.txt"
+printf 'An old own genre\r\n' >"$old_folder/genres.txt"
 wine "$setup" &
 starter=$!
 refused=false
@@ -141,7 +189,9 @@ kill "$starter" 2>/dev/null || true
 wineserver -k 2>/dev/null || true
 check "interactive setup says so and stops" $refused
 check "nothing installed beside it" test ! -e "$programs"
+check "the genre list copied by the interactive setup" cmp -s "$old_folder/genres.txt" "$folder/genres.txt"
 wine reg delete "$old_key" /f >/dev/null
+rm -rf "$old_folder"
 
 # Interactively, Return goes through the pages (welcome, folder, install); on the finish page
 # it ends the setup and starts Quavora, which must run in the user's folder. Return does

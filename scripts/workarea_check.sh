@@ -6,6 +6,9 @@
 # saves a screenshot.
 #   scripts/workarea_check.sh qt BUILD_DIR [SHOT_DIR]        the Qt window at scale 1 and 1.5
 #   scripts/workarea_check.sh windows BUILD_DIR DOCK [SHOT_DIR]   Quavora.exe at 96 and 144 DPI
+#   scripts/workarea_check.sh qt-shows BUILD_DIR [COUNT] [LOOPS]   the Qt case at 1366 x 768, COUNT
+#       times (20) on screens of their own, with LOOPS busy loops (16) beside it; prints how many
+#       of the first shows of each window lay in the work area
 # BUILD_DIR is the native build (build/test) or the Windows stage's (build/win/engine); DOCK
 # is the panel program (tests/desktop), which the native build makes.
 set -euo pipefail
@@ -88,8 +91,8 @@ check_window() {
     echo "workarea $name: no $which window" >&2
     return 1
   fi
-  # The window looks for its frame until 2 s after it showed, and fits once the frame has held
-  # still for a quarter of a second: the check reads it after that.
+  # The window fits again once its frame has held still for a quarter of a second after the
+  # window manager framed it: the check reads it after that, once it has held still too.
   sleep 2.5
   for _ in $(seq 20); do
     sleep 0.5
@@ -131,7 +134,26 @@ if [ "${1:-}" = --case ]; then
   exit $?
 fi
 
-kind=${1:?qt or windows} build=$(realpath "${2:?build directory}")
+kind=${1:?qt, qt-shows or windows} build=$(realpath "${2:?build directory}")
+if [ "$kind" = qt-shows ]; then
+  count=${3:-20} loops=${4:-16} fitted=0
+  program=$build/app/quavora dock=$build/tests/desktop/workarea_dock
+  busy=()
+  for _ in $(seq "$loops"); do
+    sh -c 'while :; do :; done' &
+    busy+=($!)
+  done
+  trap 'kill "${busy[@]}" 2>/dev/null || true' EXIT
+  for show in $(seq "$count"); do
+    if xvfb-run -a -s "-screen 0 1366x768x24" bash "$0" --case qt "$build" "$program" "$dock" "" \
+      1366 768 40 1 "qt-1366x768-show-$show"; then
+      fitted=$((fitted + 1))
+    fi
+  done
+  echo "workarea: $fitted of $count shows fitted with $loops busy loops beside them"
+  [ "$fitted" -eq "$count" ]
+  exit $?
+fi
 if [ "$kind" = qt ]; then
   program=$build/app/quavora
   dock=$build/tests/desktop/workarea_dock

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/listing.h"
 
 namespace quavora {
 
@@ -31,6 +35,18 @@ struct SkipCounts {
   friend bool operator==(const SkipCounts&, const SkipCounts&) = default;
 };
 
+// A directory that a run could not read or left out, or a file it left out or could not read.
+struct SkippedEntry {
+  std::string path;
+  SkipReason reason = SkipReason::Unreadable;
+  std::string text;  // the system's words for what could not be read
+  bool isFile = false;
+};
+
+// A run names at most this many of what it could not take into account; it counts them all.
+// A tree of unreadable files names its first ones, so the names stay small in memory.
+inline constexpr std::size_t kMostNamedSkips = 1000;
+
 // How a run ended, as the window shows it: a dialog of a kind, with a title and a text.
 struct RunEnd {
   OutcomeKind kind = OutcomeKind::Hits;
@@ -43,6 +59,8 @@ struct RunEnd {
 struct SearchOutcome : RunEnd {
   bool listed = false;  // the run listed the disk instead of reading the list file
   SkipCounts skipped;   // told to the environment one by one as the run met them
+  // The first kMostNamedSkips of them, in the order the run met them.
+  std::vector<SkippedEntry> skippedNamed;
 };
 
 RunEnd MessageEnd(OutcomeKind kind, DialogKind dialog, std::string title, std::string text);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/listing.h"
+#include "search/outcome.h"
 #include "tags/searchtags.h"
 
 namespace quavora {
@@ -28,6 +29,11 @@ struct ResultsHandOver {
   // (platform/listedfile.h).
   std::vector<ListedDirectory> folders;
   std::int32_t hitCount = 0;
+  // What the run could not take into account, counted and (the first ones) named, for a
+  // window that tells of them beside the lines; the run's owner adds them once the run has
+  // ended, since the second pass may still find a file it cannot read.
+  SkipCounts skipped;
+  std::vector<SkippedEntry> skippedNamed;
 };
 
 // Where the result lines of a run go: the results window, or the command line.

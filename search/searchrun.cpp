@@ -333,7 +333,7 @@ SearchOutcome Run::Ended(RunEnd end) {
     ResetRunResults(state_);
   // The paths of the hits went with the lines, or serve no line.
   std::vector<std::string>().swap(state_.hitPaths);
-  return SearchOutcome{std::move(end), listed_, tally_.Counts()};
+  return SearchOutcome{std::move(end), listed_, tally_.Counts(), tally_.TakeNamed()};
 }
 
 // A list file that is gone, or that another window or user put in place of this one's, is
@@ -468,7 +468,7 @@ SearchOutcome SearchRun(const SearchRequest& request, const SearchEnvironment& e
     ValidCriteria criteria;
     // A refusal leaves the state of the previous run as it was.
     if (std::optional<RunEnd> refused = Refuse(request, env, criteria))
-      return SearchOutcome{std::move(*refused), false, SkipCounts{}};
+      return SearchOutcome{std::move(*refused), false, SkipCounts{}, {}};
     return Run(request, std::move(criteria), env, state, sink).Outcome();
   } catch (const std::bad_alloc&) {
     // The run has let go of what it held by now, its readers joined, a list file it was
@@ -479,7 +479,7 @@ SearchOutcome SearchRun(const SearchRequest& request, const SearchEnvironment& e
     std::vector<TagValues>().swap(state.keptTags);
     std::vector<std::string>().swap(state.hitPaths);
     state.hitCount = 0;
-    return SearchOutcome{OutOfMemoryEnd(request.directory), false, SkipCounts{}};
+    return SearchOutcome{OutOfMemoryEnd(request.directory), false, SkipCounts{}, {}};
   }
 }
 

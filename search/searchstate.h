@@ -10,6 +10,7 @@
 #include "base/regional.h"
 #include "platform/listing.h"
 #include "search/listfileidentity.h"
+#include "search/outcome.h"
 #include "search/runcontrol.h"
 #include "search/searchlimits.h"
 #include "tags/searchtags.h"
@@ -17,15 +18,6 @@
 namespace quavora {
 
 inline constexpr const char* kListFileName = "Quavora.temp";
-
-// A directory that a listing could not read or left out, or a file it left out for its name,
-// kept with the listing so that a later search in its scope tells of it again.
-struct SkippedEntry {
-  std::string path;
-  SkipReason reason = SkipReason::Unreadable;
-  std::string text;  // the system's words for an unreadable directory
-  bool isFile = false;
-};
 
 // What the list file holds, kept for the life of the program.
 struct FileListCache {
@@ -42,7 +34,8 @@ struct FileListCache {
   std::vector<ListedDirectory> listedDirs;
   // The list file that the last listing wrote; a file of any other identity is listed again.
   ListFileIdentity listFile;
-  // What the last listing could not read or left out, in the order it met them.
+  // What the last listing could not read or left out (directories, and files for their
+  // names), in the order it met them, so that a later search in its scope tells of it again.
   std::vector<SkippedEntry> skipped;
 };
 

@@ -20,6 +20,14 @@
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Quavora"
 ; The folder of the user's own: it outlives the program, with the genre list they may have edited.
 !define USER_FOLDER "$LOCALAPPDATA\Quavora"
+; Quavora.exe holds this mutex while it runs (app/win32/main.cpp).
+!define RUNNING_MUTEX "Local\Quavora"
+; SYNCHRONIZE, the least access with which a mutex of another process can be opened.
+!define SYNCHRONIZE 0x00100000
+; The exit codes of a setup that stops: beside an older installation for all users, and while
+; Quavora runs.
+!define EXIT_PER_MACHINE 2
+!define EXIT_RUNNING 3
 
 Unicode true
 Target amd64-unicode
@@ -70,19 +78,118 @@ VIAddVersionKey "FileDescription" "Quavora ${VERSION} Setup"
 
 !insertmacro MUI_LANGUAGE "English"
 
+; A program that runs cannot be replaced: its files stay as they were while the uninstall entry
+; would name the new version. So nothing is changed while Quavora runs: the user is asked to
+; close it (Retry) or to stop (Cancel); a silent setup stops at once with EXIT_RUNNING. This
+; comes before any file is written.
+!macro RefuseWhileRunning UN
+Function ${UN}RefuseWhileRunning
+  check:
+  System::Call 'kernel32::OpenMutexW(i ${SYNCHRONIZE}, i 0, w "${RUNNING_MUTEX}") p .r0'
+  StrCmp $0 0 done
+  System::Call 'kernel32::CloseHandle(p r0)'
+  MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Quavora is running. Close its window, then \
+    click Retry to go on, or click Cancel to stop without changing anything." \
+    /SD IDCANCEL IDRETRY check
+  SetErrorLevel ${EXIT_RUNNING}
+  Quit
+  done:
+FunctionEnd
+!macroend
+!insertmacro RefuseWhileRunning ""
+!insertmacro RefuseWhileRunning "un."
+
+; Whether two files differ, byte for byte: "1" or "0" in $R9 (the files are a few kilobytes).
+Function FilesDiffer
+  Exch $R1  ; the second file
+  Exch
+  Exch $R0  ; the first file
+  Push $R2
+  Push $R3
+  Push $R4
+  Push $R5
+  StrCpy $R9 1
+  ClearErrors
+  FileOpen $R2 $R0 r
+  IfErrors end
+  FileOpen $R3 $R1 r
+  IfErrors close_first
+  loop:
+    ClearErrors
+    FileReadByte $R2 $R4
+    IfErrors 0 +4
+      ClearErrors
+      FileReadByte $R3 $R5
+      IfErrors same different
+    FileReadByte $R3 $R5
+    IfErrors different
+    StrCmp $R4 $R5 loop different
+  same:
+    StrCpy $R9 0
+  different:
+  FileClose $R3
+  close_first:
+  FileClose $R2
+  end:
+  Pop $R5
+  Pop $R4
+  Pop $R3
+  Pop $R2
+  Pop $R0
+  Pop $R1
+FunctionEnd
+
 ; An older setup installed Quavora for all users under Program Files, with its uninstall entry
-; under HKLM. Removing that needs elevation, which this setup never asks for, and two copies
-; side by side would share the user's folder; so the user is told, and the setup stops.
+; under HKLM, and its genre list in its own folder. Removing that needs elevation, which this
+; setup never asks for, and two copies side by side would share the user's folder; so the user
+; is told, and the setup stops. The old uninstaller deletes that genre list, so first a list the
+; user changed goes to the user's folder, where this version reads it, unless one is there.
 Function .onInit
+  Call RefuseWhileRunning
   ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "UninstallString"
   ${If} $0 != ""
+    StrCpy $3 ""
+    ReadRegStr $1 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $1 == ""
+      ; "C:\Program Files\Quavora\Uninstall.exe", with or without its quotes
+      StrCpy $1 $0
+      StrCpy $2 $1 1
+      ${If} $2 == '"'
+        StrCpy $1 $1 "" 1
+        StrCpy $1 $1 -1
+      ${EndIf}
+      ${GetParent} $1 $1
+    ${EndIf}
+    ${If} ${FileExists} "$1\genres.txt"
+    ${AndIfNot} ${FileExists} "${USER_FOLDER}\genres.txt"
+      InitPluginsDir
+      SetOutPath $PLUGINSDIR
+      File /oname=$PLUGINSDIR\genres-shipped.txt "${SOURCE}/data/genres.txt"
+      Push "$1\genres.txt"
+      Push "$PLUGINSDIR\genres-shipped.txt"
+      Call FilesDiffer
+      ${If} $R9 == 1
+        CreateDirectory "${USER_FOLDER}"
+        ClearErrors
+        CopyFiles /SILENT "$1\genres.txt" "${USER_FOLDER}"
+        ${IfNot} ${Errors}
+          StrCpy $3 "$\r$\n$\r$\nThe genre list of that installation (genres.txt), which you \
+            changed, has been copied to ${USER_FOLDER}, where this version reads it: \
+            uninstalling the older Quavora deletes the one in its folder."
+        ${EndIf}
+      ${EndIf}
+    ${EndIf}
     MessageBox MB_OK|MB_ICONSTOP "An older Quavora is installed for all users of this computer. \
       This setup installs Quavora for you alone and cannot remove that one, which needs \
       administrator rights.$\r$\n$\r$\nUninstall Quavora in Settings > Apps (or Programs and \
-      Features) first, then run this setup again." /SD IDOK
-    SetErrorLevel 2
+      Features) first, then run this setup again.$3" /SD IDOK
+    SetErrorLevel ${EXIT_PER_MACHINE}
     Quit
   ${EndIf}
+FunctionEnd
+
+Function un.onInit
+  Call un.RefuseWhileRunning
 FunctionEnd
 
 Function StartQuavora

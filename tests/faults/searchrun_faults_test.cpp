@@ -235,10 +235,19 @@ TEST_F(SearchRunFaults, ListedFilesDeletedOrReplacedByDirectoriesStillGetResultL
   EXPECT_EQ(sink.Last().lines[1], tmp.Str("music/gone.mp3") + " (? MB, last modified ?)");
   EXPECT_EQ(sink.Last().lines[2], tmp.Str("music/now-a-dir.mp3") + " (? MB, last modified ?)");
   EXPECT_EQ(outcome.skipped, (SkipCounts{2, 0, 0}));
+  // The outcome names them for the results window, in the order they were told.
+  ASSERT_EQ(outcome.skippedNamed.size(), 2u);
+  EXPECT_EQ(outcome.skippedNamed[0].path, tmp.Str("music/gone.mp3"));
+  EXPECT_EQ(outcome.skippedNamed[1].path, tmp.Str("music/now-a-dir.mp3"));
+  for (const SkippedEntry& entry : outcome.skippedNamed) {
+    EXPECT_TRUE(entry.isFile);
+    EXPECT_EQ(entry.reason, SkipReason::Unreadable);
+  }
 #ifndef _WIN32
   EXPECT_EQ(skips.told, (std::vector<std::string>{
                             "file " + tmp.Str("music/gone.mp3") + ": No such file or directory",
                             "file " + tmp.Str("music/now-a-dir.mp3") + ": Is a directory"}));
+  EXPECT_EQ(outcome.skippedNamed[1].text, "Is a directory");
 #endif
 }
 
@@ -304,6 +313,15 @@ TEST_F(SearchRunFaults, DirectoriesWithLineBreaksInTheirNamesAreNotEntered) {
                                       "dir " + tmp.Str("music/dir\rwith return") + ": line break"};
   EXPECT_EQ(skips.told, told);
   EXPECT_EQ(outcome.skipped, (SkipCounts{0, 0, 2}));
+  const auto names = [](const SearchOutcome& run) {
+    std::vector<std::string> all;
+    for (const SkippedEntry& entry : run.skippedNamed)
+      all.push_back((entry.isFile ? "file " : "dir ") + entry.path);
+    return all;
+  };
+  const std::vector<std::string> named{"dir " + tmp.Str("music/dir\nwith break"),
+                                       "dir " + tmp.Str("music/dir\rwith return")};
+  EXPECT_EQ(names(outcome), named);
 
   // A search that reads the list file tells of them again, and one outside their parent not.
   skips.told.clear();
@@ -311,8 +329,11 @@ TEST_F(SearchRunFaults, DirectoriesWithLineBreaksInTheirNamesAreNotEntered) {
   EXPECT_FALSE(again.listed);
   EXPECT_EQ(again.skipped, (SkipCounts{0, 0, 2}));
   EXPECT_EQ(skips.told, told);
+  EXPECT_EQ(names(again), named);
   request.options.includeSubdirs = false;
-  EXPECT_EQ(Run().skipped, SkipCounts{});
+  const SearchOutcome outside = Run();
+  EXPECT_EQ(outside.skipped, SkipCounts{});
+  EXPECT_TRUE(outside.skippedNamed.empty());
 }
 
 TEST_F(SearchRunFaults, NamesThatAreNotUtf8AreFoundByteForByte) {

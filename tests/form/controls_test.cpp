@@ -51,13 +51,26 @@ TEST(MainWindowTable, FocusOrderRunsAsTheWindowIsUsed) {
 TEST(MainWindowTable, NamesAreUniqueAndNoControlOverlapsAnother) {
   for (auto controls : {QuavoraControls(), FilesMP3Controls()}) {
     std::set<std::string_view> names;
-    for (const ControlDef& a : controls) {
-      EXPECT_TRUE(names.insert(a.name).second) << a.name;
-      for (const ControlDef& b : controls)
-        if (&a != &b) {
-          EXPECT_FALSE(Overlap(a.place, b.place)) << a.name << " " << b.name;
-        }
-    }
+    for (const ControlDef& a : controls) EXPECT_TRUE(names.insert(a.name).second) << a.name;
+  }
+  for (const ControlDef& a : QuavoraControls())
+    for (const ControlDef& b : QuavoraControls())
+      if (&a != &b) {
+        EXPECT_FALSE(Overlap(a.place, b.place)) << a.name << " " << b.name;
+      }
+  // The results window's lines give the note below them its room while it shows.
+  for (const bool leftOutShown : {false, true}) {
+    const auto place = [leftOutShown](const ControlDef& c) {
+      return FilesMP3ControlPlace(c, kFilesWindow.clientWidth, kFilesWindow.clientHeight,
+                                  leftOutShown);
+    };
+    for (const ControlDef& a : FilesMP3Controls())
+      for (const ControlDef& b : FilesMP3Controls()) {
+        if (&a == &b || (!leftOutShown && (a.name == kFilesLeftOut || b.name == kFilesLeftOut)))
+          continue;
+        EXPECT_FALSE(Overlap(place(a), place(b)))
+            << a.name << " " << b.name << (leftOutShown ? " beside the note" : "");
+      }
   }
   EXPECT_EQ(QuavoraControls().size(), 43u);
 }
@@ -196,9 +209,10 @@ TEST(AccessKeys, MarkTheFirstWordThatBeginsWithTheLetterElseTheFirstLetter) {
   }
 }
 
-TEST(ResultsWindowTable, ButtonsInFocusOrderThenTheLines) {
+TEST(ResultsWindowTable, ButtonsInFocusOrderThenTheLinesThenTheNote) {
   EXPECT_EQ(FocusOrder(FilesMP3Controls()),
-            (V{"btSave", "btBrowse", "btPlay", "btClose", "memoFiles"}));
+            (V{"btSave", "btBrowse", "btPlay", "btClose", "memoFiles", "memoLeftOut"}));
+  EXPECT_EQ(FindControl(FilesMP3Controls(), "memoLeftOut")->font.pixels, 13);
   EXPECT_EQ(FindControl(FilesMP3Controls(), "memoHelp")->tabOrder, kNoTabStop);
   EXPECT_EQ(FindControl(FilesMP3Controls(), "memoFiles")->font.pixels, 13);
   EXPECT_EQ(FindControl(FilesMP3Controls(), "memoHelp")->font.pixels, 15);

@@ -36,6 +36,7 @@
 #include "support/tagbuilder.h"
 #include "support/tempdir.h"
 #include "ui/form/filesform.h"
+#include "ui/form/skipnote.h"
 
 namespace quavora {
 namespace {
@@ -142,6 +143,92 @@ TEST(HandOver, ALineBreakInsideALineStaysOneLine) {
   r.form.ShowResultLines(std::move(handOver));
   EXPECT_EQ(r.view.Items("memoFiles"), (V{"two parts", "next"}));
 }
+
+// A search with hits that left files out, or could not read them: the note below the lines
+// names them, the lines stay the hits, and a search that left nothing out hides the note.
+TEST(HandOver, TheNoteBelowTheLinesNamesWhatTheSearchLeftOut) {
+  Results r;
+  r.form.FormCreate();
+  int layOuts = 0;
+  r.form.SetLayOut([&layOuts] { ++layOuts; });
+  EXPECT_FALSE(r.view.IsVisible("memoLeftOut"));
+  const auto handOver = [](SkipCounts skipped, std::vector<SkippedEntry> named) {
+    ResultsHandOver h;
+    h.lines = kLines;
+    h.paths = kPaths;
+    h.hitCount = 3;
+    h.skipped = skipped;
+    h.skippedNamed = std::move(named);
+    return h;
+  };
+  r.form.ShowResultLines(handOver(
+      {1, 1, 1}, {{"/music/private", SkipReason::Unreadable, "Permission denied", false},
+                  {"/music/gone.mp3", SkipReason::Unreadable, "No such file or directory", true},
+                  {"/music/a\nb.mp3", SkipReason::LineBreak, {}, true}}));
+  EXPECT_TRUE(r.view.IsVisible("memoLeftOut"));
+  EXPECT_TRUE(r.form.ShowsLeftOut());
+  EXPECT_EQ(layOuts, 1);
+  EXPECT_EQ(r.view.Items("memoFiles"), kLines);
+  EXPECT_EQ(r.view.Items("memoLeftOut"),
+            (V{"Not in these results: 1 file could not be read. 1 file was left out for its name. "
+               "1 directory could not be searched.",
+               "cannot read the directory \"/music/private\": Permission denied",
+               "cannot read \"/music/gone.mp3\": No such file or directory",
+               "the file \"/music/a b.mp3\" is left out: its name holds a line break"}));
+  // A line of the note names no hit: Play file still wants a line of the hits.
+  r.view.Highlight("memoLeftOut", 2, "gone.mp3");
+  r.view.Click("btPlay");
+  EXPECT_TRUE(r.services.opened.empty());
+
+  // The same again keeps the layout; a search that left nothing out hides the note.
+  r.form.ShowResultLines(handOver(
+      {1, 0, 0}, {{"/music/gone.mp3", SkipReason::Unreadable, "No such file or directory", true}}));
+  EXPECT_EQ(layOuts, 1);
+  r.form.ShowResultLines(handOver({}, {}));
+  EXPECT_FALSE(r.view.IsVisible("memoLeftOut"));
+  EXPECT_FALSE(r.form.ShowsLeftOut());
+  EXPECT_EQ(layOuts, 2);
+}
+
+struct LeftOutRow {
+  const char* name;
+  SkipCounts skipped;
+  std::size_t named;
+  V lines;
+};
+
+class LeftOutNote : public ::testing::TestWithParam<LeftOutRow> {};
+
+TEST_P(LeftOutNote, CountsThenNamesThenTellsHowManyAreNotNamed) {
+  const LeftOutRow& row = GetParam();
+  std::vector<SkippedEntry> named;
+  for (std::size_t i = 0; i < row.named; ++i)
+    named.push_back({"/m/" + std::to_string(i + 1) + ".mp3", SkipReason::Unreadable,
+                     "Permission denied", true});
+  EXPECT_EQ(LeftOutLines(row.skipped, named), row.lines);
+}
+
+const LeftOutRow kLeftOutRows[] = {
+    {"nothing_left_out", {}, 0, {}},
+    {"one_named",
+     {1, 0, 0},
+     1,
+     {"Not in these results: 1 file could not be read.",
+      "cannot read \"/m/1.mp3\": Permission denied"}},
+    {"more_counted_than_named",
+     {3, 0, 0},
+     1,
+     {"Not in these results: 3 files could not be read.",
+      "cannot read \"/m/1.mp3\": Permission denied", "2 more are not named here."}},
+    {"one_not_named",
+     {2, 0, 0},
+     1,
+     {"Not in these results: 2 files could not be read.",
+      "cannot read \"/m/1.mp3\": Permission denied", "1 more is not named here."}},
+};
+
+INSTANTIATE_TEST_SUITE_P(ResultsWindow, LeftOutNote, ::testing::ValuesIn(kLeftOutRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OpenDirectory, PassesTheDirectoryWithItsSeparator) {
   Results r;

@@ -85,5 +85,36 @@ TEST(Layout, ScaledEdgesKeepTouchingPlacesApart) {
   EXPECT_EQ(ScaledFontPixels(0, 1.5), 0);
 }
 
+struct FittingRow {
+  const char* name;
+  int wanted;
+  int fitsUpTo;  // the largest height at which the text fits; 0 when it fits at none
+  int chosen;
+};
+
+class LargestFitting : public ::testing::TestWithParam<FittingRow> {};
+
+TEST_P(LargestFitting, TakesTheLargestHeightThatFitsAndNeverMoreThanWanted) {
+  const FittingRow& row = GetParam();
+  std::vector<int> asked;
+  const int chosen = LargestFittingPixels(row.wanted, [&](int pixels) {
+    asked.push_back(pixels);
+    return pixels <= row.fitsUpTo;
+  });
+  EXPECT_EQ(chosen, row.chosen);
+  for (const int pixels : asked) EXPECT_LE(pixels, row.wanted);
+}
+
+const FittingRow kFittingRows[] = {
+    {"fits_as_wanted", 15, 20, 15},
+    {"one_smaller", 15, 14, 14},
+    {"several_smaller", 15, 9, 9},
+    {"none_fits_stops_at_the_smallest", 15, 0, kSmallestTextPixels},
+    {"wanted_below_the_smallest_stays", 4, 0, 4},
+};
+
+INSTANTIATE_TEST_SUITE_P(Heights, LargestFitting, ::testing::ValuesIn(kFittingRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace quavora

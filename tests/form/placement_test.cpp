@@ -206,6 +206,7 @@ struct AnchorRow {
   int clientWidth;
   int clientHeight;
   Place expected;
+  bool leftOutShown = false;
 };
 
 class ResultsAnchors : public ::testing::TestWithParam<AnchorRow> {};
@@ -214,7 +215,8 @@ TEST_P(ResultsAnchors, TheMemoTakesTheChangeAndTheButtonsStayAtTheBottom) {
   const AnchorRow& row = GetParam();
   const ControlDef* control = FindControl(FilesMP3Controls(), row.control);
   ASSERT_NE(control, nullptr);
-  const Place place = FilesMP3ControlPlace(*control, row.clientWidth, row.clientHeight);
+  const Place place =
+      FilesMP3ControlPlace(*control, row.clientWidth, row.clientHeight, row.leftOutShown);
   EXPECT_EQ(place.left, row.expected.left);
   EXPECT_EQ(place.top, row.expected.top);
   EXPECT_EQ(place.width, row.expected.width);
@@ -233,6 +235,11 @@ const AnchorRow kAnchorRows[] = {
     {"play_moves_with_the_other_buttons", "btPlay", 1024, 600, {659, 549, 120, 31}},
     {"help_ends_before_the_first_button", "memoHelp", 1024, 600, {32, 533, 227, 57}},
     {"help_vanishes_when_there_is_no_room", "memoHelp", 600, 600, {32, 533, 0, 57}},
+    {"memo_gives_the_note_its_room", "memoFiles", 1221, 723, {32, 16, 1160, 536}, true},
+    {"note_below_the_lines", "memoLeftOut", 1221, 723, {32, 560, 1160, 88}, true},
+    {"note_stays_below_the_shorter_lines", "memoLeftOut", 1024, 600, {32, 437, 963, 88}, true},
+    {"shorter_memo_beside_the_note", "memoFiles", 1024, 600, {32, 16, 963, 413}, true},
+    {"buttons_stay_with_the_note", "btClose", 1024, 600, {875, 549, 120, 31}, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ResultsAnchors, ::testing::ValuesIn(kAnchorRows),

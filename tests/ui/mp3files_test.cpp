@@ -102,15 +102,17 @@ class Mp3FilesTest : public QObject {
       QCOMPARE(button->text(), buttons[i].second);
       QCOMPARE(button->geometry(), places[i]);
     }
-    // The order Tab goes: the buttons, then the lines, and round again.
+    // The order Tab goes: the buttons, then the lines, then the note of what a search left out
+    // (which Tab passes over while it is hidden), and round again.
     QStringList order;
     QWidget* at = Control<QPushButton>(window, "btSave");
     do {
       if (at->focusPolicy() & Qt::TabFocus) order.append(at->objectName());
       at = at->nextInFocusChain();
-    } while (order.size() < 6);
-    QCOMPARE(order,
-             (QStringList{"btSave", "btBrowse", "btPlay", "btClose", "memoFiles", "btSave"}));
+    } while (order.size() < 7);
+    QCOMPARE(order, (QStringList{"btSave", "btBrowse", "btPlay", "btClose", "memoFiles",
+                                 "memoLeftOut", "btSave"}));
+    QVERIFY(Control<QPlainTextEdit>(window, "memoLeftOut")->isHidden());
     QVERIFY(!(window.windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
   }

@@ -29,6 +29,7 @@
 
 using quavora::DialogKind;
 using quavora::testing::Control;
+using quavora::testing::Erase;
 using quavora::testing::RecordingServices;
 using quavora::testing::TagBuilder;
 
@@ -171,8 +172,10 @@ class SearchWindowsTest : public QObject {
   }
 
   // A file whose name holds a line break is left out: the main window's help memo says so
-  // after the search and shows its own text again at the user's next change.
-  void theHelpMemoSaysHowManyFilesWereLeftOut() {
+  // after the search and shows its own text again at the user's next change; the results
+  // window names it below the lines, which give it their room, and a search that left nothing
+  // out hides the note again.
+  void theHelpMemoSaysHowManyFilesWereLeftOutAndTheResultsWindowNamesThem() {
     Program p;
     p.tree.WriteSized("music/line\nbreak.mp3", 10);
     auto* memo = p.Main<QPlainTextEdit>("memoHelp");
@@ -183,6 +186,33 @@ class SearchWindowsTest : public QObject {
     QCOMPARE(memo->toPlainText(), QString("1 file was left out for its name."));
     QTest::keyClicks(p.Main<QLineEdit>("edFileName"), "b");
     QCOMPARE(memo->toPlainText(), help);
+
+    auto* lines = Control<QPlainTextEdit>(p.results, "memoFiles");
+    auto* note = Control<QPlainTextEdit>(p.results, "memoLeftOut");
+    QVERIFY(note->isVisible());
+    QCOMPARE(p.Lines().size(), 2);
+    QCOMPARE(note->toPlainText(),
+             QString::fromStdString("Not in these results: 1 file was left out for its name.\n"
+                                    "the file \"" +
+                                    p.tree.Str("music/line break.mp3") +
+                                    "\" is left out: its name holds a line break"));
+    QVERIFY(lines->geometry().bottom() < note->geometry().top());
+    QVERIFY(note->geometry().bottom() <
+            Control<QPushButton>(p.results, "btSave")->geometry().top());
+    // The keyboard reaches it after the lines.
+    lines->setFocus();
+    QTest::keyClick(lines, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), note);
+
+    // In a tree where nothing is left out, the lines take their room again.
+    const int shorter = lines->height();
+    p.services.directoryAnswers.push_back(p.tree.Str("other"));
+    QTest::mouseClick(p.Main<QWidget>("imDir"), Qt::LeftButton);
+    Erase(p.Main<QLineEdit>("edFileName"));
+    p.Search();
+    QVERIFY(p.services.messages.empty());
+    QVERIFY(note->isHidden());
+    QVERIFY(lines->height() > shorter);
   }
 
   void tagSearchShowsAlbumTrackLines() {

@@ -65,75 +65,138 @@ std::wstring LongForm(const std::wstring& path) {
 }
 
 // Hands every path to the shell's stand-in, which answers from a list of errors (0: taken)
-// and records what it was given.
+// and records what it was given, as a path or as an ID list; the short forms are the
+// system's, or none where the stand-in says the volume keeps none.
 struct Shell {
   std::vector<unsigned long> answers;
   std::vector<std::wstring> given;
-  ShellOpener opener() {
-    return [this](const std::wstring& path) {
-      given.push_back(path);
+  bool shortNames = true;
+  ShellWays ways() {
+    auto answer = [this](std::wstring what) {
+      given.push_back(std::move(what));
       const std::size_t n = given.size() - 1;
       return n < answers.size() ? answers[n] : 0ul;
     };
+    return {[answer](const std::wstring& path) { return answer(path); },
+            [answer](const std::wstring& path) { return answer(L"ID list of " + path); },
+            [this](const std::wstring& path) {
+              return shortNames ? ShortPathForm(path) : std::wstring();
+            }};
   }
 };
 
 TEST(OpenLocalPath, AShortPathIsHandedOverOnceWithNativeSeparators) {
   Shell shell{{ERROR_NO_ASSOCIATION}, {}};
-  EXPECT_EQ(OpenLocalPath("C:/Music/song.mp3", shell.opener()),
+  EXPECT_EQ(OpenLocalPath("C:/Music/song.mp3", shell.ways()),
             SystemErrorText(ERROR_NO_ASSOCIATION));
   EXPECT_EQ(shell.given, std::vector<std::wstring>{L"C:\\Music\\song.mp3"});
 }
 
 TEST(OpenLocalPath, AMessageMadeToNameTheFileNamesThePath) {
   Shell shell{{ERROR_BAD_EXE_FORMAT}, {}};
-  const std::string reason = OpenLocalPath("C:/Music/song.mp3", shell.opener());
+  const std::string reason = OpenLocalPath("C:/Music/song.mp3", shell.ways());
   EXPECT_EQ(reason.find("%1"), std::string::npos) << reason;
   EXPECT_NE(reason.find("C:\\Music\\song.mp3"), std::string::npos) << reason;
 }
 
-TEST(OpenLocalPath, ALongPathTakenAsItIsIsNotShortened) {
+TEST(OpenLocalPath, ALongFileTakenAsItIsIsNotShortened) {
   testing::TempDir dir;
   const std::wstring path = LongPath(dir, 300, L"song.mp3");
   MakeFile(path);
   Shell shell{{0}, {}};
-  EXPECT_EQ(OpenLocalPath(Narrow(path), shell.opener()), "");
+  EXPECT_EQ(OpenLocalPath(Narrow(path), shell.ways()), "");
   EXPECT_EQ(shell.given, std::vector<std::wstring>{path});
 }
 
-// Refused as it is, a long file or directory goes again in its 8.3 form, which fits in
-// MAX_PATH and names the same place; the outcome is that of the second try.
-TEST(OpenLocalPath, ALongPathRefusedGoesAgainInItsShortForm) {
+// Refused as it is, a long file goes again in its 8.3 form, which fits in MAX_PATH and names
+// the same file; the outcome is that of the second try.
+TEST(OpenLocalPath, ALongFileRefusedGoesAgainInItsShortForm) {
   testing::TempDir dir;
   const std::wstring file = LongPath(dir, 300, L"the song with a long name.mp3");
   MakeFile(file);
-  const std::wstring folder = file.substr(0, file.rfind(L'\\') + 1);
-  for (const std::wstring& path : {file, folder}) {
-    SCOPED_TRACE(Narrow(path));
-    for (const unsigned long second : {0ul, static_cast<unsigned long>(ERROR_NO_ASSOCIATION)}) {
-      Shell shell{{ERROR_PATH_NOT_FOUND, second}, {}};
-      EXPECT_EQ(OpenLocalPath(Narrow(path), shell.opener()),
-                second == 0 ? "" : SystemErrorText(second));
-      ASSERT_EQ(shell.given.size(), 2u);
-      EXPECT_EQ(shell.given[0], path);
-      EXPECT_LT(shell.given[1].size(), kWindowsShortPathLimit);
-      EXPECT_FALSE(shell.given[1].starts_with(L"\\\\?\\"));
-      EXPECT_EQ(shell.given[1].back(), path.back());
-      EXPECT_EQ(LongForm(shell.given[1]), path);
-    }
+  for (const unsigned long second : {0ul, static_cast<unsigned long>(ERROR_NO_ASSOCIATION)}) {
+    Shell shell{{ERROR_PATH_NOT_FOUND, second}, {}};
+    EXPECT_EQ(OpenLocalPath(Narrow(file), shell.ways()),
+              second == 0 ? "" : SystemErrorText(second));
+    ASSERT_EQ(shell.given.size(), 2u);
+    EXPECT_EQ(shell.given[0], file);
+    EXPECT_LT(shell.given[1].size(), kWindowsShortPathLimit);
+    EXPECT_FALSE(shell.given[1].starts_with(L"\\\\?\\"));
+    EXPECT_EQ(LongForm(shell.given[1]), file);
   }
 }
 
-TEST(OpenLocalPath, ALongPathWithoutAShortFormGivesTheFirstRefusal) {
+TEST(OpenLocalPath, ALongFileWithoutAShortFormGivesTheFirstRefusal) {
   testing::TempDir dir;
   const std::wstring gone = LongPath(dir, 300, L"gone.mp3");
   Shell shell{{ERROR_FILE_NOT_FOUND}, {}};
-  EXPECT_EQ(OpenLocalPath(Narrow(gone), shell.opener()),
+  EXPECT_EQ(OpenLocalPath(Narrow(gone), shell.ways()),
             SystemErrorText(ERROR_FILE_NOT_FOUND) +
                 " The path is longer than 259 characters, and no short form of it could be "
                 "found.");
   EXPECT_EQ(shell.given, std::vector<std::wstring>{gone});
 }
+
+// The explorer takes a long directory as it is and then shows nothing, so a long directory
+// never goes as it is: its short form first, where the volume keeps short names, then the
+// shell's ID list of it, which names it whatever its length; the dialog names the path when
+// neither opens.
+struct DirectoryRow {
+  const char* name;
+  bool shortNames;
+  std::vector<unsigned long> answers;
+  std::vector<const char*> ways;  // "short" or "ID list", in the order they were tried
+  bool opened;
+};
+
+class LongDirectory : public ::testing::TestWithParam<DirectoryRow> {};
+
+TEST_P(LongDirectory, GoesInItsShortFormOrAsItsIdListNeverAsItIs) {
+  const DirectoryRow& row = GetParam();
+  testing::TempDir dir;
+  const std::wstring file = LongPath(dir, 300, L"song.mp3");
+  MakeFile(file);
+  const std::wstring folder = file.substr(0, file.rfind(L'\\') + 1);
+  for (const std::wstring& path : {folder, folder.substr(0, folder.size() - 1)}) {
+    SCOPED_TRACE(Narrow(path));
+    Shell shell{row.answers, {}, row.shortNames};
+    const std::string reason = OpenLocalPath(Narrow(path), shell.ways());
+    ASSERT_EQ(shell.given.size(), row.ways.size());
+    for (std::size_t i = 0; i < row.ways.size(); ++i) {
+      if (std::string(row.ways[i]) == "short") {
+        EXPECT_LT(shell.given[i].size(), kWindowsShortPathLimit);
+        EXPECT_EQ(LongForm(shell.given[i]), path);
+      } else {
+        EXPECT_EQ(shell.given[i], L"ID list of " + path);
+      }
+    }
+    if (row.opened) {
+      EXPECT_EQ(reason, "");
+    } else {
+      EXPECT_EQ(reason, SystemErrorText(row.answers.back()) +
+                            " The path is longer than 259 characters, and neither its short form "
+                            "nor the shell's list of its names could be opened.");
+    }
+  }
+}
+
+const DirectoryRow kDirectoryRows[] = {
+    {"short_form_opens", true, {0}, {"short"}, true},
+    {"short_form_refused_then_the_id_list",
+     true,
+     {ERROR_ACCESS_DENIED, 0},
+     {"short", "ID list"},
+     true},
+    {"no_short_names_the_id_list", false, {0}, {"ID list"}, true},
+    {"neither_opens",
+     true,
+     {ERROR_ACCESS_DENIED, ERROR_PATH_NOT_FOUND},
+     {"short", "ID list"},
+     false},
+};
+
+INSTANTIATE_TEST_SUITE_P(OpenLocalPath, LongDirectory, ::testing::ValuesIn(kDirectoryRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The shell's answer reaches the user: the results window's buttons on the real services,
 // with the dialogs recorded instead of shown.
@@ -242,6 +305,47 @@ TEST_F(Association, ALongPathReachesTheApplicationNamingTheSameFile) {
   MakeFile(path);
   EXPECT_EQ(Win32DesktopServices().OpenUrl(Narrow(path)), "");
   EXPECT_EQ(LongForm(Wide(Recorded())), path);
+}
+
+// The explorer's window that shows the folder of the name, once it has come (within a minute);
+// it is closed again.
+bool ExplorerShows(const std::wstring& folderName) {
+  for (int i = 0; i < 1200; ++i) {
+    if (HWND shown = FindWindowW(L"ExplorerWClass", folderName.c_str())) {
+      PostMessageW(shown, WM_CLOSE, 0, 0);
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+// A directory given as the shell's ID list, its names parsed one by one, opens in the explorer.
+TEST(ExplorerOpens, TheIdListOfADirectory) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  testing::TempDir dir;
+  const std::wstring name = L"\u0421\u043d\u0435\u0433 folder";
+  const std::wstring folder = dir.path().wstring() + L"\\" + name;
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  EXPECT_EQ(ShellOpenIdList(folder), 0ul);
+  EXPECT_TRUE(ExplorerShows(name));
+}
+
+// Open directory on a directory of more than 260 characters shows it in the explorer, which
+// takes the long form as it is and shows nothing. (Wine's explorer shows no folder of more
+// than about 300 characters in any form, so this one has 270.)
+TEST(ExplorerOpens, ALongDirectory) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  testing::TempDir dir;
+  std::wstring folder = dir.path().wstring();
+  for (int part = 0; folder.size() < 220; ++part)
+    folder += L"\\a directory with a long name, number " + std::to_wstring(part);
+  const std::wstring last = L"the last directory " + std::wstring(269 - folder.size() - 20, L'y');
+  folder += L"\\" + last + L"\\";
+  ASSERT_EQ(folder.size(), 270u);
+  MakeFile(folder + L"song.mp3");
+  EXPECT_EQ(Win32DesktopServices().OpenUrl(Narrow(folder)), "");
+  EXPECT_TRUE(ExplorerShows(last));
 }
 
 TEST(Manifest, QuavoraExeIsLongPathAware) {

@@ -614,8 +614,9 @@ TEST_F(Win32View, TheEndOfTheSessionDeletesTheListFile) {
 }
 
 // A file named like a device (made through the "\\?\" form) is left out of the search, and
-// the main window's help memo says so until the user changes something.
-TEST_F(Win32View, TheHelpMemoSaysHowManyFilesWereLeftOut) {
+// the main window's help memo says so until the user changes something; the results window
+// names it below the lines, which give it their room, and Tab reaches it after the lines.
+TEST_F(Win32View, TheHelpMemoSaysHowManyFilesWereLeftOutAndTheResultsWindowNamesThem) {
   place_.home.WriteSized("Music/Song.mp3", 1000);
   const std::wstring device = L"\\\\?\\" + Wide(place_.home.Str("Music") + "\\CON.mp3");
   HANDLE handle = CreateFileW(device.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -629,7 +630,35 @@ TEST_F(Win32View, TheHelpMemoSaysHowManyFilesWereLeftOut) {
   EXPECT_EQ(Text(Control("memoHelp")), "1 file was left out for its name.");
   Type("edFileName", "s");
   EXPECT_EQ(Text(Control("memoHelp")), help);
+
+  HWND lines = FilesControl("memoFiles");
+  HWND note = FilesControl("memoLeftOut");
+  ASSERT_TRUE(IsWindowVisible(note));
+  EXPECT_EQ(
+      files_.View().Items("memoLeftOut"),
+      (std::vector<std::string>{"Not in these results: 1 file was left out for its name.",
+                                "the file \"" + place_.home.Str("Music") +
+                                    "\\CON.mp3\" is left out: its name is reserved for a device"}));
+  RECT linesRect{};
+  RECT noteRect{};
+  RECT saveRect{};
+  GetWindowRect(lines, &linesRect);
+  GetWindowRect(note, &noteRect);
+  GetWindowRect(FilesControl("btSave"), &saveRect);
+  EXPECT_LE(linesRect.bottom, noteRect.top);
+  EXPECT_LE(noteRect.bottom, saveRect.top);
+  ::SetFocus(lines);
+  MSG tab = KeyDown(lines, VK_TAB);
+  IsDialogMessageW(files_.Window(), &tab);
+  EXPECT_EQ(GetFocus(), note);
+
+  // Without the device's file the search leaves nothing out: the lines take their room again.
   DeleteFileW(device.c_str());
+  Search();
+  EXPECT_FALSE(IsWindowVisible(note));
+  RECT longer{};
+  GetWindowRect(lines, &longer);
+  EXPECT_GT(longer.bottom, linesRect.bottom);
 }
 
 // "Search file data and MP3 tags together": both radio buttons disabled, the focus moved on from

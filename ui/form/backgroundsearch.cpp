@@ -40,10 +40,16 @@ BackgroundSearch::~BackgroundSearch() {
 void BackgroundSearch::Run() {
   try {
     end_.outcome = SearchRun(request_, env_, end_.state, lines_);
-    if (end_.outcome.kind == OutcomeKind::Hits) end_.handOver = lines_.Take();
+    if (end_.outcome.kind == OutcomeKind::Hits) {
+      end_.handOver = lines_.Take();
+      if (end_.handOver) {
+        end_.handOver->skipped = end_.outcome.skipped;
+        end_.handOver->skippedNamed = std::move(end_.outcome.skippedNamed);
+      }
+    }
   } catch (const std::bad_alloc&) {
     end_.handOver.reset();
-    end_.outcome = SearchOutcome{OutOfMemoryEnd(request_.directory), false, SkipCounts{}};
+    end_.outcome = SearchOutcome{OutOfMemoryEnd(request_.directory), false, SkipCounts{}, {}};
   }
   {
     const std::lock_guard<std::mutex> lock(mutex_);

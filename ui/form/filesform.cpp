@@ -36,20 +36,33 @@ constexpr std::array kControls{
     Button("btBrowse", "Open directory", {704, 672, 120, 31}, 2, 'O'),
     Button("btPlay", "Play file", {856, 672, 120, 31}, 3, 'P'),
     Button("btClose", "Close", {1072, 672, 120, 31}, 4, 'C'),
+    // What the search could not take into account, below the lines: shown only after a
+    // search that left something out, the lines memo then giving up its room.
+    ControlDef{.kind = K::Memo,
+               .name = "memoLeftOut",
+               .place = {32, 648 - kLeftOutHeight, 1160, kLeftOutHeight},
+               .font = {13, false},
+               .tabOrder = 6},
 };
 
 }  // namespace
 
 std::span<const ControlDef> FilesMP3Controls() { return kControls; }
 
-Place FilesMP3ControlPlace(const ControlDef& control, int clientWidth, int clientHeight) {
+Place FilesMP3ControlPlace(const ControlDef& control, int clientWidth, int clientHeight,
+                           bool leftOutShown) {
   const int dw = clientWidth - kFilesWindow.clientWidth;
   const int dh = clientHeight - kFilesWindow.clientHeight;
   Place place = control.place;
   switch (control.kind) {
     case ControlKind::Memo:
       place.width = std::max(0, place.width + dw);
-      place.height = std::max(0, place.height + dh);
+      if (control.name == kFilesLeftOut) {
+        place.top += dh;
+      } else {
+        const int given = leftOutShown ? kLeftOutHeight + kLeftOutGap : 0;
+        place.height = std::max(0, place.height + dh - given);
+      }
       break;
     case ControlKind::Button:
       place.left += dw;

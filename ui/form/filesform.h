@@ -22,16 +22,24 @@ std::span<const ControlDef> FilesMP3Controls();
 // because its controls have fixed places.
 inline constexpr bool kFilesWindowMayShrink = true;
 
+// The note of what a search could not take into account stands below the lines, this high and
+// this far from them; the lines memo gives up that room while the note shows.
+inline constexpr int kLeftOutHeight = 88;
+inline constexpr int kLeftOutGap = 8;
+
 // A control's place in a client area of the given size. The memo of the lines takes the whole
 // change; the help text and the buttons stay at the bottom, the buttons at their distance from
 // the right edge, and the help text ends before the first button when the window is narrower.
-Place FilesMP3ControlPlace(const ControlDef& control, int clientWidth, int clientHeight);
+// The note, while it shows, keeps its height below the lines at the memo's width.
+Place FilesMP3ControlPlace(const ControlDef& control, int clientWidth, int clientHeight,
+                           bool leftOutShown);
 
 // Esc in the results window acts as this button.
 inline constexpr std::string_view kFilesCancelButton = "btClose";
 // The control that has the keyboard focus each time the window is shown.
 inline constexpr std::string_view kFilesStartFocus = "btSave";
 inline constexpr std::string_view kFilesMemo = "memoFiles";
+inline constexpr std::string_view kFilesLeftOut = "memoLeftOut";
 
 inline constexpr std::string_view kSaveDefaultSuffix = ".txt";
 

@@ -13,6 +13,7 @@
 #include "ui/form/filesform.h"
 #include "ui/form/formview.h"
 #include "ui/form/savelines.h"
+#include "ui/form/skipnote.h"
 
 namespace quavora {
 
@@ -69,6 +70,11 @@ std::string SaveTarget(const std::string& path, SaveKind kind) {
 FilesMP3Form::FilesMP3Form(FormView& view, DesktopServices& services)
     : view_(view), services_(services) {}
 
+void FilesMP3Form::FormCreate() {
+  showsLeftOut_ = false;
+  view_.SetVisible(kFilesLeftOut, false);
+}
+
 void FilesMP3Form::ShowResultLines(ResultsHandOver handOver) {
   view_.SetCaption(kFilesWindow.name, handOver.caption);
   saveTitle_ = std::move(handOver.saveTitle);
@@ -81,6 +87,16 @@ void FilesMP3Form::ShowResultLines(ResultsHandOver handOver) {
   folders_ = std::move(handOver.folders);
   tagReading_ = handOver.tagReading;
   hitCount_ = handOver.hitCount;
+  // The lines name the hits only, so that each line opens its own file and Save info saves
+  // the hits; what was left out goes to the note below them.
+  const std::vector<std::string> leftOut = LeftOutLines(handOver.skipped, handOver.skippedNamed);
+  view_.SetItems(kFilesLeftOut, leftOut);
+  const bool shows = !leftOut.empty();
+  view_.SetVisible(kFilesLeftOut, shows);
+  if (shows != showsLeftOut_) {
+    showsLeftOut_ = shows;
+    if (layOut_) layOut_();
+  }
   view_.SetVisible(kFilesWindow.name, true);
   view_.SetFocus(kFilesStartFocus);
 }

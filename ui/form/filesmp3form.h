@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,8 +44,17 @@ class FilesMP3Form final : public ResultsSink {
  public:
   FilesMP3Form(FormView& view, DesktopServices& services);
 
+  // The view has made the controls: the note of what was left out shows only once a search
+  // has left something out.
+  void FormCreate();
+  // How the view lays the controls out again (FilesMP3ControlPlace) when the note comes or
+  // goes.
+  void SetLayOut(std::function<void()> layOut) { layOut_ = std::move(layOut); }
+  bool ShowsLeftOut() const { return showsLeftOut_; }
+
   // The hand-over of a search with hits: caption, dialog title and lines replace the old
-  // ones, and the window is shown and brought to the front without waiting for it.
+  // ones, the note below the lines names what the search could not take into account, and the
+  // window is shown and brought to the front without waiting for it.
   void ShowResultLines(ResultsHandOver handOver) override;
   // Save info can write a playlist at any time, which names the files by their tags.
   bool TakesTagValues() const override { return true; }
@@ -83,6 +93,8 @@ class FilesMP3Form final : public ResultsSink {
   std::vector<ListedDirectory> folders_;
   TagReading tagReading_ = TagReading::kClassic;
   std::int32_t hitCount_ = 0;
+  bool showsLeftOut_ = false;
+  std::function<void()> layOut_;
 };
 
 }  // namespace quavora

@@ -18,6 +18,12 @@ int ScaledFontPixels(int pixels, double scale) {
   return pixels == 0 ? 0 : std::max(1, ScaledLength(pixels, scale));
 }
 
+int LargestFittingPixels(int wanted, const std::function<bool(int pixels)>& fits) {
+  for (int pixels = wanted; pixels > kSmallestTextPixels; --pixels)
+    if (fits(pixels)) return pixels;
+  return std::min(wanted, kSmallestTextPixels);
+}
+
 bool HasMeasuredCaption(ControlKind kind) {
   return kind == ControlKind::StaticText || kind == ControlKind::Label ||
          kind == ControlKind::CheckBox || kind == ControlKind::RadioButton;

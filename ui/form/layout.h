@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -16,6 +17,16 @@ Place ScaledPlace(const Place& place, double scale);
 
 // A character height at a scale; 0 keeps the toolkit's default.
 int ScaledFontPixels(int pixels, double scale);
+
+// A text drawn in a smaller font than this is no longer read; a text that does not fit at it
+// is cut rather than shrunk further.
+inline constexpr int kSmallestTextPixels = 6;
+
+// The largest character height, from `wanted` down to kSmallestTextPixels, at which `fits`
+// says the text fits its room; kSmallestTextPixels when none does. The font of a help memo is
+// chosen so, since its lines wrap and its room is fixed, and a font that rounds up while the
+// memo shrinks would cut its last line.
+int LargestFittingPixels(int wanted, const std::function<bool(int pixels)>& fits);
 
 // Whether a control shows a caption whose width the text decides: static texts, labels, check
 // boxes and radio buttons.

@@ -10,6 +10,7 @@ struct FrameMargins {
   int top = 0;
   int right = 0;
   int bottom = 0;
+  bool operator==(const FrameMargins&) const = default;
 };
 
 // Where a window goes: the top-left corner of its frame and the size of its client area.

@@ -16,6 +16,7 @@
 #include "ui/form/formview.h"
 #include "ui/form/mainform.h"
 #include "ui/form/progresstext.h"
+#include "ui/form/skipnote.h"
 
 namespace quavora {
 
@@ -61,10 +62,6 @@ const CriterionControls& Criterion(std::string_view box) { return *CriterionOf(b
 constexpr std::chrono::milliseconds kProgressInterval{100};
 constexpr int kTicksBeforeProgress = 3;
 
-std::string Counted(std::int32_t count, const char* one, const char* many) {
-  return std::to_string(count) + (count == 1 ? one : many);
-}
-
 // What the window still does while a search runs: Stop, Exit and Help.
 bool AnswersWhileSearching(std::string_view control) {
   return control == kQuavoraDefaultButton || control == "mFileExit" || control == "mHelpHelp" ||
@@ -76,23 +73,6 @@ const ControlDef& TableControl(std::string_view name) {
 }
 
 }  // namespace
-
-std::string SkipNote(const SkipCounts& skipped) {
-  std::string note;
-  const auto add = [&note](std::string sentence) {
-    if (!note.empty()) note += ' ';
-    note += sentence;
-  };
-  if (skipped.filesNotRead > 0)
-    add(Counted(skipped.filesNotRead, " file could not be read.", " files could not be read."));
-  if (skipped.filesLeftOut > 0)
-    add(Counted(skipped.filesLeftOut, " file was left out for its name.",
-                " files were left out for their names."));
-  if (skipped.directoriesLeftOut > 0)
-    add(Counted(skipped.directoriesLeftOut, " directory could not be searched.",
-                " directories could not be searched."));
-  return note;
-}
 
 QuavoraForm::QuavoraForm(FormView& view, DesktopServices& services, RegionalSource regional)
     : view_(view), services_(services), regional_(regional) {}
@@ -327,8 +307,8 @@ void QuavoraForm::SearchEnded(std::uint64_t run) {
     return;
   }
   if (!progressShown_.empty()) ShowHelpText();
-  // The results window's memo is too small for the note, and a search without hits shows
-  // none: the main window says how many files the search could not take into account.
+  // A search without hits shows no results window: the main window says how many files the
+  // search could not take into account, and the results window names them.
   if (end.outcome.skipped.Any()) {
     view_.SetText(kQuavoraHelpMemo, SkipNote(end.outcome.skipped));
     noteShown_ = true;

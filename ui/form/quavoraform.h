@@ -17,6 +17,7 @@
 #include "search/searchstate.h"
 #include "ui/form/backgroundsearch.h"
 #include "ui/form/genrelist.h"
+#include "ui/form/skipnote.h"
 
 namespace quavora {
 
@@ -26,10 +27,6 @@ class FormView;
 
 // Where a search takes the regional settings from: the system's, or a test's.
 using RegionalSource = RegionalSettings (*)();
-
-// What the help memo says after a search that could not take every file into account, such as
-// "3 files could not be read."; empty when it took them all.
-std::string SkipNote(const SkipCounts& skipped);
 
 // The logic of the main window TfQuavora, on a view of its controls. It owns everything that
 // lives for the run of the program: the search directory, the options, the genre table and

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMetaObject>
 #include <QObject>
+#include <QRect>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -21,7 +23,8 @@ class QtFormView;
 void ScaleControls(std::span<const ControlDef> controls, const QtFormView& view, double scale);
 
 // Places the controls of a window at the scale, each caption widened to what its text needs
-// in the font it has now.
+// in the font it has now, and each pick-only drop-down box given a font in which its items
+// fit its field.
 void PlaceControls(std::span<const ControlDef> controls, const QtFormView& view, double scale,
                    int clientWidth);
 
@@ -34,14 +37,23 @@ struct ScreenRoom {
 };
 std::optional<ScreenRoom> RoomOnScreen(const QWidget& window, int fixedTop);
 
-// The frame's margins as the window manager has drawn them, nothing before it has.
+// The frame's margins as the window manager has drawn them, nothing before it has. Under X11
+// they are read from the window's _NET_FRAME_EXTENTS: Qt's own margins, which it looks up once
+// and then only when told of a change, now and then keep the nothing it found before the
+// window manager framed the window, and the frame then seems not to be there.
 FrameMargins FrameOf(const QWidget& window);
 
+// The window's frame: its client area with the frame around it, in logical pixels.
+QRect FrameRect(const QWidget& window);
+
 // Keeps a window fitted into its screen's available area by the fit rule: each time it is
-// shown, once more after the window manager has framed it (or framed it anew), and whenever it
-// moves to a screen of another scale or work area. A new factor goes to `rescale` before the
-// client area gets its new size through `resizeClient`; a factor that stays keeps the size the
-// window has, which the user may have changed.
+// shown, again once the window manager has framed it (or framed it anew) and its frame has held
+// still, until the window lies where the fit put it, and whenever it moves to a screen of
+// another scale or work area. A window that the window manager has not framed yet is fitted
+// with the frame it gave another window of the program, so that it is shown at its fitted size
+// from the start. A new factor goes to `rescale` before the client area gets its new size
+// through `resizeClient`; a factor that stays keeps the size the window has, which the user
+// may have changed, where the window may shrink.
 class WindowFitter final : public QObject {
  public:
   struct Natural {
@@ -60,7 +72,10 @@ class WindowFitter final : public QObject {
 
  private:
   void Follow(QScreen* screen);
-  void FitIfFramedAnew();
+  void Shown();
+  // Fits again once the frame has held still, when it changed since the last fit or, until a
+  // fit has held after the show, when the window does not lie where that fit put it.
+  void Look();
 
   QWidget& window_;
   Natural natural_;
@@ -69,10 +84,18 @@ class WindowFitter final : public QObject {
   std::function<void(int, int)> resizeClient_;
   double factor_ = 1;
   FrameMargins fittedFrame_{};
+  QRect asked_;       // the frame that the last fit asked for
+  bool held_ = true;  // the last fit lay where it put the window, and held still there
+  FrameMargins lookedFrame_{};
+  QRect lookedRect_;
+  QElapsedTimer stillSince_;  // since the frame last moved
+  int fitsSinceShow_ = 0;
   bool fitting_ = false;
   bool screenWatched_ = false;
   QMetaObject::Connection screenWatch_;
   QTimer settle_;  // fits once the window manager's frame has held still
+  QTimer watch_;   // looks at the frame for a while after each show
+  QElapsedTimer shownFor_;
 };
 
 }  // namespace quavora

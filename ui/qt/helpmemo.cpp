@@ -1,6 +1,12 @@
 #include "ui/qt/helpmemo.h"
 
-#include <QPlainTextEdit>
+#include <QFontMetrics>
+#include <QResizeEvent>
+#include <QStringList>
+#include <QTextLayout>
+#include <QTextOption>
+
+#include "ui/form/layout.h"
 
 namespace quavora {
 
@@ -8,26 +14,82 @@ namespace {
 
 constexpr int kHelpFontPixels = 15;
 const QColor kCream(255, 251, 240);
+// Room beside the text; above and below it none, so that the lines have the memo's height.
+constexpr int kSideMargin = 2;
+
+// The lines that the text takes at the width, wrapped as the memo wraps it.
+int LinesAt(const QFont& font, const QString& text, const QTextOption& option, int width) {
+  int lines = 0;
+  for (const QString& paragraph : text.split(u'\n')) {
+    QTextLayout layout(paragraph, font);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(width);
+      ++lines;
+    }
+    layout.endLayout();
+  }
+  return lines;
+}
 
 }  // namespace
 
-QPlainTextEdit* MakeHelpMemo(QWidget* parent, const QString& text) {
-  auto* memo = new QPlainTextEdit(parent);
-  memo->setPlainText(text);
-  memo->setReadOnly(true);
+HelpMemo::HelpMemo(QWidget* parent, const QString& text)
+    : QPlainTextEdit(parent), wantedPixels_(kHelpFontPixels) {
+  setPlainText(text);
+  setReadOnly(true);
   // Reached by the mouse only, never by the tab key.
-  memo->setFocusPolicy(Qt::ClickFocus);
-  QFont font = memo->font();
+  setFocusPolicy(Qt::ClickFocus);
+  QFont font = this->font();
   font.setPixelSize(kHelpFontPixels);
-  memo->setFont(font);
-  QPalette cream = memo->palette();
+  setFont(font);
+  QPalette cream = palette();
   cream.setColor(QPalette::Base, kCream);
   cream.setColor(QPalette::Text, Qt::black);
-  memo->setPalette(cream);
+  // The room beside the text, outside the viewport, is cream too.
+  cream.setColor(QPalette::Window, kCream);
+  setPalette(cream);
+  setAutoFillBackground(true);
   // The few lines of help fill the small box without a scroll bar.
-  memo->document()->setDocumentMargin(2);
-  memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  return memo;
+  document()->setDocumentMargin(0);
+  setViewportMargins(kSideMargin, 0, kSideMargin, 0);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  connect(this, &QPlainTextEdit::textChanged, this, [this] { FitText(); });
+}
+
+void HelpMemo::SetWantedFont(const QFont& font) {
+  wantedPixels_ = font.pixelSize() > 0 ? font.pixelSize() : kHelpFontPixels;
+  setFont(font);
+  FitText();
+}
+
+void HelpMemo::resizeEvent(QResizeEvent* event) {
+  QPlainTextEdit::resizeEvent(event);
+  FitText();
+}
+
+void HelpMemo::FitText() {
+  const QString text = toPlainText();
+  const QTextOption option = document()->defaultTextOption();
+  // The room inside the frame, from the memo's own size: a hidden memo's viewport follows its
+  // size only once it is shown.
+  const QRect room = contentsRect();
+  const int width = room.width() - 2 * kSideMargin;
+  const int height = room.height();
+  QFont font = this->font();
+  const int pixels = LargestFittingPixels(wantedPixels_, [&](int candidate) {
+    font.setPixelSize(candidate);
+    return LinesAt(font, text, option, width) * QFontMetrics(font).lineSpacing() <= height;
+  });
+  if (this->font().pixelSize() == pixels) return;
+  font.setPixelSize(pixels);
+  setFont(font);
+}
+
+QPlainTextEdit* MakeHelpMemo(QWidget* parent, const QString& text) {
+  return new HelpMemo(parent, text);
 }
 
 }  // namespace quavora

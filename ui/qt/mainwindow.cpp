@@ -71,9 +71,10 @@ void TfQuavora::ApplyFactor(double factor) {
   controlFont.setPixelSize(ScaledFontPixels(kControlFontPixels, factor));
   client_->setFont(controlFont);
   ScaleControls(QuavoraControls(), view_, factor);
-  FitEditsToTexts(view_, kDateEdits, ShortDateSamples(SystemRegionalSettings()));
   const int width = ScaledLength(kQuavoraWindow.clientWidth, factor);
   PlaceControls(QuavoraControls(), view_, factor, width);
+  // The date edits have their new size now, which their face is chosen for.
+  FitEditsToTexts(view_, kDateEdits, ShortDateSamples(SystemRegionalSettings()));
   pnAbout->SetScale(factor);
 }
 

@@ -6,6 +6,7 @@
 #include "ui/form/layout.h"
 #include "ui/qt/fitting.h"
 #include "ui/qt/formbuilder.h"
+#include "ui/qt/helpmemo.h"
 #include "ui/qt/keyboard.h"
 #include "ui/qt/qttext.h"
 
@@ -30,6 +31,8 @@ TfFilesMP3::TfFilesMP3(DesktopServices& services, QWidget* parent)
         LayOut();
       },
       [this](int width, int height) { resize(width, height); });
+  form_.SetLayOut([this] { LayOut(); });
+  form_.FormCreate();
 }
 
 double TfFilesMP3::Factor() const { return fitter_ != nullptr ? fitter_->Factor() : 1; }
@@ -42,8 +45,10 @@ void TfFilesMP3::LayOut() {
   for (const ControlDef& def : FilesMP3Controls()) {
     auto* widget = qobject_cast<QWidget*>(view_.Find(def.name));
     if (widget == nullptr) continue;
-    const Place place = ScaledPlace(FilesMP3ControlPlace(def, width, height), factor);
+    const Place place =
+        ScaledPlace(FilesMP3ControlPlace(def, width, height, form_.ShowsLeftOut()), factor);
     widget->setGeometry(place.left, place.top, place.width, place.height);
+    if (auto* memo = dynamic_cast<HelpMemo*>(widget)) memo->FitText();
   }
 }
 

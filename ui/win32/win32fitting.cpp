@@ -1,6 +1,7 @@
 #include "ui/win32/win32fitting.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "ui/form/layout.h"
 #include "ui/form/mainform.h"
 #include "ui/win32/aboutpopup_win.h"
+#include "ui/win32/win32text.h"
 
 namespace quavora {
 
@@ -15,10 +17,11 @@ namespace {
 
 // A closed drop-down box is this high; its items are kDropDownItemHeight.
 constexpr int kComboHeight = 31;
-// What a check box or radio button draws before its text: the box and a gap; and a little
-// room after the text, which the control needs to draw it whole.
-constexpr int kBoxAndGap = 20;
-constexpr int kCaptionSlack = 4;
+// What a check box or radio button draws before its text: its box, which the common controls
+// draw 12 pixels and one wide at 96 DPI, and a gap of half a '0' of its font; and a pixel at
+// 96 DPI after the text. The box follows the DPI alone, not the window's own factor.
+constexpr int kCheckBoxPixels = 12;
+constexpr int kCaptionSlack = 1;
 
 constexpr int kForeignFrameSlack = 4;
 
@@ -29,6 +32,61 @@ void FollowDpi(HWND window, WPARAM wParam, LPARAM lParam, const std::function<vo
   SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
   fit(HIWORD(wParam));
+}
+
+// A control's text in a font, measured in a device context of the control.
+class TextMeasure {
+ public:
+  TextMeasure(HWND control, HFONT font) : control_(control), dc_(GetDC(control)) {
+    old_ = SelectObject(dc_, font);
+  }
+  ~TextMeasure() {
+    SelectObject(dc_, old_);
+    ReleaseDC(control_, dc_);
+  }
+  TextMeasure(const TextMeasure&) = delete;
+  TextMeasure& operator=(const TextMeasure&) = delete;
+
+  int Width(const std::wstring& text) const {
+    SIZE size{};
+    GetTextExtentPoint32W(dc_, text.c_str(), static_cast<int>(text.size()), &size);
+    return size.cx;
+  }
+  int LineHeight() const {
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc_, &metrics);
+    return metrics.tmHeight;
+  }
+  int HalfZero() const {
+    INT zero = 0;
+    GetCharWidthW(dc_, L'0', L'0', &zero);
+    return zero / 2;
+  }
+
+ private:
+  HWND control_;
+  HDC dc_;
+  HGDIOBJ old_;
+};
+
+std::wstring TextOf(HWND control) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(
+      GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+// The character height the table gives a control, in device pixels at the scale.
+int WantedPixels(const FontDef& def, const Win32Scale& scale) {
+  return ScaledFontPixels(def.pixels != 0 ? def.pixels : kControlFontPixels, scale.Value());
+}
+
+HFONT FontOf(HWND control) {
+  return reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+}
+
+void SetFont(HWND control, HFONT font, bool redraw) {
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw ? TRUE : FALSE);
 }
 
 }  // namespace
@@ -53,6 +111,10 @@ bool Refits(HWND window, const Win32FormView& view, UINT message, WPARAM wParam,
       return false;
     case WM_DPICHANGED:
       FollowDpi(window, wParam, lParam, fit);
+      // Every control has moved and taken new fonts: the whole window is painted anew now, so
+      // that nothing of the old layout stays on the screen until something repaints it.
+      RedrawWindow(window, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
       return true;
     case WM_SETTINGCHANGE:
       if (wParam == SPI_SETWORKAREA && IsWindowVisible(window)) fit(view.Scale().dpi);
@@ -179,22 +241,96 @@ void Win32FormView::Rescale(const Win32Scale& scale) {
 }
 
 int Win32FormView::CaptionWidth(const Entry& entry) const {
-  const std::wstring text = [&] {
-    std::wstring all(static_cast<std::size_t>(GetWindowTextLengthW(entry.hwnd)) + 1, L'\0');
-    all.resize(static_cast<std::size_t>(
-        GetWindowTextW(entry.hwnd, all.data(), static_cast<int>(all.size()))));
-    return all;
-  }();
-  HDC dc = GetDC(entry.hwnd);
-  HGDIOBJ old =
-      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(entry.hwnd, WM_GETFONT, 0, 0)));
-  SIZE size{};
-  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-  SelectObject(dc, old);
-  ReleaseDC(entry.hwnd, dc);
-  // A check box or radio button draws its box and a gap before the text.
+  const TextMeasure measure(entry.hwnd, FontOf(entry.hwnd));
+  const int text = measure.Width(TextOf(entry.hwnd)) + MulDiv(kCaptionSlack, scale_.dpi, 96);
   const bool boxed = entry.kind == ControlKind::CheckBox || entry.kind == ControlKind::RadioButton;
-  return size.cx + (boxed ? scale_(kBoxAndGap) : 0) + scale_(kCaptionSlack);
+  if (!boxed) return text;
+  return MulDiv(kCheckBoxPixels, scale_.dpi, 96) + 1 + measure.HalfZero() + text;
+}
+
+void Win32FormView::FitText(const Entry& entry) {
+  if (entry.def == nullptr) return;
+  HWND control = entry.hwnd;
+  const bool bold = entry.def->font.bold;
+  std::function<bool(int)> fits;
+  std::vector<std::wstring> texts;
+  int room = 0;
+  switch (entry.kind) {
+    case ControlKind::Button: {
+      // Within the raised edge on either side.
+      RECT client{};
+      GetClientRect(control, &client);
+      room = client.right - 2 * GetSystemMetrics(SM_CXEDGE);
+      texts.push_back(Wide(UnmarkedCaption(Narrow(TextOf(control)))));
+      break;
+    }
+    case ControlKind::DropDownList: {
+      // Within the field of the closed box, a pixel inside it on either side.
+      COMBOBOXINFO info{};
+      info.cbSize = sizeof(info);
+      if (!GetComboBoxInfo(control, &info)) return;
+      room = info.rcItem.right - info.rcItem.left - 2;
+      const LRESULT count = SendMessageW(control, CB_GETCOUNT, 0, 0);
+      for (int i = 0; i < count; ++i) {
+        std::wstring item(
+            static_cast<std::size_t>(SendMessageW(control, CB_GETLBTEXTLEN, i, 0)) + 1, L'\0');
+        item.resize(static_cast<std::size_t>(
+            SendMessageW(control, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()))));
+        texts.push_back(item);
+      }
+      break;
+    }
+    case ControlKind::HelpMemo:
+      // Every line, as the edit wraps the text in the font, within its formatting rectangle.
+      fits = [this, control, bold](int pixels) {
+        HFONT font = FontAt(pixels, bold);
+        SetFont(control, font, false);
+        RECT format{};
+        SendMessageW(control, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+        const auto lines = static_cast<int>(SendMessageW(control, EM_GETLINECOUNT, 0, 0));
+        return lines * TextMeasure(control, font).LineHeight() <= format.bottom - format.top;
+      };
+      break;
+    default:
+      return;
+  }
+  if (!fits) {
+    fits = [&](int pixels) {
+      const TextMeasure measure(control, FontAt(pixels, bold));
+      for (const std::wstring& text : texts)
+        if (measure.Width(text) > room) return false;
+      return true;
+    };
+  }
+  HFONT font = FontAt(LargestFittingPixels(WantedPixels(entry.def->font, scale_), fits), bold);
+  SetFont(control, font, true);
+  // A box's closed height follows a new font: it is set again to the table's.
+  if (entry.kind == ControlKind::DropDownList) FitDropDownHeights(control);
+}
+
+void Win32FormView::FitEditsToTexts(std::span<const std::string_view> edits,
+                                    const std::vector<std::string>& samples) {
+  for (const std::string_view name : edits) {
+    const Entry& entry = Get(name);
+    if (entry.def == nullptr) continue;
+    HWND edit = entry.hwnd;
+    const bool bold = entry.def->font.bold;
+    const int pixels =
+        LargestFittingPixels(WantedPixels(entry.def->font, scale_), [&](int candidate) {
+          HFONT font = FontAt(candidate, bold);
+          SetFont(edit, font, false);
+          // A new font brings the margins of its own; the text gets the whole width.
+          SendMessageW(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(0, 0));
+          RECT format{};
+          SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+          const TextMeasure measure(edit, font);
+          for (const std::string& sample : samples)
+            if (measure.Width(Wide(sample)) > format.right - format.left) return false;
+          return true;
+        });
+    SetFont(edit, FontAt(pixels, bold), true);
+    SendMessageW(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(0, 0));
+  }
 }
 
 void Win32FormView::PlaceControls(int clientWidth) {
@@ -220,6 +356,7 @@ void Win32FormView::MoveControl(std::string_view control, const Place& place) {
     info.rect = {place.left, place.top, place.left + place.width, place.top + place.height};
     SendMessageW(entry.tip, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&info));
   }
+  FitText(entry);
 }
 
 }  // namespace quavora

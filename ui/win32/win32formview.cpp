@@ -38,16 +38,20 @@ Win32FormView::~Win32FormView() {
 
 HFONT Win32FormView::Font(const FontDef& def) {
   const int pixels = def.pixels != 0 ? def.pixels : kControlFontPixels;
-  const auto key = std::make_pair(pixels, def.bold);
+  return FontAt(ScaledFontPixels(pixels, scale_.Value()), def.bold);
+}
+
+HFONT Win32FormView::FontAt(int devicePixels, bool bold) {
+  const auto key = std::make_pair(devicePixels, bold);
   if (const auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  // The system's message face, at the character height the table gives.
+  // The system's message face, at the character height.
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof(metrics);
   SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
   LOGFONTW face = metrics.lfMessageFont;
-  face.lfHeight = -scale_(pixels);
+  face.lfHeight = -devicePixels;
   face.lfWidth = 0;
-  face.lfWeight = def.bold ? FW_BOLD : FW_NORMAL;
+  face.lfWeight = bold ? FW_BOLD : FW_NORMAL;
   HFONT font = CreateFontIndirectW(&face);
   fonts_[key] = font;
   return font;
@@ -232,6 +236,7 @@ void Win32FormView::SetText(std::string_view control, const std::string& text) {
   }
   SetWindowTextW(entry.hwnd,
                  Wide(entry.kind == ControlKind::Memo ? WithLineEnds(text) : text).c_str());
+  if (entry.kind == ControlKind::HelpMemo) FitText(entry);
 }
 
 std::string Win32FormView::Text(std::string_view control) const {

@@ -47,8 +47,13 @@ class Win32FormView final : public FormView {
   // Places the controls of the table at the view's scale, each caption widened to what its
   // text needs in its font.
   void PlaceControls(int clientWidth);
-  // Moves a control to a place already scaled, and its tooltip's rectangle with it.
+  // Moves a control to a place already scaled, and its tooltip's rectangle with it; then the
+  // text it shows is fitted to its new size (FitText).
   void MoveControl(std::string_view control, const Place& place);
+  // Lets the named edits show each of the sample texts whole: no inner margins, and a
+  // smaller character height when that is not enough.
+  void FitEditsToTexts(std::span<const std::string_view> edits,
+                       const std::vector<std::string>& samples);
 
   // The frame keeps the control that had the focus while it is not active, and gives it back
   // when it is active again, as a dialog does.
@@ -76,8 +81,11 @@ class Win32FormView final : public FormView {
   HWND Handle(std::string_view name) const;
   int MenuId(std::string_view name) const;
   const Win32Scale& Scale() const { return scale_; }
-  // The system's message face at the height and weight, made once and kept with the view.
+  // The system's message face at the table's height at the view's scale, and weight; made once
+  // and kept with the view.
   HFONT Font(const FontDef& def);
+  // The same face at a height in device pixels.
+  HFONT FontAt(int devicePixels, bool bold);
 
   void SetChecked(std::string_view control, bool checked) override;
   bool IsChecked(std::string_view control) const override;
@@ -142,6 +150,9 @@ class Win32FormView final : public FormView {
   void FitDropDownHeights(HWND box);
   void FitDroppedWidth(HWND box);
   int CaptionWidth(const Entry& entry) const;
+  // A button's caption, a pick-only box's items and a help memo's lines shown whole: the
+  // table's character height at the view's scale, or the largest below it at which they fit.
+  void FitText(const Entry& entry);
   static LRESULT CALLBACK RadioProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                     UINT_PTR id, DWORD_PTR self);
   static LRESULT CALLBACK LinesProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,

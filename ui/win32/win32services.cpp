@@ -26,9 +26,74 @@ struct Released {
   }
 };
 
-// The 8.3 form of a long path, in the ordinary form; empty when none shorter is found (the
-// volume keeps no short names, or the file is gone).
-std::wstring ShortForm(const std::wstring& path) {
+// The system's words for an error; a message made to name the file ("%1 is not a valid Win32
+// application.") names the path.
+std::string ErrorText(unsigned long error, const std::string& path) {
+  std::string text = SystemErrorText(error);
+  for (std::size_t at = text.find("%1"); at != std::string::npos;
+       at = text.find("%1", at + path.size()))
+    text.replace(at, 2, path);
+  return text;
+}
+
+// The root that the shell parses a path's names from: "C:\" or "\\server\share\"; empty for
+// a path of another form.
+std::wstring RootOf(const std::wstring& path) {
+  if (path.size() >= 3 && path[1] == L':' && path[2] == L'\\') return path.substr(0, 3);
+  if (!path.starts_with(L"\\\\")) return {};
+  const std::size_t server = path.find(L'\\', 2);
+  if (server == std::wstring::npos) return {};
+  const std::size_t share = path.find(L'\\', server + 1);
+  return share == std::wstring::npos ? path + L'\\' : path.substr(0, share + 1);
+}
+
+// The ID list of the path, parsed name by name from its root; null with the failure in `result`.
+PIDLIST_ABSOLUTE IdListOf(const std::wstring& path, HRESULT& result) {
+  const std::wstring root = RootOf(path);
+  if (root.empty()) {
+    result = HRESULT_FROM_WIN32(ERROR_BAD_PATHNAME);
+    return nullptr;
+  }
+  PIDLIST_ABSOLUTE list = nullptr;
+  result = SHParseDisplayName(root.c_str(), nullptr, &list, 0, nullptr);
+  if (FAILED(result)) return nullptr;
+  Released<IShellFolder> desktop;
+  result = SHGetDesktopFolder(&desktop.p);
+  for (std::size_t at = root.size(); SUCCEEDED(result) && at < path.size();) {
+    std::size_t end = path.find(L'\\', at);
+    if (end == std::wstring::npos) end = path.size();
+    std::wstring name = path.substr(at, end - at);
+    at = end + 1;
+    if (name.empty()) continue;
+    Released<IShellFolder> folder;
+    result = desktop.p->BindToObject(list, nullptr, IID_PPV_ARGS(&folder.p));
+    PIDLIST_RELATIVE child = nullptr;
+    if (SUCCEEDED(result))
+      result = folder.p->ParseDisplayName(nullptr, nullptr, name.data(), nullptr, &child, nullptr);
+    if (SUCCEEDED(result)) {
+      PIDLIST_ABSOLUTE longer = ILCombine(list, child);
+      if (longer == nullptr) result = E_OUTOFMEMORY;
+      CoTaskMemFree(child);
+      CoTaskMemFree(list);
+      list = longer;
+    }
+  }
+  if (FAILED(result)) {
+    CoTaskMemFree(list);
+    return nullptr;
+  }
+  return list;
+}
+
+bool IsDirectory(const std::wstring& path) {
+  if (!path.empty() && path.back() == L'\\') return true;
+  const DWORD attributes = GetFileAttributesW(WithLongPathPrefix(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+}  // namespace
+
+std::wstring ShortPathForm(const std::wstring& path) {
   const std::wstring lookup = WithLongPathPrefix(path);
   const DWORD needed = GetShortPathNameW(lookup.c_str(), nullptr, 0);
   if (needed == 0) return {};
@@ -43,18 +108,6 @@ std::wstring ShortForm(const std::wstring& path) {
   }
   return shortForm.size() < path.size() ? shortForm : std::wstring();
 }
-
-// The system's words for an error; a message made to name the file ("%1 is not a valid Win32
-// application.") names the path.
-std::string ErrorText(unsigned long error, const std::string& path) {
-  std::string text = SystemErrorText(error);
-  for (std::size_t at = text.find("%1"); at != std::string::npos;
-       at = text.find("%1", at + path.size()))
-    text.replace(at, 2, path);
-  return text;
-}
-
-}  // namespace
 
 void Win32DesktopServices::Message(DialogKind kind, const std::string& title,
                                    const std::string& text) {
@@ -146,28 +199,64 @@ unsigned long ShellOpen(const std::wstring& path) {
   return error != 0 ? error : ERROR_NO_ASSOCIATION;
 }
 
-std::string OpenLocalPath(const std::string& localPath, const ShellOpener& open) {
+unsigned long ShellOpenIdList(const std::wstring& path) {
+  HRESULT result = S_OK;
+  PIDLIST_ABSOLUTE list = IdListOf(path, result);
+  if (list == nullptr)
+    return HRESULT_FACILITY(result) == FACILITY_WIN32
+               ? static_cast<unsigned long>(HRESULT_CODE(result))
+               : static_cast<unsigned long>(ERROR_PATH_NOT_FOUND);
+  SHELLEXECUTEINFOW info{};
+  info.cbSize = sizeof(info);
+  info.fMask = SEE_MASK_IDLIST | SEE_MASK_FLAG_NO_UI;
+  info.lpVerb = L"open";
+  info.lpIDList = list;
+  info.nShow = SW_SHOWNORMAL;
+  const bool taken = ShellExecuteExW(&info) != FALSE;
+  const DWORD error = taken ? 0 : GetLastError();
+  CoTaskMemFree(list);
+  if (taken) return 0;
+  return error != 0 ? error : ERROR_NO_ASSOCIATION;
+}
+
+std::string OpenLocalPath(const std::string& localPath, const ShellWays& shell) {
   std::wstring path = Wide(localPath);
   for (wchar_t& c : path) {
     if (c == L'/') c = L'\\';
   }
-  const unsigned long error = open(path);
-  if (error == 0) return {};
   const std::string shown = Narrow(path);
-  if (path.size() < kWindowsShortPathLimit) return ErrorText(error, shown);
-  // A long path opens where long paths are enabled and the application is aware of them;
-  // elsewhere its 8.3 form may be short enough, where the volume keeps short names.
-  const std::wstring shortForm = ShortForm(path);
-  if (shortForm.empty())
-    return ErrorText(error, shown) + " The path is longer than " +
-           std::to_string(kWindowsShortPathLimit - 1) +
-           " characters, and no short form of it could be found.";
-  const unsigned long shortError = open(shortForm);
-  return shortError == 0 ? std::string() : ErrorText(shortError, shown);
+  if (path.size() < kWindowsShortPathLimit) {
+    const unsigned long error = shell.open(path);
+    return error == 0 ? std::string() : ErrorText(error, shown);
+  }
+  const std::string tooLong =
+      " The path is longer than " + std::to_string(kWindowsShortPathLimit - 1) + " characters";
+  const std::wstring shortForm = shell.shortForm(path);
+  if (!IsDirectory(path)) {
+    // A long path opens where long paths are enabled and the application is aware of them;
+    // elsewhere its 8.3 form may be short enough, where the volume keeps short names.
+    const unsigned long error = shell.open(path);
+    if (error == 0) return {};
+    if (shortForm.empty())
+      return ErrorText(error, shown) + tooLong + ", and no short form of it could be found.";
+    const unsigned long shortError = shell.open(shortForm);
+    return shortError == 0 ? std::string() : ErrorText(shortError, shown);
+  }
+  // The explorer takes a long directory and shows nothing: it gets the short form, where the
+  // volume keeps short names and that is short enough, else the ID list, which it opens
+  // whatever the length.
+  if (!shortForm.empty() && shortForm.size() < kWindowsShortPathLimit) {
+    if (shell.open(shortForm) == 0) return {};
+  }
+  const unsigned long error = shell.openIdList(path);
+  return error == 0 ? std::string()
+                    : ErrorText(error, shown) + tooLong +
+                          ", and neither its short form nor the shell's list of its names could "
+                          "be opened.";
 }
 
 std::string Win32DesktopServices::OpenUrl(const std::string& localPath) {
-  return OpenLocalPath(localPath, ShellOpen);
+  return OpenLocalPath(localPath);
 }
 
 }  // namespace quavora

@@ -136,6 +136,8 @@ Win32FilesMP3::Win32FilesMP3(DesktopServices& services) : form_(view_, services)
               [this](std::string_view control) { form_.UserChanged(control); });
   const Win32Scale& scale = view_.Scale();
   SetClientSize(hwnd_, scale(kFilesWindow.clientWidth), scale(kFilesWindow.clientHeight));
+  form_.SetLayOut([this] { LayOut(); });
+  form_.FormCreate();
   LayOut();
 }
 
@@ -158,7 +160,8 @@ void Win32FilesMP3::LayOut() {
   const int width = static_cast<int>(std::lround(client.right / scale.Value()));
   const int height = static_cast<int>(std::lround(client.bottom / scale.Value()));
   for (const ControlDef& def : FilesMP3Controls())
-    view_.MoveControl(def.name, scale(FilesMP3ControlPlace(def, width, height)));
+    view_.MoveControl(def.name,
+                      scale(FilesMP3ControlPlace(def, width, height, form_.ShowsLeftOut())));
 }
 
 LRESULT CALLBACK Win32FilesMP3::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -189,7 +192,7 @@ LRESULT Win32FilesMP3::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 
 Win32Quavora::Win32Quavora(DesktopServices& services, RegionalSource regional,
                            std::function<void()> closed)
-    : form_(view_, services, regional), closed_(std::move(closed)) {
+    : form_(view_, services, regional), regional_(regional), closed_(std::move(closed)) {
   Register(kMainClass, &Win32Quavora::Proc);
   hwnd_ = CreateFrame(kMainClass, kQuavoraWindow, Win32Scale{SystemDpi()}, this);
   view_.AddWindow(kQuavoraWindow.name, hwnd_);
@@ -197,7 +200,7 @@ Win32Quavora::Win32Quavora(DesktopServices& services, RegionalSource regional,
               [this](std::string_view control) { form_.UserChanged(control); });
   const Win32Scale& scale = view_.Scale();
   SetClientSize(hwnd_, scale(kQuavoraWindow.clientWidth), scale(kQuavoraWindow.clientHeight));
-  view_.PlaceControls(scale(kQuavoraWindow.clientWidth));
+  LayOut();
   HWND popup = CreateAboutPopup(hwnd_, scale, view_.Font({kControlFontPixels, true}),
                                 view_.Font({kControlFontPixels, false}));
   view_.AddPopup(kAboutPopup, popup, kAboutTitle);
@@ -213,11 +216,14 @@ Win32Quavora::~Win32Quavora() {
 }
 
 void Win32Quavora::Fit(int dpi) {
-  FitToWorkArea(hwnd_, view_, kQuavoraWindow, false, dpi, [this] {
-    RECT client{};
-    GetClientRect(hwnd_, &client);
-    view_.PlaceControls(client.right);
-  });
+  FitToWorkArea(hwnd_, view_, kQuavoraWindow, false, dpi, [this] { LayOut(); });
+}
+
+void Win32Quavora::LayOut() {
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  view_.PlaceControls(client.right);
+  view_.FitEditsToTexts(kDateEdits, ShortDateSamples(regional_()));
 }
 
 void Win32Quavora::Show() {

@@ -54,6 +54,9 @@ class Win32Quavora {
   // The results window of the program, whose buttons are off while a search runs.
   void SetResultsWindow(FilesMP3Form& window) { form_.SetResultsWindow(&window); }
   void Show();
+  // Places the controls at the view's scale in the client area, each text fitted to its
+  // control, as a fit does once it has given the window its size.
+  void LayOut();
 
   HWND Window() const { return hwnd_; }
   Win32FormView& View() { return view_; }
@@ -67,6 +70,7 @@ class Win32Quavora {
   HWND hwnd_ = nullptr;
   Win32FormView view_;
   QuavoraForm form_;
+  RegionalSource regional_;
   std::function<void()> closed_;
 };
 
