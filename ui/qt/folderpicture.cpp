@@ -1,19 +1,31 @@
 #include "ui/qt/folderpicture.h"
 
-#include <QMouseEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 namespace quavora {
 
-FolderPicture::FolderPicture(QWidget* parent) : QWidget(parent) {
+FolderPicture::FolderPicture(QWidget* parent) : QAbstractButton(parent) {
   setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::StrongFocus);
 }
 
 void FolderPicture::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  if (hasFocus()) {
+    // The focus shows as the style's dotted frame around the picture.
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = rect();
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+  }
   p.setRenderHint(QPainter::Antialiasing);
-  // Drawn on a 36 x 36 grid and scaled, so the picture fills whatever size it is given.
+  // Drawn on a 36 x 36 grid and scaled, so the picture fills whatever size it is given; a
+  // pressed button moves it by one pixel, as a pressed push button moves its face.
+  if (isDown()) p.translate(1, 1);
   p.scale(width() / 36.0, height() / 36.0);
 
   // The window frame: a light body under a blue title bar.
@@ -51,9 +63,14 @@ void FolderPicture::paintEvent(QPaintEvent*) {
   p.drawPath(front);
 }
 
-void FolderPicture::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-    emit clicked();
+void FolderPicture::keyPressEvent(QKeyEvent* event) {
+  // Return presses a focused push button, as Space does.
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      !(event->modifiers() & ~Qt::KeypadModifier)) {
+    click();
+    return;
+  }
+  QAbstractButton::keyPressEvent(event);
 }
 
 }  // namespace quavora

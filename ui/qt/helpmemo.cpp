@@ -15,8 +15,10 @@ QPlainTextEdit* MakeHelpMemo(QWidget* parent, const QString& text) {
   auto* memo = new QPlainTextEdit(parent);
   memo->setPlainText(text);
   memo->setReadOnly(true);
-  // Reached by the mouse only, never by the tab key.
+  // Reached by the mouse only, never by the tab key; given the focus while a search runs, it
+  // lets Tab and Shift+Tab move on.
   memo->setFocusPolicy(Qt::ClickFocus);
+  memo->setTabChangesFocus(true);
   QFont font = memo->font();
   font.setPixelSize(kHelpFontPixels);
   memo->setFont(font);
