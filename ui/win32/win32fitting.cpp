@@ -6,6 +6,7 @@
 #include "ui/form/layout.h"
 #include "ui/form/mainform.h"
 #include "ui/win32/aboutpopup_win.h"
+#include "ui/win32/win32text.h"
 
 namespace quavora {
 
@@ -154,6 +155,9 @@ int Win32FormView::CaptionWidth(const Entry& entry) const {
     std::wstring all(static_cast<std::size_t>(GetWindowTextLengthW(entry.hwnd)) + 1, L'\0');
     all.resize(static_cast<std::size_t>(
         GetWindowTextW(entry.hwnd, all.data(), static_cast<int>(all.size()))));
+    // An access key's marker is drawn as an underline, not as a character.
+    if (entry.def != nullptr && entry.def->accessKey != kNoAccessKey)
+      all = Wide(UnmarkedCaption(Narrow(all)));
     return all;
   }();
   HDC dc = GetDC(entry.hwnd);
