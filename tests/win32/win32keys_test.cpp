@@ -212,6 +212,8 @@ TEST_F(Win32Keys, ReturnStopsARunOnlyOnStopThatTheUserMovedTo) {
   Key(VK_RETURN);
   ASSERT_TRUE(hold.AwaitHeld());
   EXPECT_EQ(GetFocus(), Control("memoHelp"));
+  for (const char* off : {"edArtistName", "edFileDate2", "cbPlayTime", "cboPlayTime"})
+    EXPECT_FALSE(IsWindowEnabled(Control(off))) << off;
   Key(VK_RETURN);
   EXPECT_TRUE(main_.Form().Searching());
   Key(VK_TAB);

@@ -3,8 +3,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 
 namespace quavora {
 
@@ -15,13 +13,6 @@ FolderPicture::FolderPicture(QWidget* parent) : QAbstractButton(parent) {
 
 void FolderPicture::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  if (hasFocus()) {
-    // The focus shows as the style's dotted frame around the picture.
-    QStyleOptionFocusRect focus;
-    focus.initFrom(this);
-    focus.rect = rect();
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
-  }
   p.setRenderHint(QPainter::Antialiasing);
   // Drawn on a 36 x 36 grid and scaled, so the picture fills whatever size it is given; a
   // pressed button moves it by one pixel, as a pressed push button moves its face.
@@ -61,6 +52,15 @@ void FolderPicture::paintEvent(QPaintEvent*) {
   front.closeSubpath();
   p.setBrush(QColor(255, 215, 60));
   p.drawPath(front);
+
+  if (hasFocus()) {
+    // The focus, over the picture's edge, in the highlight colour of the palette.
+    p.resetTransform();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(rect().adjusted(1, 1, -1, -1));
+  }
 }
 
 void FolderPicture::keyPressEvent(QKeyEvent* event) {
