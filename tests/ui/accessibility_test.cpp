@@ -2,7 +2,9 @@
 // control, against the name the window table gives it, and the role its kind has.
 #include <QAccessible>
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QtTest>
 #include <map>
@@ -105,6 +107,11 @@ class AccessibilityTest : public QObject {
         QAccessible::queryAccessibleInterface(Control<QWidget>(window, "cboArtistName"));
     QCOMPARE(list->text(QAccessible::Name), QString("Artist name comparison"));
     QCOMPARE(list->text(QAccessible::Value), QString("contains the text"));
+    // The edit of the editable genre box is read as the box.
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(Control<QComboBox>(window, "cboGenres")->lineEdit())
+            ->text(QAccessible::Name),
+        QString("Album genre"));
   }
 
   // The names follow the captions that the creation-date option gives the two date boxes.

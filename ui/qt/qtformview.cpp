@@ -50,7 +50,11 @@ void QtFormView::NameControls() {
   for (const ControlDef& def : table_) {
     auto* widget = qobject_cast<QWidget*>(Find(def.name));
     if (widget == nullptr) continue;
-    widget->setAccessibleName(Q(AccessibleName(def, shown)));
+    const QString name = Q(AccessibleName(def, shown));
+    widget->setAccessibleName(name);
+    // The edit of an editable box is read as the box.
+    if (auto* box = qobject_cast<QComboBox*>(widget); box != nullptr && box->lineEdit() != nullptr)
+      box->lineEdit()->setAccessibleName(name);
     if (!def.accessibleDescription.empty())
       widget->setAccessibleDescription(Q(def.accessibleDescription));
   }
