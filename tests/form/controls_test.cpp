@@ -196,12 +196,27 @@ TEST(AccessKeys, DistinctWithinEachWindowAndInEveryCaptionTheirControlShows) {
   }
 }
 
-// Menu item keys work only while their menu is open: distinct within each menu.
+// The Options items that later versions of the menu add, with the keys kept free for them;
+// once an item is in the table, the table's row is the one checked.
+const MenuItemDef kLaterOptions[] = {
+    {"mOptions", "later: together", "Search file data and MP3 tags together", 'd', true},
+    {"mOptions", "later: accents", "Ignore accents, and case beyond A-Z", 'a', true},
+    {"mOptions", "later: more formats", "Search also FLAC, Ogg, Opus and M4A files", 'l', true},
+};
+
+// Menu item keys work only while their menu is open: distinct within each menu, the items
+// that later versions add included.
 TEST(AccessKeys, DistinctWithinEachMenu) {
   for (const Window& window : kWindows)
     for (const MenuDef& menu : window.menus) {
+      std::vector<MenuItemDef> items(window.items.begin(), window.items.end());
+      if (menu.name == kOptionsMenu)
+        for (const MenuItemDef& later : kLaterOptions)
+          if (std::none_of(items.begin(), items.end(),
+                           [&](const MenuItemDef& item) { return item.caption == later.caption; }))
+            items.push_back(later);
       std::map<char, std::string_view> owner;
-      for (const MenuItemDef& item : window.items) {
+      for (const MenuItemDef& item : items) {
         if (item.menu != menu.name || item.separator) continue;
         EXPECT_NE(item.accessKey, kNoAccessKey) << item.name;
         const auto [at, fresh] = owner.emplace(LetterOf(item.caption, item.accessKey), item.name);
