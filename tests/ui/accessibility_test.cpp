@@ -99,6 +99,9 @@ class AccessibilityTest : public QObject {
     quavora::testing::RecordingServices services;
     quavora::TfQuavora window(services);
     window.show();
+    QCOMPARE(QAccessible::queryAccessibleInterface(&window)->role(), QAccessible::Window);
+    QCOMPARE(QAccessible::queryAccessibleInterface(&window)->text(QAccessible::Name),
+             window.windowTitle());
     ReadAsAScreenReader(
         window, quavora::QuavoraControls(),
         Captions(quavora::QuavoraControls(), quavora::kQuavoraWindow, window.windowTitle()));
@@ -145,6 +148,10 @@ class AccessibilityTest : public QObject {
     QVERIFY(results.isVisible());
     const QString title = results.windowTitle();
     QVERIFY(title.contains(QString::fromStdString(tree.Str("music"))));
+    // The window itself is read as a window, by its title.
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&results);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), title);
     ReadAsAScreenReader(results, quavora::FilesMP3Controls(),
                         Captions(quavora::FilesMP3Controls(), quavora::kFilesWindow, title));
     QCOMPARE(QAccessible::queryAccessibleInterface(Control<QWidget>(results, "memoFiles"))

@@ -10,6 +10,7 @@
 
 #include "ui/form/filesform.h"
 #include "ui/form/layout.h"
+#include "ui/qt/accessiblewindow.h"
 #include "ui/qt/fitting.h"
 #include "ui/qt/formbuilder.h"
 #include "ui/qt/keyboard.h"
@@ -54,6 +55,7 @@ TfFilesMP3::TfFilesMP3(DesktopServices& services, QWidget* parent)
     : QWidget(parent, WindowFlags(kFilesWindow)), view_(*this), form_(view_, services) {
   setObjectName(Q(kFilesWindow.name));
   setWindowTitle(Q(kFilesWindow.caption));
+  ReadAsAWindow(*this);
   view_.Add(kFilesWindow.name, this);
   resize(kFilesWindow.clientWidth, kFilesWindow.clientHeight);
   move(kFilesWindow.left, kFilesWindow.top);
