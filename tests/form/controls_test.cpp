@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "base/asciifold.h"
+#include "ui/form/changerules.h"
 #include "ui/form/filesform.h"
 #include "ui/form/mainform.h"
 
@@ -42,9 +44,9 @@ TEST(MainWindowTable, FocusOrderRunsAsTheWindowIsUsed) {
          "edArtistName",   "cbAlbumName",    "cboAlbumName",   "edAlbumName",  "cbTrackName",
          "cboTrackName",   "edTrackName",    "cbAlbumGenre",   "cboGenres",    "cbReleaseYear",
          "cboReleaseYear", "edReleaseYear1", "edReleaseYear2", "cbPlayTime",   "cboPlayTime",
-         "edPlayTime1",    "edPlayTime2",    "btSearch",       "edDir",        "cbSubDirs",
-         "cbFileTime",     "cboFileTime",    "edFileTime1",    "edFileTime2"}));
-  for (const char* name : {"stTitle", "Label1", "memoHelp", "imDir"})
+         "edPlayTime1",    "edPlayTime2",    "btSearch",       "edDir",        "imDir",
+         "cbSubDirs",      "cbFileTime",     "cboFileTime",    "edFileTime1",  "edFileTime2"}));
+  for (const char* name : {"stTitle", "Label1", "memoHelp"})
     EXPECT_EQ(FindControl(QuavoraControls(), name)->tabOrder, kNoTabStop) << name;
 }
 
@@ -152,37 +154,246 @@ TEST(MainWindowMenus, ItemsChecksAndSeparators) {
   EXPECT_EQ(menus, (V{"&File", "&Options", "&Help"}));
 }
 
-// Every menu and item, and every button, has a letter of its own caption, distinct among the
-// menus, among the items of one menu, and among the access keys of one window.
-TEST(AccessKeys, OneLetterOfTheCaptionDistinctWhereTheyMeet) {
-  auto letterOf = [](std::string_view caption, char key) {
-    const std::string marked = MarkedCaption(caption, key);
-    const std::size_t at = marked.find('&');
-    EXPECT_NE(at, std::string::npos) << caption;
-    EXPECT_EQ(UnmarkedCaption(marked), caption);
-    return static_cast<char>(AsciiLower(marked[at + 1]));
-  };
-  std::set<char> bar;
-  for (const MenuDef& menu : QuavoraMenus()) {
-    EXPECT_TRUE(bar.insert(letterOf(menu.caption, menu.accessKey)).second) << menu.name;
-    std::set<char> items;
-    for (const MenuItemDef& item : QuavoraMenuItems())
-      if (item.menu == menu.name && !item.separator) {
-        EXPECT_TRUE(items.insert(letterOf(item.caption, item.accessKey)).second) << item.name;
-      }
+// The letter that the caption shows underlined for the key; it fails when the caption holds
+// no such letter.
+char LetterOf(std::string_view caption, char key) {
+  const std::string marked = MarkedCaption(caption, key);
+  const std::size_t at = marked.find('&');
+  EXPECT_NE(at, std::string::npos) << "\"" << caption << "\" holds no '" << key << "'";
+  EXPECT_EQ(UnmarkedCaption(marked), caption);
+  return at == std::string::npos ? '\0' : static_cast<char>(AsciiLower(marked[at + 1]));
+}
+
+bool TakesInput(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::StaticText:
+    case ControlKind::Label:
+    case ControlKind::HelpMemo:
+      return false;
+    default:
+      return true;
   }
-  for (auto controls : {QuavoraControls(), FilesMP3Controls()}) {
-    std::set<char> window(controls.data() == QuavoraControls().data() ? bar : std::set<char>{});
-    for (const ControlDef& c : controls) {
-      if (c.kind == ControlKind::Button) {
-        EXPECT_TRUE(window.insert(letterOf(c.caption, c.accessKey)).second) << c.name;
-      } else {
-        EXPECT_EQ(c.accessKey, kNoAccessKey) << c.name;
+}
+
+struct Window {
+  const char* name;
+  std::span<const ControlDef> controls;
+  std::span<const MenuDef> menus;
+  std::span<const MenuItemDef> items;
+  std::span<const OtherCaption> others;
+};
+
+const Window kWindows[] = {
+    {"main", QuavoraControls(), QuavoraMenus(), QuavoraMenuItems(), QuavoraOtherCaptions()},
+    {"results", FilesMP3Controls(), {}, {}, {}},
+};
+
+// Within a window, Alt and a letter reach one thing: a control (whatever caption it shows)
+// or a menu of the bar. Each key's letter stands in every caption its control can show.
+TEST(AccessKeys, DistinctWithinEachWindowAndInEveryCaptionTheirControlShows) {
+  for (const Window& window : kWindows) {
+    std::map<char, std::string> owner;
+    auto claim = [&](char letter, const std::string& who) {
+      const auto [at, fresh] = owner.emplace(letter, who);
+      EXPECT_TRUE(fresh || at->second == who)
+          << window.name << ": '" << letter << "' of " << who << " and of " << at->second;
+    };
+    for (const MenuDef& menu : window.menus)
+      claim(LetterOf(menu.caption, menu.accessKey), std::string(menu.name));
+    for (const ControlDef& c : window.controls) {
+      if (c.accessKey == kNoAccessKey) continue;
+      claim(LetterOf(c.caption, c.accessKey), std::string(c.name));
+      for (const OtherCaption& other : window.others)
+        if (other.control == c.name)
+          claim(LetterOf(other.caption, other.accessKey), std::string(c.name));
+    }
+    for (const OtherCaption& other : window.others)
+      EXPECT_NE(FindControl(window.controls, other.control), nullptr) << other.control;
+  }
+}
+
+// The Options items that later versions of the menu add, with the keys kept free for them;
+// once an item is in the table, the table's row is the one checked.
+const MenuItemDef kLaterOptions[] = {
+    {"mOptions", "later: together", "Search file data and MP3 tags together", 'd', true},
+    {"mOptions", "later: accents", "Ignore accents, and case beyond A-Z", 'a', true},
+    {"mOptions", "later: more formats", "Search also FLAC, Ogg, Opus and M4A files", 'l', true},
+};
+
+// Menu item keys work only while their menu is open: distinct within each menu, the items
+// that later versions add included.
+TEST(AccessKeys, DistinctWithinEachMenu) {
+  for (const Window& window : kWindows)
+    for (const MenuDef& menu : window.menus) {
+      std::vector<MenuItemDef> items(window.items.begin(), window.items.end());
+      if (menu.name == kOptionsMenu)
+        for (const MenuItemDef& later : kLaterOptions)
+          if (std::none_of(items.begin(), items.end(),
+                           [&](const MenuItemDef& item) { return item.caption == later.caption; }))
+            items.push_back(later);
+      std::map<char, std::string_view> owner;
+      for (const MenuItemDef& item : items) {
+        if (item.menu != menu.name || item.separator) continue;
+        EXPECT_NE(item.accessKey, kNoAccessKey) << item.name;
+        const auto [at, fresh] = owner.emplace(LetterOf(item.caption, item.accessKey), item.name);
+        EXPECT_TRUE(fresh) << item.name << " and " << at->second;
       }
     }
-    // The Search button while it reads Stop: a key of its own, also apart from Search's.
-    if (controls.data() == QuavoraControls().data()) {
-      EXPECT_TRUE(window.insert(letterOf(kStopCaption, kStopAccessKey)).second);
+}
+
+// Every control that takes input answers to Alt and a letter: its own, or that of the control
+// that labels it (a criterion's box for its list and edits, the label for the directory edit),
+// which moves the focus to it. Only the folder button and the results memo show no caption of
+// their own and have no label: Tab reaches them.
+TEST(AccessKeys, EveryControlThatTakesInputHasOneOrItsLabelsKey) {
+  V withoutKey;
+  for (const Window& window : kWindows)
+    for (const ControlDef& c : window.controls) {
+      if (!TakesInput(c.kind)) continue;
+      if (EffectiveAccessKey(window.controls, c) == kNoAccessKey) {
+        withoutKey.emplace_back(c.name);
+        continue;
+      }
+      if (c.accessKey == kNoAccessKey) {
+        // The key is the label's, and the label leads to this control's criterion.
+        const std::vector<const ControlDef*> labelled =
+            LabelledControls(window.controls, c.labelledBy);
+        EXPECT_FALSE(labelled.empty()) << c.name;
+        EXPECT_TRUE(c.caption.empty()) << c.name;
+      }
+    }
+  EXPECT_EQ(withoutKey, (V{"imDir", "memoFiles"}));
+  for (const ControlDef& c : QuavoraControls())
+    if (c.kind == ControlKind::Label && c.accessKey != kNoAccessKey) {
+      EXPECT_FALSE(LabelledControls(QuavoraControls(), c.name).empty()) << c.name;
+    }
+}
+
+// Alt and a criterion's key lead to the first of its controls in the focus order.
+TEST(AccessKeys, ACriterionsKeyLeadsToItsFirstControl) {
+  for (const CriterionControls& c : QuavoraCriteria()) {
+    const std::vector<const ControlDef*> labelled = LabelledControls(QuavoraControls(), c.box);
+    ASSERT_FALSE(labelled.empty()) << c.box;
+    EXPECT_EQ(labelled.front()->name, c.mode.empty() ? c.first : c.mode) << c.box;
+    V names;
+    for (const ControlDef* def : labelled) names.emplace_back(def->name);
+    V parts{std::string(c.first)};
+    if (!c.mode.empty()) parts.insert(parts.begin(), std::string(c.mode));
+    if (!c.second.empty()) parts.emplace_back(c.second);
+    EXPECT_EQ(names, parts) << c.box;
+  }
+  EXPECT_EQ(LabelledControls(QuavoraControls(), "Label1").front()->name, "edDir");
+  EXPECT_EQ(ControlWithAccessKey(QuavoraControls(), 'A')->name, "cbArtistName");
+  EXPECT_EQ(ControlWithAccessKey(QuavoraControls(), 'q'), nullptr);
+}
+
+// The captions as the table gives them, and the window's title.
+ShownCaption TableCaptions(std::span<const ControlDef> controls, const WindowDef& window,
+                           std::string title = {}) {
+  return [controls, window, title](std::string_view name) {
+    if (name == window.name) return title.empty() ? std::string(window.caption) : title;
+    const ControlDef* def = FindControl(controls, name);
+    return def != nullptr ? std::string(def->caption) : std::string();
+  };
+}
+
+using Names = std::vector<std::pair<std::string, std::string>>;
+
+Names NamesOf(std::span<const ControlDef> controls, const ShownCaption& shown) {
+  Names names;
+  for (const ControlDef& c : controls) names.emplace_back(c.name, AccessibleName(c, shown));
+  return names;
+}
+
+// What a screen reader calls each control: a criterion's list and edits after its box.
+TEST(AccessibleNames, OfEveryControlOfTheMainWindow) {
+  const Names expected{
+      {"stTitle", "MP3 search criteria:"},
+      {"rbSearchFiles", "Search file data"},
+      {"cbFileName", "File name"},
+      {"cboFileName", "File name comparison"},
+      {"edFileName", "File name"},
+      {"cbFileDate", "File modification date"},
+      {"cboFileDate", "File modification date comparison"},
+      {"edFileDate1", "File modification date"},
+      {"edFileDate2", "File modification date, second value"},
+      {"cbFileTime", "Time since file modification (days)"},
+      {"cboFileTime", "Time since file modification (days) comparison"},
+      {"edFileTime1", "Time since file modification (days)"},
+      {"edFileTime2", "Time since file modification (days), second value"},
+      {"cbFileSize", "File size (MB)"},
+      {"cboFileSize", "File size (MB) comparison"},
+      {"edFileSize1", "File size (MB)"},
+      {"edFileSize2", "File size (MB), second value"},
+      {"rbSearchTags", "Search MP3 tags"},
+      {"cbArtistName", "Artist name"},
+      {"cboArtistName", "Artist name comparison"},
+      {"edArtistName", "Artist name"},
+      {"cbAlbumGenre", "Album genre"},
+      {"cboGenres", "Album genre"},
+      {"cbAlbumName", "Album name"},
+      {"cboAlbumName", "Album name comparison"},
+      {"edAlbumName", "Album name"},
+      {"cbTrackName", "Track name"},
+      {"cboTrackName", "Track name comparison"},
+      {"edTrackName", "Track name"},
+      {"cbReleaseYear", "Release year"},
+      {"cboReleaseYear", "Release year comparison"},
+      {"edReleaseYear1", "Release year"},
+      {"edReleaseYear2", "Release year, second value"},
+      {"cbPlayTime", "Play Time"},
+      {"cboPlayTime", "Play Time comparison"},
+      {"edPlayTime1", "Play Time"},
+      {"edPlayTime2", "Play Time, second value"},
+      {"Label1", "Search directory"},
+      {"edDir", "Search directory"},
+      {"imDir", "Choose search directory"},
+      {"cbSubDirs", "Include subdirectories"},
+      {"memoHelp", "Help"},
+      {"btSearch", "Search"},
+  };
+  EXPECT_EQ(NamesOf(QuavoraControls(), TableCaptions(QuavoraControls(), kQuavoraWindow)), expected);
+}
+
+// The names follow the captions shown: those of the creation-date option, Stop, the title
+// that the results window gets from each search.
+TEST(AccessibleNames, FollowTheCaptionsShown) {
+  const ShownCaption table = TableCaptions(QuavoraControls(), kQuavoraWindow);
+  const ShownCaption creation = [&table](std::string_view name) {
+    for (const OtherCaption& other : kCreationDateCaptions)
+      if (other.control == name) return std::string(other.caption);
+    return name == "btSearch" ? std::string(kStopCaption) : table(name);
+  };
+  auto name = [&creation](const char* control) {
+    return AccessibleName(*FindControl(QuavoraControls(), control), creation);
+  };
+  EXPECT_EQ(name("cbFileDate"), "File creation date");
+  EXPECT_EQ(name("edFileDate2"), "File creation date, second value");
+  EXPECT_EQ(name("cboFileTime"), "Time since file creation (days) comparison");
+  EXPECT_EQ(name("btSearch"), "Stop");
+
+  const Names results{{"memoFiles", "MP3 file information (/music)"},
+                      {"memoHelp", "Help"},
+                      {"btSave", "Save info"},
+                      {"btBrowse", "Open directory"},
+                      {"btPlay", "Play file"},
+                      {"btClose", "Close"}};
+  EXPECT_EQ(NamesOf(FilesMP3Controls(), TableCaptions(FilesMP3Controls(), kFilesWindow,
+                                                      "MP3 file information (/music)")),
+            results);
+}
+
+TEST(AccessibleNames, NameEachCriterionsPartsAfterItsBox) {
+  for (const CriterionControls& c : QuavoraCriteria()) {
+    for (const std::string_view part : {c.mode, c.first, c.second}) {
+      if (part.empty()) continue;
+      const ControlDef* def = FindControl(QuavoraControls(), part);
+      ASSERT_NE(def, nullptr) << part;
+      EXPECT_EQ(def->labelledBy, c.box) << part;
+      EXPECT_EQ(def->nameSuffix, part == c.mode     ? kComparisonSuffix
+                                 : part == c.second ? kSecondValueSuffix
+                                                    : std::string_view())
+          << part;
     }
   }
 }

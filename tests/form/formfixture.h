@@ -57,6 +57,7 @@ struct MainForm {
 
   MainForm() {
     view.changed = [this](std::string_view control) { form.UserChanged(control); };
+    view.labelKey = [this](std::string_view control) { form.LabelAccessKey(control); };
     form.FormCreate();
     view.log.clear();
   }

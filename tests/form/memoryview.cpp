@@ -2,11 +2,14 @@
 
 #include <stdexcept>
 
+#include "base/asciifold.h"
+
 namespace quavora::testing {
 
 MemoryView::MemoryView(const WindowDef& window, std::span<const ControlDef> controls,
                        std::span<const MenuItemDef> items,
-                       std::initializer_list<std::string_view> components) {
+                       std::initializer_list<std::string_view> components)
+    : table_(controls) {
   for (std::string_view name : components) controls_[std::string(name)];
   Control& frame = controls_[std::string(window.name)];
   frame.caption = window.caption;
@@ -24,6 +27,7 @@ MemoryView::MemoryView(const WindowDef& window, std::span<const ControlDef> cont
     c.selected = def.selected;
     if (c.selected >= 0) c.text = c.items[static_cast<std::size_t>(c.selected)];
     c.accessKey = def.accessKey;
+    c.marked = true;
   }
   for (const MenuItemDef& item : items) {
     // The menu itself, which can be disabled as a whole.
@@ -90,6 +94,27 @@ void MemoryView::Highlight(std::string_view memo, int line, const std::string& t
   At(memo).selection = {text, line - 1};
 }
 
+void MemoryView::MoveFocus(std::string_view control) {
+  At(control);
+  focus = std::string(control);
+}
+
+bool MemoryView::PressAccessKey(char key) {
+  const ControlDef* def = nullptr;
+  for (const ControlDef& candidate : table_) {
+    const char own = At(candidate.name).accessKey;
+    if (own != kNoAccessKey && AsciiLower(own) == AsciiLower(key)) def = &candidate;
+  }
+  if (def == nullptr || !At(def->name).enabled) return false;
+  if (!LabelledControls(table_, def->name).empty()) {
+    if (labelKey) labelKey(def->name);
+    return true;
+  }
+  if (def->kind != ControlKind::Button) focus = std::string(def->name);
+  Click(def->name);
+  return true;
+}
+
 void MemoryView::SetChecked(std::string_view control, bool checked) {
   At(control).checked = checked;
   log.push_back("checked " + std::string(control) + (checked ? " 1" : " 0"));
@@ -117,7 +142,7 @@ std::string MemoryView::Text(std::string_view control) const { return At(control
 void MemoryView::SetCaption(std::string_view control, const std::string& caption) {
   Control& c = At(control);
   c.caption = caption;
-  if (c.kind == ControlKind::Button) {
+  if (c.marked) {
     // The caption as shown; the marker names the access key.
     c.caption = UnmarkedCaption(caption);
     c.accessKey = kNoAccessKey;
@@ -153,6 +178,12 @@ void MemoryView::SetSelectedIndex(std::string_view control, int index) {
 int MemoryView::SelectedIndex(std::string_view control) const { return At(control).selected; }
 
 MemoSelection MemoryView::Selection(std::string_view memo) const { return At(memo).selection; }
+
+void MemoryView::SelectLine(std::string_view memo, int line) {
+  Control& c = At(memo);
+  c.selection = {c.items.at(static_cast<std::size_t>(line)), line};
+  log.push_back("selectline " + std::string(memo) + " " + std::to_string(line));
+}
 
 void MemoryView::SetFocus(std::string_view control) {
   At(control);

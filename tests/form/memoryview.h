@@ -35,7 +35,8 @@ class MemoryView final : public FormView {
     int selected = kNoSelection;
     MemoSelection selection;
     ControlKind kind = ControlKind::Label;
-    char accessKey = kNoAccessKey;  // of a button, as its caption was last set
+    char accessKey = kNoAccessKey;  // as its caption was last set
+    bool marked = false;            // a control of the table, whose caption carries its key
   };
 
   // `components` are those without a place of their own, such as the popup.
@@ -45,6 +46,8 @@ class MemoryView final : public FormView {
 
   // Where the user's changes are reported: the form's UserChanged.
   std::function<void(std::string_view)> changed;
+  // Where Alt and the key of a control that labels others goes: the form's LabelAccessKey.
+  std::function<void(std::string_view)> labelKey;
 
   void Type(std::string_view edit, const std::string& text);  // appends
   void Erase(std::string_view edit);
@@ -52,6 +55,12 @@ class MemoryView final : public FormView {
   void Click(std::string_view control);  // a box, a radio button, a button or a menu item
   // Highlights text that starts in the line (counted from 1).
   void Highlight(std::string_view memo, int line, const std::string& text);
+  // The user moves the keyboard focus to the control (Tab, a click).
+  void MoveFocus(std::string_view control);
+  // Alt and the letter, as a toolkit takes it: a button is clicked, a radio button selected,
+  // a check box toggled (each focused), and a control that labels others goes to `labelKey`.
+  // False when no enabled control of the table has the key.
+  bool PressAccessKey(char key);
 
   Control& At(std::string_view name);
   const Control& At(std::string_view name) const;
@@ -68,7 +77,7 @@ class MemoryView final : public FormView {
   // Every value the rules set, as "what name value", in order.
   std::vector<std::string> log;
   bool busy = false;
-  std::string focus;             // the control the rules gave the focus last
+  std::string focus;             // the control that has the focus: the rules' or the user's
   std::vector<bool> busyDuring;  // whether the cursor was busy at each SetBusy(false)
 
   void SetChecked(std::string_view control, bool checked) override;
@@ -86,7 +95,9 @@ class MemoryView final : public FormView {
   void SetSelectedIndex(std::string_view control, int index) override;
   int SelectedIndex(std::string_view control) const override;
   MemoSelection Selection(std::string_view memo) const override;
+  void SelectLine(std::string_view memo, int line) override;
   void SetFocus(std::string_view control) override;
+  std::string FocusedControl() const override { return focus; }
   void SetBusy(bool busy) override;
   void Post(std::function<void()> task) override;
   void StartTimer(std::chrono::milliseconds interval, std::function<void()> tick) override;
@@ -95,6 +106,7 @@ class MemoryView final : public FormView {
  private:
   void Report(std::string_view control);
 
+  std::span<const ControlDef> table_;
   std::map<std::string, Control, std::less<>> controls_;
   std::mutex postedMutex_;
   std::condition_variable postedArrived_;

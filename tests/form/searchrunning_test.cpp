@@ -66,7 +66,8 @@ TEST_F(SearchRunning, WhileItRunsTheWindowAnswersWithStopAndLocksWhatTheRunReads
   EXPECT_TRUE(w.main.form.Searching());
   EXPECT_EQ(view.Caption("btSearch"), "Stop");
   EXPECT_EQ(view.At("btSearch").accessKey, kStopAccessKey);
-  EXPECT_EQ(view.focus, "btSearch");
+  // The help memo, which shows the progress, has the focus, so Enter does not stop the run.
+  EXPECT_EQ(view.focus, std::string(kQuavoraHelpMemo));
   EXPECT_TRUE(view.busy);
   for (const char* locked :
        {"rbSearchFiles", "cbFileName", "cboFileName", "edFileName", "rbSearchTags", "cboGenres",

@@ -131,7 +131,9 @@ class FirstUseTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&p.main));
     auto* files = p.Main<QRadioButton>("rbSearchFiles");
     auto* tags = p.Main<QRadioButton>("rbSearchTags");
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(files));
+    // The folder button, a push button, took the focus with the click that chose the tree.
+    QTRY_COMPARE(QApplication::focusWidget(), p.Main<QWidget>("imDir"));
+    files->setFocus();
 
     // Alt and the menu's letter open it.
     QTest::keyClick(&p.main, Qt::Key_O, Qt::AltModifier);
@@ -239,6 +241,10 @@ class FirstUseTest : public QObject {
     cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
     const QPoint at = memo->cursorRect(cursor).center();
     QTest::mouseDClick(memo->viewport(), Qt::LeftButton, {}, at);
+    // The double-click alone highlights the line and plays its file.
+    const std::string beta = p.tree.Str("music/Beta.mp3");
+    QTRY_COMPARE(p.services.opened, std::vector<std::string>{beta});
+    QCOMPARE(memo->textCursor().selectedText(), memo->document()->findBlockByNumber(1).text());
     QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, at);
     // The highlight holds the whole second line and its paragraph end.
     const QString selected = memo->textCursor().selectedText();
@@ -246,9 +252,33 @@ class FirstUseTest : public QObject {
     QCOMPARE(selected.chopped(1), memo->document()->findBlockByNumber(1).text());
     QVERIFY(selected.contains("Beta"));
 
-    Control<QPushButton>(p.results, "btPlay")->click();
+    Control<QPushButton>(p.results, "btBrowse")->click();
     QVERIFY(p.services.messages.empty());
-    QCOMPARE(p.services.opened, std::vector<std::string>{p.tree.Str("music/Beta.mp3")});
+    QCOMPARE(p.services.opened, (std::vector<std::string>{beta, p.tree.Str("music") + "/"}));
+  }
+
+  // A double-click on a line plays its file, as Play file does, the line highlighted first;
+  // one below the last line plays nothing.
+  void doubleClickedLinePlaysItsFile() {
+    Program p;
+    p.Main<QAction>("mOptionsFileInfo")->trigger();
+    p.Search();
+    QVERIFY(QTest::qWaitForWindowActive(&p.results));
+    QPlainTextEdit* memo = p.Memo();
+    QTextCursor last(memo->document()->findBlockByNumber(2));
+    last.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 5);
+    QTest::mouseDClick(memo->viewport(), Qt::LeftButton, {}, memo->cursorRect(last).center());
+    QTRY_COMPARE(p.services.opened.size(), std::size_t{1});
+    const QString line = memo->document()->findBlockByNumber(2).text();
+    QCOMPARE(memo->textCursor().selectedText(), line);
+    QVERIFY(line.startsWith(QString::fromStdString(p.services.opened[0]) + " ("));
+    const QPoint below(memo->cursorRect(last).center().x(),
+                       memo->cursorRect(last).bottom() + 3 * memo->cursorRect(last).height());
+    QVERIFY(memo->viewport()->rect().contains(below));
+    QTest::mouseDClick(memo->viewport(), Qt::LeftButton, {}, below);
+    QTest::qWait(50);
+    QCOMPARE(p.services.opened.size(), std::size_t{1});
+    QVERIFY(p.services.messages.empty());
   }
 
   void bothWindowsFitTheScreen() {

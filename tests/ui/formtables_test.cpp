@@ -75,7 +75,8 @@ void CheckAgainstTable(const QWidget& window, std::span<const ControlDef> contro
       QCOMPARE(button->isChecked(), def.checked);
       QCOMPARE(button->text(), Q(quavora::MarkedCaption(def.caption, def.accessKey)));
     }
-    if (auto* label = qobject_cast<QLabel*>(widget)) QCOMPARE(label->text(), Q(def.caption));
+    if (auto* label = qobject_cast<QLabel*>(widget))
+      QCOMPARE(label->text(), Q(quavora::MarkedCaption(def.caption, def.accessKey)));
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
       QCOMPARE(edit->validator() != nullptr, def.edit.digitsOnly);
       QCOMPARE(bool(edit->alignment() & Qt::AlignRight), def.edit.rightAligned);

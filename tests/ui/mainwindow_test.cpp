@@ -176,45 +176,45 @@ class MainWindowTest : public QObject {
       QTest::newRow(name) << QString(name) << QString(caption) << QRect(l, t, w, h);
     };
     row("stTitle", "MP3 search criteria:", 16, 16, 297, 21);
-    row("rbSearchFiles", " Search file data", 16, 48, 146, 27);
-    row("cbFileName", " File name", 40, 80, 102, 27);
+    row("rbSearchFiles", " Search fi&le data", 16, 48, 146, 27);
+    row("cbFileName", " File &name", 40, 80, 102, 27);
     row("cboFileName", "contains the text", 64, 112, 184, 31);
     row("edFileName", "", 256, 112, 200, 31);
-    row("cbFileDate", " File modification date", 40, 152, 193, 27);
+    row("cbFileDate", " File modification &date", 40, 152, 193, 27);
     row("cboFileDate", "after", 64, 184, 184, 31);
     row("edFileDate1", "", 256, 184, 96, 31);
     row("edFileDate2", "", 360, 184, 96, 31);
-    row("cbFileTime", " Time since file modification (days)", 520, 152, 285, 27);
+    row("cbFileTime", " Tim&e since file modification (days)", 520, 152, 285, 27);
     row("cboFileTime", "less than", 544, 184, 184, 31);
     row("edFileTime1", "", 736, 184, 96, 31);
     row("edFileTime2", "", 840, 184, 96, 31);
-    row("cbFileSize", " File size (MB)", 40, 224, 127, 27);
+    row("cbFileSize", " File si&ze (MB)", 40, 224, 127, 27);
     row("cboFileSize", "bigger than", 64, 256, 184, 31);
     row("edFileSize1", "", 256, 256, 96, 31);
     row("edFileSize2", "", 360, 256, 96, 31);
-    row("rbSearchTags", " Search MP3 tags", 16, 304, 156, 27);
-    row("cbArtistName", " Artist name", 40, 336, 117, 27);
+    row("rbSearchTags", " Search &MP3 tags", 16, 304, 156, 27);
+    row("cbArtistName", " &Artist name", 40, 336, 117, 27);
     row("cboArtistName", "contains the text", 64, 368, 184, 31);
     row("edArtistName", "", 256, 368, 200, 31);
-    row("cbAlbumGenre", " Album genre", 520, 336, 128, 27);
+    row("cbAlbumGenre", " Album &genre", 520, 336, 128, 27);
     row("cboGenres", "", 544, 368, 200, 31);
-    row("cbAlbumName", " Album name", 40, 408, 127, 27);
+    row("cbAlbumName", " Alb&um name", 40, 408, 127, 27);
     row("cboAlbumName", "contains the text", 64, 440, 184, 31);
     row("edAlbumName", "", 256, 440, 200, 31);
-    row("cbTrackName", " Track name", 520, 408, 117, 27);
+    row("cbTrackName", " T&rack name", 520, 408, 117, 27);
     row("cboTrackName", "contains the text", 544, 440, 200, 31);
     row("edTrackName", "", 752, 440, 200, 31);
-    row("cbReleaseYear", " Release year", 40, 480, 123, 27);
+    row("cbReleaseYear", " Release &year", 40, 480, 123, 27);
     row("cboReleaseYear", "after", 64, 512, 184, 31);
     row("edReleaseYear1", "", 256, 512, 96, 31);
     row("edReleaseYear2", "", 360, 512, 96, 31);
-    row("cbPlayTime", " Play Time", 520, 480, 102, 27);
+    row("cbPlayTime", " &Play Time", 520, 480, 102, 27);
     row("cboPlayTime", "longer than", 544, 512, 200, 31);
     row("edPlayTime1", "", 752, 512, 96, 31);
     row("edPlayTime2", "", 856, 512, 96, 31);
-    row("Label1", "Search directory", 16, 573, 132, 23);
+    row("Label1", "Search d&irectory", 16, 573, 132, 23);
     row("imDir", "", 464, 599, 36, 36);
-    row("cbSubDirs", " Include subdirectories", 544, 604, 196, 27);
+    row("cbSubDirs", " Include su&bdirectories", 544, 604, 196, 27);
     row("memoHelp",
         "Choose the directory where you want to search for the files, then select the MP3 "
         "file/tags  search criteria.",
@@ -320,8 +320,8 @@ class MainWindowTest : public QObject {
         "edArtistName",   "cbAlbumName",    "cboAlbumName",   "edAlbumName",  "cbTrackName",
         "cboTrackName",   "edTrackName",    "cbAlbumGenre",   "cboGenres",    "cbReleaseYear",
         "cboReleaseYear", "edReleaseYear1", "edReleaseYear2", "cbPlayTime",   "cboPlayTime",
-        "edPlayTime1",    "edPlayTime2",    "btSearch",       "edDir",        "cbSubDirs",
-        "cbFileTime",     "cboFileTime",    "edFileTime1",    "edFileTime2"};
+        "edPlayTime1",    "edPlayTime2",    "btSearch",       "edDir",        "imDir",
+        "cbSubDirs",      "cbFileTime",     "cboFileTime",    "edFileTime1",  "edFileTime2"};
     QStringList chain;
     QWidget* start = w.operator()<QWidget>("rbSearchFiles");
     QWidget* at = start;
@@ -474,12 +474,12 @@ class MainWindowTest : public QObject {
     item->trigger();
     QVERIFY(item->isChecked());
     QVERIFY(w.window.Options().useCreationDate);
-    QCOMPARE(date->text(), QString(" File creation date"));
-    QCOMPARE(time->text(), QString(" Time since file creation (days)"));
+    QCOMPARE(date->text(), QString(" File creation &date"));
+    QCOMPARE(time->text(), QString(" Tim&e since file creation (days)"));
     item->trigger();
     QVERIFY(!w.window.Options().useCreationDate);
-    QCOMPARE(date->text(), QString(" File modification date"));
-    QCOMPARE(time->text(), QString(" Time since file modification (days)"));
+    QCOMPARE(date->text(), QString(" File modification &date"));
+    QCOMPARE(time->text(), QString(" Tim&e since file modification (days)"));
   }
 
   void optionItemsFlipTheirFlags_data() {
@@ -569,6 +569,18 @@ class MainWindowTest : public QObject {
     w.Action("mHelpAbout")->trigger();
     QCOMPARE(popup->Text(), text);
     Control<QAbstractButton>(*popup, "pnAboutClose")->click();
+    QVERIFY(!popup->IsShowing());
+    // Esc in the window hides the popup, which takes no keyboard; and in the popup itself
+    // where the system makes it active all the same (as the offscreen platform does).
+    w.Action("mHelpAbout")->trigger();
+    QVERIFY(popup->IsShowing());
+    QTest::keyClick(popup, Qt::Key_Escape);
+    QVERIFY(!popup->IsShowing());
+    w.Action("mHelpAbout")->trigger();
+    w.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QVERIFY(popup->IsShowing());
+    QTest::keyClick(w.operator()<QWidget>("rbSearchFiles"), Qt::Key_Escape);
     QVERIFY(!popup->IsShowing());
   }
 

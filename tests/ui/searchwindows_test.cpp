@@ -322,11 +322,15 @@ class SearchWindowsTest : public QObject {
     auto* search = p.Main<QPushButton>("btSearch");
     auto* memo = p.Main<QPlainTextEdit>("memoHelp");
     const QString help = memo->toPlainText();
+    QWidget* before = QApplication::focusWidget();
     search->click();
     QVERIFY(hold.AwaitHeld());
     QVERIFY(p.main.Searching());
     QCOMPARE(search->text(), QString("S&top"));
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(search));
+    // The help memo, which shows the progress, has the focus: Return there stops nothing.
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(memo));
+    QTest::keyClick(memo, Qt::Key_Return);
+    QVERIFY(p.main.Searching());
     QVERIFY(!p.Main<QLineEdit>("edFileName")->isEnabled());
     QVERIFY(!p.Main<QLineEdit>("edDir")->isEnabled());
     QVERIFY(!p.Main<QWidget>("imDir")->isEnabled());
@@ -352,6 +356,8 @@ class SearchWindowsTest : public QObject {
     QVERIFY(p.services.messages.empty());
     QCOMPARE(p.Lines(), lines);
     QCOMPARE(search->text(), QString("&Search"));
+    // The focus is back where it was before the search.
+    QCOMPARE(QApplication::focusWidget(), before);
     QVERIFY(p.Main<QLineEdit>("edFileName")->isEnabled());
     QVERIFY(Control<QMenu>(p.main, "mOptions")->menuAction()->isEnabled());
     QVERIFY(Control<QPushButton>(p.results, "btPlay")->isEnabled());

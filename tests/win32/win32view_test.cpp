@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "form/formfixture.h"
 #include "support/mpegbuilder.h"
 #include "support/searchhold.h"
 #include "support/tagbuilder.h"
@@ -21,83 +20,16 @@
 #include "ui/win32/win32keyboard.h"
 #include "ui/win32/win32text.h"
 #include "ui/win32/win32windows.h"
+#include "win32/win32fixture.h"
 
 namespace quavora {
 namespace {
 
-using testing::FormPlace;
-using testing::RecordingServices;
 using testing::SearchHold;
+using testing::Win32View;
 
 // A directory name and an artist outside every ANSI code page: Cyrillic, Greek and a snowman.
 constexpr char kUnicodeDir[] = "\xD0\xA1\xD0\xBD\xD0\xB5\xD0\xB3 \xCE\xB1 \xE2\x98\x83";
-
-class Win32View : public ::testing::Test {
- protected:
-  static constexpr ULONGLONG kPatienceMs = 120000;
-  static void SetUpTestSuite() {
-    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
-  }
-  void SetUp() override {
-    main_.SetResultsWindow(files_.Form());
-    main_.Show();
-  }
-
-  // Runs the window's messages until the search's end event has come.
-  void AwaitSearchEnd() {
-    const ULONGLONG start = GetTickCount64();
-    while (main_.Form().Searching() && GetTickCount64() - start < kPatienceMs) {
-      MSG msg{};
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-      if (main_.Form().Searching()) MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-    ASSERT_FALSE(main_.Form().Searching()) << "the search sent no end event";
-  }
-  void Search() {
-    Click("btSearch");
-    AwaitSearchEnd();
-  }
-
-  HWND Main() const { return main_.Window(); }
-  HWND Control(std::string_view name) { return main_.View().Handle(name); }
-  HWND FilesControl(std::string_view name) { return files_.View().Handle(name); }
-  bool Checked(std::string_view name) { return main_.View().IsChecked(name); }
-
-  void Click(HWND control) { SendMessageW(control, BM_CLICK, 0, 0); }
-  void Click(std::string_view name) { Click(Control(name)); }
-  // Each character as the keyboard sends it; the edit tells its window of every change.
-  void Type(std::string_view name, std::string_view text) {
-    for (const wchar_t c : Wide(text)) SendMessageW(Control(name), WM_CHAR, c, 0);
-  }
-  // CB_SETCURSEL tells nobody; a user's pick then sends CBN_SELCHANGE to the window.
-  void Pick(std::string_view name, int index) {
-    HWND box = Control(name);
-    SendMessageW(box, CB_SETCURSEL, index, 0);
-    SendMessageW(Main(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(box), CBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(box));
-  }
-  void Menu(std::string_view item) {
-    SendMessageW(Main(), WM_COMMAND, MAKEWPARAM(main_.View().MenuId(item), 0), 0);
-  }
-  std::string Text(HWND control) { return WindowText(control); }
-  static MSG KeyDown(HWND target, WPARAM key) {
-    MSG msg{};
-    msg.hwnd = target;
-    msg.message = WM_KEYDOWN;
-    msg.wParam = key;
-    return msg;
-  }
-
-  FormPlace place_;
-  RecordingServices services_;
-  Win32FilesMP3 files_{services_};
-  bool closed_ = false;
-  Win32Quavora main_{services_, &testing::FixedRegional, [this] { closed_ = true; }};
-};
 
 TEST_F(Win32View, BuildsTheMainWindowFromItsTable) {
   EXPECT_EQ(WindowText(Main()), "Serach local computer for MP3 files");
@@ -289,12 +221,8 @@ TEST_F(Win32View, TheKeyboardReachesTheMainWindow) {
   EXPECT_FALSE(tabStop("rbSearchFiles"));
 
   // Alt and S press Search.
-  MSG alt{};
-  alt.hwnd = Control("rbSearchTags");
-  alt.message = WM_SYSCHAR;
-  alt.wParam = 's';
-  alt.lParam = 1 << 29;
-  IsDialogMessageW(Main(), &alt);
+  ::SetFocus(Control("rbSearchTags"));
+  Alt('s');
   AwaitSearchEnd();
   ASSERT_EQ(services_.messages.size(), 1u);
   EXPECT_EQ(services_.messages[0].text, "No MP3 files found whith selected search criteria!");
@@ -345,12 +273,7 @@ TEST_F(Win32View, TheLinesAreReachedByTheKeyboardAndPickedWhereTheHighlightStart
   SetKeyboardState(keys);
   EXPECT_EQ(files_.View().Selection("memoFiles").text, lines[0]);
   // Alt and P press Play file, also from the memo, which keeps other keys to itself.
-  MSG alt{};
-  alt.hwnd = memo;
-  alt.message = WM_SYSCHAR;
-  alt.wParam = 'p';
-  alt.lParam = 1 << 29;
-  IsDialogMessageW(files_.Window(), &alt);
+  Alt('p');
   EXPECT_NE(lineOf(0).find(played()), std::string::npos);
   // Tab and Shift+Tab leave the memo.
   ::SetFocus(memo);
@@ -371,6 +294,8 @@ TEST_F(Win32View, TheLinesAreReachedByTheKeyboardAndPickedWhereTheHighlightStart
        {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP})
     SendMessageW(memo, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, point);
   EXPECT_EQ(files_.View().Selection("memoFiles").text, lines[1]);
+  // Its double-click played the line's file already, as every file list plays one.
+  EXPECT_NE(lineOf(1).find(played()), std::string::npos);
   play();
   EXPECT_NE(lineOf(1).find(played()), std::string::npos);
   // A drag down from the start of the first line to the start of the second, and a drag up.
@@ -401,7 +326,7 @@ TEST_F(Win32View, TheResultsMemoIsWhiteThePictureFramedTheAboutTextWhole) {
   EXPECT_EQ(GetBkColor(dc), GetSysColor(COLOR_WINDOW));
 
   DRAWITEMSTRUCT item{};
-  item.CtlType = ODT_STATIC;
+  item.CtlType = ODT_BUTTON;
   item.hDC = dc;
   item.rcItem = {0, 0, 36, 36};
   ASSERT_TRUE(main_.View().OnDrawItem(item));
@@ -480,7 +405,8 @@ TEST_F(Win32View, MenuItemsFlipTheirMarksAndRunTheirRules) {
   Menu("mOptionsCreationDate");
   EXPECT_TRUE(Checked("mOptionsCreationDate"));
   EXPECT_TRUE(main_.Form().Options().useCreationDate);
-  EXPECT_EQ(Text(Control("cbFileDate")), " File creation date");
+  EXPECT_EQ(Text(Control("cbFileDate")), " File creation &date");
+  EXPECT_EQ(main_.View().Caption("cbFileDate"), " File creation date");
   Menu("mOptionsCase");
   EXPECT_FALSE(main_.Form().Options().ignoreCase);
   Menu("mHelpAbout");
@@ -544,7 +470,8 @@ TEST_F(Win32View, AHeldSearchShowsItsProgressAndEscStopsIt) {
   IsDialogMessageW(Main(), &enter);
   ASSERT_TRUE(hold.AwaitHeld());
   EXPECT_EQ(Text(Control("btSearch")), "S&top");
-  EXPECT_EQ(GetFocus(), Control("btSearch"));
+  // The help memo, which shows the progress, has the focus, so Return stops nothing.
+  EXPECT_EQ(GetFocus(), memo);
   EXPECT_FALSE(IsWindowEnabled(edit));
   EXPECT_FALSE(IsWindowEnabled(Control("edDir")));
   EXPECT_FALSE(IsWindowEnabled(Control("cbSubDirs")));
@@ -569,6 +496,7 @@ TEST_F(Win32View, AHeldSearchShowsItsProgressAndEscStopsIt) {
   EXPECT_FALSE(IsWindowVisible(files_.Window()));
   EXPECT_EQ(Text(Control("btSearch")), "&Search");
   EXPECT_TRUE(IsWindowEnabled(edit));
+  EXPECT_EQ(GetFocus(), edit);
   EXPECT_TRUE(main_.View().IsEnabled("mOptions"));
   EXPECT_TRUE(IsWindowEnabled(FilesControl("btPlay")));
   EXPECT_FALSE(main_.View().Busy());

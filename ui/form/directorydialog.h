@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,15 @@ struct DirectoryDialogStart {
 };
 
 DirectoryDialogStart StartOfDirectoryDialog(std::string_view current, PathStyle style);
+
+// A path typed into the directory edit, without the blanks at either end, when it is absolute
+// ("/music", "C:\Music", "C:" for the drive's root as the window shows it, "\\server\share");
+// none for a relative path or an empty text. Whether it names a directory is the caller's
+// question to the file system.
+std::optional<std::string> TypedDirectory(std::string_view typed, PathStyle style);
+
+// What the error dialog says of a typed path that names no directory.
+std::string NoSuchDirectoryText(std::string_view typed);
+inline constexpr std::string_view kNoSuchDirectoryTitle = "Invalid input data";
 
 }  // namespace quavora

@@ -20,18 +20,21 @@ constexpr ControlDef Button(std::string_view name, std::string_view caption, Pla
 }
 
 constexpr std::array kControls{
-    // Last in the focus order, so a keyboard user can reach the lines and highlight one.
+    // Last in the focus order, so a keyboard user can reach the lines and highlight one. A
+    // screen reader names it after the window's title, which says what the lines are.
     ControlDef{.kind = K::Memo,
                .name = "memoFiles",
                .place = {32, 16, 1160, 632},
                .font = {13, false},
-               .tabOrder = 5},
+               .tabOrder = 5,
+               .labelledBy = kFilesWindow.name},
     ControlDef{.kind = K::HelpMemo,
                .name = "memoHelp",
                .caption = "Save the MP3 file info or select a file to open its containing "
                           "directory or to play it using your default audio player.",
                .place = {32, 656, 424, 57},
-               .font = {15, false}},
+               .font = {15, false},
+               .accessibleName = "Help"},
     Button("btSave", "Save info", {552, 672, 120, 31}, 1, 'S'),
     Button("btBrowse", "Open directory", {704, 672, 120, 31}, 2, 'O'),
     Button("btPlay", "Play file", {856, 672, 120, 31}, 3, 'P'),

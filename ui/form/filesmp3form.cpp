@@ -157,6 +157,13 @@ void FilesMP3Form::SetSearching(bool searching) {
 
 void FilesMP3Form::btCloseClick() { view_.SetVisible(kFilesWindow.name, false); }
 
+void FilesMP3Form::LineDoubleClicked(int line) {
+  if (line < 0 || static_cast<std::size_t>(line) >= lines_.size() || !view_.IsEnabled("btPlay"))
+    return;
+  view_.SelectLine(kFilesMemo, line);
+  btPlayClick();
+}
+
 void FilesMP3Form::UserChanged(std::string_view control) {
   if (control == "btSave") btSaveClick();
   if (control == "btBrowse") btBrowseClick();

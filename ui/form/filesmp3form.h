@@ -69,6 +69,9 @@ class FilesMP3Form final : public ResultsSink {
   void btBrowseClick();
   void btPlayClick();
   void btCloseClick();
+  // A double-click on a line of the memo (counted from 0): the whole line is highlighted and
+  // its file played, as Play file does; nothing while Play file is off.
+  void LineDoubleClicked(int line);
 
   // The user clicked the named button.
   void UserChanged(std::string_view control);

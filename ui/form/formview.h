@@ -57,8 +57,14 @@ class FormView {
   // holds.
   virtual MemoSelection Selection(std::string_view memo) const = 0;
 
+  // Highlights a whole line of a memo (counted from 0), without its line break, and shows it.
+  virtual void SelectLine(std::string_view memo, int line) = 0;
+
   // Gives the control the keyboard focus, now or as soon as its window is active.
   virtual void SetFocus(std::string_view control) = 0;
+  // The control of the window that has the keyboard focus, or that had it last while the
+  // window is not active; empty when none has.
+  virtual std::string FocusedControl() const = 0;
 
   // The busy cursor over the window while a search runs.
   virtual void SetBusy(bool busy) = 0;

@@ -48,6 +48,21 @@ inline constexpr std::string_view kQuavoraHelpMemo = "memoHelp";
 // While a search runs, the Search button reads "Stop" and has an access key of its own.
 inline constexpr std::string_view kStopCaption = "Stop";
 inline constexpr char kStopAccessKey = 't';
+
+// A caption that the rules give a control in place of its table's, with the access key it
+// has meanwhile.
+struct OtherCaption {
+  std::string_view control;
+  std::string_view caption;
+  char accessKey = kNoAccessKey;
+};
+// The option "Use file creation date instead of file modification date" renames the boxes of
+// the two file-date criteria.
+inline constexpr std::array<OtherCaption, 2> kCreationDateCaptions{
+    {{"cbFileDate", " File creation date", 'd'},
+     {"cbFileTime", " Time since file creation (days)", 'e'}}};
+// Every caption a control of the main window can show besides its table's.
+std::span<const OtherCaption> QuavoraOtherCaptions();
 // What a search leaves alone while it runs: the criteria, the directory choice, the
 // subdirectories box (every control of the table that takes input, but the button) and the
 // Options menu. The File and Help menus stay.
@@ -55,6 +70,8 @@ bool LockedDuringSearch(const ControlDef& control);
 inline constexpr std::string_view kOptionsMenu = "mOptions";
 // The control that has the keyboard focus when the window first shows.
 inline constexpr std::string_view kQuavoraStartFocus = "rbSearchFiles";
+// The edit of the search directory, where a typed path is taken as the next search's.
+inline constexpr std::string_view kDirectoryEdit = "edDir";
 
 // The edits that hold a date; each shows a whole short date at its place and font size.
 inline constexpr std::array<std::string_view, 2> kDateEdits{"edFileDate1", "edFileDate2"};

@@ -12,6 +12,7 @@
 #include "search/listfile.h"
 #include "ui/form/changerules.h"
 #include "ui/form/desktopservices.h"
+#include "ui/form/directorydialog.h"
 #include "ui/form/filesmp3form.h"
 #include "ui/form/formview.h"
 #include "ui/form/mainform.h"
@@ -113,7 +114,7 @@ void QuavoraForm::FormCreate() {
     parentDir_ = FallbackParent(style);
     searchDir_ = home;
   }
-  view_.SetText("edDir", searchDir_);
+  view_.SetText(kDirectoryEdit, searchDir_);
 
   // The options start at their defaults, as the Options menu shows them.
   options_ = SearchOptions{};
@@ -159,12 +160,11 @@ void QuavoraForm::mOptionsFoldAllClick() { options_.foldAll = view_.IsChecked("m
 
 void QuavoraForm::mOptionsCreationDateClick() {
   options_.useCreationDate = view_.IsChecked("mOptionsCreationDate");
-  if (options_.useCreationDate) {
-    view_.SetCaption("cbFileDate", " File creation date");
-    view_.SetCaption("cbFileTime", " Time since file creation (days)");
-  } else {
-    view_.SetCaption("cbFileDate", " File modification date");
-    view_.SetCaption("cbFileTime", " Time since file modification (days)");
+  for (const OtherCaption& other : kCreationDateCaptions) {
+    const ControlDef& box = TableControl(other.control);
+    view_.SetCaption(box.name, options_.useCreationDate
+                                   ? MarkedCaption(other.caption, other.accessKey)
+                                   : MarkedCaption(box.caption, box.accessKey));
   }
 }
 
@@ -226,11 +226,29 @@ void QuavoraForm::mHelpAboutClick() {
 
 void QuavoraForm::imDirClick() {
   const std::optional<std::string> chosen = services_.ChooseDirectory(parentDir_, searchDir_);
-  if (!chosen) return;
-  const DirectoryChoice choice = ChangeSearchDirectory(*chosen, state_.cache, NativePathStyle());
+  if (chosen) ChooseDirectory(*chosen);
+}
+
+void QuavoraForm::ChooseDirectory(std::string_view chosen) {
+  const DirectoryChoice choice = ChangeSearchDirectory(chosen, state_.cache, NativePathStyle());
   searchDir_ = choice.searchDir;
   parentDir_ = choice.parentDir;
-  view_.SetText("edDir", searchDir_);
+  view_.SetText(kDirectoryEdit, searchDir_);
+}
+
+bool QuavoraForm::TakeTypedDirectory() {
+  const std::string typed = view_.Text(kDirectoryEdit);
+  if (typed == searchDir_) return true;
+  // The list-file cache keeps its rules: the typed path is chosen as the dialog's would be.
+  const std::optional<std::string> path = TypedDirectory(typed, NativePathStyle());
+  if (!path || !DirectoryExists(*path)) {
+    services_.Message(DialogKind::Error, std::string(kNoSuchDirectoryTitle),
+                      NoSuchDirectoryText(typed));
+    view_.SetFocus(kDirectoryEdit);
+    return false;
+  }
+  ChooseDirectory(*path);
+  return true;
 }
 
 void QuavoraForm::cbSubDirsChange() { options_.includeSubdirs = view_.IsChecked("cbSubDirs"); }
@@ -263,11 +281,35 @@ void QuavoraForm::btSearchClick() {
     return;
   }
   if (results_ == nullptr) return;
+  // What has the focus now gets it back when the run ends (Search itself when clicked).
+  focusBeforeRun_ = view_.FocusedControl();
+  if (!TakeTypedDirectory()) return;
   StartSearch();
 }
 
+void QuavoraForm::EnterKey() {
+  if (run_ == nullptr) UserChanged(kQuavoraDefaultButton);
+}
+
 void QuavoraForm::EscapeKey() {
-  if (run_ != nullptr) run_->RequestStop();
+  if (run_ != nullptr) {
+    run_->RequestStop();
+    return;
+  }
+  if (view_.IsVisible(kAboutPopup)) view_.SetVisible(kAboutPopup, false);
+}
+
+void QuavoraForm::LabelAccessKey(std::string_view label) {
+  const ControlDef* def = FindControl(QuavoraControls(), label);
+  if (run_ != nullptr || def == nullptr || !view_.IsEnabled(def->name)) return;
+  if (noteShown_) ShowHelpText();
+  if (def->kind == ControlKind::CheckBox) SetCriterionBox(view_, services_, def->name, true);
+  for (const ControlDef* labelled : LabelledControls(QuavoraControls(), def->name)) {
+    if (!view_.IsEnabled(labelled->name)) continue;
+    view_.SetFocus(labelled->name);
+    return;
+  }
+  view_.SetFocus(def->name);
 }
 
 void QuavoraForm::StartSearch() {
@@ -342,9 +384,10 @@ void QuavoraForm::ShowRunning(bool running) {
   if (running) {
     view_.SetBusy(true);
     view_.SetCaption(search.name, MarkedCaption(kStopCaption, kStopAccessKey));
-    // Stop takes the focus before the control that had it is disabled, so the keyboard is
-    // never left without a control.
-    view_.SetFocus(search.name);
+    // The help memo, which shows the progress, takes the focus before the control that had it
+    // is disabled, so the keyboard is never left without a control; Stop is one Tab away and
+    // takes a second Enter only once the user has moved there.
+    view_.SetFocus(kQuavoraHelpMemo);
     for (const ControlDef& control : QuavoraControls()) {
       if (!LockedDuringSearch(control) || !view_.IsEnabled(control.name)) continue;
       view_.SetEnabled(control.name, false);
@@ -359,7 +402,12 @@ void QuavoraForm::ShowRunning(bool running) {
   lockedByRun_.clear();
   view_.SetEnabled(kOptionsMenu, true);
   view_.SetCaption(search.name, MarkedCaption(search.caption, search.accessKey));
-  view_.SetFocus(search.name);
+  const ControlDef* before = FindControl(QuavoraControls(), focusBeforeRun_);
+  view_.SetFocus(before != nullptr && before->tabOrder != kNoTabStop &&
+                         view_.IsEnabled(before->name)
+                     ? before->name
+                     : search.name);
+  focusBeforeRun_.clear();
   if (resultsWindow_ != nullptr) resultsWindow_->SetSearching(false);
   view_.SetBusy(false);
 }

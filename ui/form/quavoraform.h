@@ -84,10 +84,19 @@ class QuavoraForm {
   void mHelpAboutClick();
   void imDirClick();
   void cbSubDirsChange();
-  // Starts a search, or stops the one that runs.
+  // Starts a search, or stops the one that runs. A path typed into the directory edit is
+  // taken first as the chosen directory; one that names no directory gives the error dialog,
+  // and no search.
   void btSearchClick();
-  // Esc in the main window: stops the search that runs.
+  // Enter where neither an open list nor a push button takes it: Search, but never Stop, so
+  // a second Enter does not end the run it started.
+  void EnterKey();
+  // Esc in the main window: stops the search that runs, else hides the About popup.
   void EscapeKey();
+  // Alt and the access key of a control that labels others (a criterion's box, the label of
+  // the directory): the focus goes to the first control it labels, and a box is checked on
+  // the way, with its rule.
+  void LabelAccessKey(std::string_view label);
 
   // A search runs, from Search until its end event.
   bool Searching() const { return run_ != nullptr; }
@@ -106,6 +115,10 @@ class QuavoraForm {
 
  private:
   void RefillGenres();
+  // Takes the text of the directory edit as the chosen directory when it differs from the
+  // search directory; false, after the error dialog, when it names no directory.
+  bool TakeTypedDirectory();
+  void ChooseDirectory(std::string_view chosen);
   void StartSearch();
   // The run's end event: `run` names the run it was posted for.
   void SearchEnded(std::uint64_t run);
@@ -144,6 +157,8 @@ class QuavoraForm {
   bool noteShown_ = false;
   // The controls a run disabled, to be enabled again at its end.
   std::vector<std::string_view> lockedByRun_;
+  // The control that had the focus when Search was pressed; it gets it back at the end.
+  std::string focusBeforeRun_;
 };
 
 inline constexpr const char* kHelpFileName = "help.txt";

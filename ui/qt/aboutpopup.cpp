@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QToolButton>
@@ -17,10 +18,12 @@ const QColor kPopupColor(255, 255, 220);
 }  // namespace
 
 AboutPopup::AboutPopup(QWidget* owner)
-    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint),
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
       titleLabel_(new QLabel(this)),
       textLabel_(new QLabel(this)) {
   setObjectName(QStringLiteral("pnAbout"));
+  // A notifier: the keyboard stays in its owner, where Esc hides it.
+  setAttribute(Qt::WA_ShowWithoutActivating);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, kPopupColor);
   pal.setColor(QPalette::WindowText, Qt::black);
@@ -84,6 +87,15 @@ void AboutPopup::ShowPopup() {
   }
   show();
   raise();
+}
+
+void AboutPopup::keyPressEvent(QKeyEvent* event) {
+  // Where the system makes the popup active all the same, Esc hides it there too.
+  if (event->key() == Qt::Key_Escape) {
+    hide();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 }  // namespace quavora

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+class QKeyEvent;
 class QLabel;
 
 namespace quavora {
@@ -25,6 +26,9 @@ class AboutPopup : public QWidget {
   void SetScale(double scale);
   // Shows the popup near the top right corner of its owner.
   void ShowPopup();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QString title_;

@@ -1,19 +1,22 @@
 #include "ui/qt/folderpicture.h"
 
-#include <QMouseEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace quavora {
 
-FolderPicture::FolderPicture(QWidget* parent) : QWidget(parent) {
+FolderPicture::FolderPicture(QWidget* parent) : QAbstractButton(parent) {
   setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::StrongFocus);
 }
 
 void FolderPicture::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  // Drawn on a 36 x 36 grid and scaled, so the picture fills whatever size it is given.
+  // Drawn on a 36 x 36 grid and scaled, so the picture fills whatever size it is given; a
+  // pressed button moves it by one pixel, as a pressed push button moves its face.
+  if (isDown()) p.translate(1, 1);
   p.scale(width() / 36.0, height() / 36.0);
 
   // The window frame: a light body under a blue title bar.
@@ -49,11 +52,25 @@ void FolderPicture::paintEvent(QPaintEvent*) {
   front.closeSubpath();
   p.setBrush(QColor(255, 215, 60));
   p.drawPath(front);
+
+  if (hasFocus()) {
+    // The focus, over the picture's edge, in the highlight colour of the palette.
+    p.resetTransform();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(rect().adjusted(1, 1, -1, -1));
+  }
 }
 
-void FolderPicture::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-    emit clicked();
+void FolderPicture::keyPressEvent(QKeyEvent* event) {
+  // Return presses a focused push button, as Space does.
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      !(event->modifiers() & ~Qt::KeypadModifier)) {
+    click();
+    return;
+  }
+  QAbstractButton::keyPressEvent(event);
 }
 
 }  // namespace quavora

@@ -1,22 +1,20 @@
 #pragma once
 
-#include <QWidget>
+#include <QAbstractButton>
 
 namespace quavora {
 
-// The clickable picture beside the search directory: a yellow folder in a small window frame.
-class FolderPicture : public QWidget {
+// The push button beside the search directory that shows a yellow folder in a small window
+// frame: the mouse clicks it, Space and Return press it once it has the focus.
+class FolderPicture : public QAbstractButton {
   Q_OBJECT
 
  public:
   explicit FolderPicture(QWidget* parent);
 
- signals:
-  void clicked();
-
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace quavora

@@ -1,8 +1,10 @@
 #include "ui/qt/formbuilder.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "ui/form/mainform.h"
+#include "ui/qt/accessiblecombobox.h"
 #include "ui/qt/fitting.h"
 #include "ui/qt/folderpicture.h"
 #include "ui/qt/helpmemo.h"
@@ -44,6 +47,7 @@ class ItemHeightDelegate : public QStyledItemDelegate {
 
 QComboBox* MakeList(QWidget& parent, const ControlDef& def) {
   auto* box = new QComboBox(&parent);
+  ReadByItsAccessibleName(*box);
   if (def.kind == ControlKind::EditableDropDown) {
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
@@ -81,14 +85,16 @@ QPlainTextEdit* MakeLinesMemo(QWidget& parent) {
 }
 
 QWidget* MakeControl(QWidget& parent, const ControlDef& def) {
+  // Captions carry the marker of their access key, which the toolkit underlines.
+  const QString caption = Q(MarkedCaption(def.caption, def.accessKey));
   switch (def.kind) {
     case ControlKind::StaticText:
     case ControlKind::Label:
-      return new QLabel(Q(def.caption), &parent);
+      return new QLabel(caption, &parent);
     case ControlKind::RadioButton:
-      return new QRadioButton(Q(def.caption), &parent);
+      return new QRadioButton(caption, &parent);
     case ControlKind::CheckBox:
-      return new QCheckBox(Q(def.caption), &parent);
+      return new QCheckBox(caption, &parent);
     case ControlKind::DropDownList:
     case ControlKind::EditableDropDown:
       return MakeList(parent, def);
@@ -100,11 +106,46 @@ QWidget* MakeControl(QWidget& parent, const ControlDef& def) {
       return MakeLinesMemo(parent);
     case ControlKind::HelpMemo:
       return MakeHelpMemo(&parent, Q(def.caption));
-    case ControlKind::Button:
-      return new QPushButton(Q(MarkedCaption(def.caption, def.accessKey)), &parent);
+    case ControlKind::Button: {
+      auto* button = new QPushButton(caption, &parent);
+      // Return presses a focused push button in every window, as Space does.
+      button->setAutoDefault(true);
+      return button;
+    }
   }
   return nullptr;
 }
+
+// A label with an access key hands the focus to the first control it labels (QLabel's buddy),
+// which the rules then decide (RouteLabelKeys).
+void SetBuddies(std::span<const ControlDef> controls, const QtFormView& view) {
+  for (const ControlDef& def : controls) {
+    auto* label = qobject_cast<QLabel*>(view.Find(def.name));
+    if (label == nullptr || def.accessKey == kNoAccessKey) continue;
+    const std::vector<const ControlDef*> labelled = LabelledControls(controls, def.name);
+    if (!labelled.empty()) label->setBuddy(qobject_cast<QWidget*>(view.Find(labelled[0]->name)));
+  }
+}
+
+// Alt and the key of a control that labels others comes to the rules instead of the toolkit,
+// which would toggle a check box.
+class LabelKey final : public QObject {
+ public:
+  LabelKey(QObject* control, std::function<void()> pressed)
+      : QObject(control), pressed_(std::move(pressed)) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::Shortcut) return false;
+    pressed_();
+    // An edit reached by its label's key has its text highlighted, so typing replaces it.
+    if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget())) edit->selectAll();
+    return true;
+  }
+
+ private:
+  std::function<void()> pressed_;
+};
 
 void SetFocusOrder(std::span<const ControlDef> controls, const QtFormView& view) {
   std::vector<const ControlDef*> order;
@@ -188,10 +229,22 @@ void BuildControls(QWidget& parent, std::span<const ControlDef> controls, QtForm
   }
   for (const ControlDef& def : controls)
     if (!def.enabled) view.SetEnabled(def.name, false);
+  SetBuddies(controls, view);
+  view.SetTable(controls);
   SetFocusOrder(controls, view);
   MakeRadioGroup(controls, view);
   ScaleControls(controls, view, 1);
   PlaceControls(controls, view, 1, parent.width());
+}
+
+void RouteLabelKeys(std::span<const ControlDef> controls, const QtFormView& view,
+                    const std::function<void(std::string_view)>& pressed) {
+  for (const ControlDef& def : controls) {
+    if (def.accessKey == kNoAccessKey || LabelledControls(controls, def.name).empty()) continue;
+    QObject* control = view.Find(def.name);
+    const std::string_view name = def.name;
+    control->installEventFilter(new LabelKey(control, [pressed, name] { pressed(name); }));
+  }
 }
 
 void BuildMenus(QMenuBar& bar, std::span<const MenuDef> menus, std::span<const MenuItemDef> items,
@@ -245,7 +298,7 @@ void RouteUserChanges(std::span<const ControlDef> controls, std::span<const Menu
                          report);
         break;
       case ControlKind::Picture:
-        QObject::connect(qobject_cast<FolderPicture*>(object), &FolderPicture::clicked, &receiver,
+        QObject::connect(qobject_cast<FolderPicture*>(object), &QAbstractButton::clicked, &receiver,
                          report);
         break;
       default:

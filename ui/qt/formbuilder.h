@@ -26,7 +26,7 @@ inline constexpr char kItemHeightProperty[] = "quavoraItemHeight";
 
 // Makes the widgets of a window's table on `parent`, in table order, named, placed and set as
 // the table says (captions widened to their text), registers each with the view and sets the
-// keyboard focus order, the radio group and the access keys of the buttons.
+// keyboard focus order, the radio group, the access keys and the names a screen reader reads.
 void BuildControls(QWidget& parent, std::span<const ControlDef> controls, QtFormView& view);
 
 // Makes the menus and their items on the menu bar and registers every item with the view.
@@ -39,6 +39,11 @@ void BuildMenus(QMenuBar& bar, std::span<const MenuDef> menus, std::span<const M
 void RouteUserChanges(std::span<const ControlDef> controls, std::span<const MenuItemDef> items,
                       const QtFormView& view, const QObject& receiver,
                       const std::function<void(std::string_view)>& changed);
+
+// Hands Alt and the access key of each control that labels others (a criterion's box, the
+// directory's label) to `pressed`, with the control's name.
+void RouteLabelKeys(std::span<const ControlDef> controls, const QtFormView& view,
+                    const std::function<void(std::string_view)>& pressed);
 
 // Lets the named edits show each of the sample texts whole at their place and font size:
 // no inner text margins, and, when that is not enough, a narrower face.

@@ -39,8 +39,10 @@ HelpMemo::HelpMemo(QWidget* parent, const QString& text)
     : QPlainTextEdit(parent), wantedPixels_(kHelpFontPixels) {
   setPlainText(text);
   setReadOnly(true);
-  // Reached by the mouse only, never by the tab key.
+  // Reached by the mouse only, never by the tab key; given the focus while a search runs, it
+  // lets Tab and Shift+Tab move on.
   setFocusPolicy(Qt::ClickFocus);
+  setTabChangesFocus(true);
   QFont font = this->font();
   font.setPixelSize(kHelpFontPixels);
   setFont(font);

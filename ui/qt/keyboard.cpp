@@ -68,24 +68,24 @@ class MemoFocus final : public QObject {
 
 class EnterAnywhere final : public QObject {
  public:
-  EnterAnywhere(QWidget& window, QPushButton& button) : QObject(&window), button_(button) {}
+  EnterAnywhere(QWidget& window, std::function<void()> pressed)
+      : QObject(&window), pressed_(std::move(pressed)) {}
 
  protected:
-  // Sees the Enter keys that no control took: an edit has run the search already (and lets
-  // the key go on), a button takes it itself.
+  // Sees the Enter keys that no control took (a push button takes its own): an edit has told
+  // of its own already, and lets the key go on.
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() != QEvent::KeyPress) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     if (!IsEnter(key->key()) || key->modifiers() & ~Qt::KeypadModifier) return false;
-    QWidget* focus = static_cast<QWidget*>(parent())->focusWidget();
-    if (qobject_cast<QLineEdit*>(focus) != nullptr || qobject_cast<QPushButton*>(focus) != nullptr)
+    if (qobject_cast<QLineEdit*>(static_cast<QWidget*>(parent())->focusWidget()) != nullptr)
       return false;
-    if (button_.isEnabled()) button_.click();
+    pressed_();
     return true;
   }
 
  private:
-  QPushButton& button_;
+  std::function<void()> pressed_;
 };
 
 }  // namespace
@@ -116,17 +116,15 @@ void MakeTabbableMemo(QWidget& memo) {
   lines->installEventFilter(new MemoFocus(lines));
 }
 
-void MakeDefaultButton(QWidget& window, const QtFormView& view, std::string_view button) {
+void MakeDefaultButton(QWidget& window, const QtFormView& view, std::string_view button,
+                       const std::function<void()>& enter) {
   auto* target = qobject_cast<QPushButton*>(view.Find(button));
   if (target == nullptr) return;
   target->setAutoDefault(true);
   target->setDefault(true);
-  for (QLineEdit* edit : window.findChildren<QLineEdit*>()) {
-    QObject::connect(edit, &QLineEdit::returnPressed, target, [target] {
-      if (target->isEnabled()) target->click();
-    });
-  }
-  window.installEventFilter(new EnterAnywhere(window, *target));
+  for (QLineEdit* edit : window.findChildren<QLineEdit*>())
+    QObject::connect(edit, &QLineEdit::returnPressed, target, enter);
+  window.installEventFilter(new EnterAnywhere(window, enter));
 }
 
 void MakeCancelButton(QWidget& window, const QtFormView& view, std::string_view button) {

@@ -25,10 +25,11 @@ void FollowCheckedRadio(QRadioButton& checked);
 // to the start of the first line with nothing highlighted.
 void MakeTabbableMemo(QWidget& memo);
 
-// The button that Enter presses: on itself when it has the focus, in every edit of the window
-// (the editable drop-down boxes' included), and wherever else the focus is but on another
-// button, as in a dialog.
-void MakeDefaultButton(QWidget& window, const QtFormView& view, std::string_view button);
+// The window's default button, which a focused push button's Return presses as every push
+// button's does; Enter in every edit of the window (the editable drop-down boxes' included),
+// and wherever else the focus is but on another push button, goes to `enter`, as in a dialog.
+void MakeDefaultButton(QWidget& window, const QtFormView& view, std::string_view button,
+                       const std::function<void()>& enter);
 
 // The button that Esc presses, wherever the focus is in the window.
 void MakeCancelButton(QWidget& window, const QtFormView& view, std::string_view button);

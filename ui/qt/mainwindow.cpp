@@ -37,7 +37,9 @@ TfQuavora::TfQuavora(DesktopServices& services, QWidget* parent)
   BuildMenus(*menuBar(), QuavoraMenus(), QuavoraMenuItems(), view_);
   RouteUserChanges(QuavoraControls(), QuavoraMenuItems(), view_, *this,
                    [this](std::string_view control) { form_.UserChanged(control); });
-  MakeDefaultButton(*this, view_, kQuavoraDefaultButton);
+  RouteLabelKeys(QuavoraControls(), view_,
+                 [this](std::string_view label) { form_.LabelAccessKey(label); });
+  MakeDefaultButton(*this, view_, kQuavoraDefaultButton, [this] { form_.EnterKey(); });
   OnEscape(*this, [this] { form_.EscapeKey(); });
   FitEditsToTexts(view_, kDateEdits, ShortDateSamples(SystemRegionalSettings()));
 

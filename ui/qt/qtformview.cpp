@@ -38,6 +38,28 @@ QObject* QtFormView::Find(std::string_view name) const {
   return it == objects_.end() ? nullptr : it->second.data();
 }
 
+void QtFormView::SetTable(std::span<const ControlDef> controls) {
+  table_ = controls;
+  NameControls();
+}
+
+void QtFormView::NameControls() {
+  const ShownCaption shown = [this](std::string_view name) {
+    return Find(name) != nullptr ? Caption(name) : std::string();
+  };
+  for (const ControlDef& def : table_) {
+    auto* widget = qobject_cast<QWidget*>(Find(def.name));
+    if (widget == nullptr) continue;
+    const QString name = Q(AccessibleName(def, shown));
+    widget->setAccessibleName(name);
+    // The edit of an editable box is read as the box.
+    if (auto* box = qobject_cast<QComboBox*>(widget); box != nullptr && box->lineEdit() != nullptr)
+      box->lineEdit()->setAccessibleName(name);
+    if (!def.accessibleDescription.empty())
+      widget->setAccessibleDescription(Q(def.accessibleDescription));
+  }
+}
+
 QObject& QtFormView::Get(std::string_view name) const {
   QObject* object = Find(name);
   if (object == nullptr) throw std::logic_error("no control " + std::string(name));
@@ -137,6 +159,9 @@ void QtFormView::SetCaption(std::string_view control, const std::string& caption
   } else if (auto* widget = qobject_cast<QWidget*>(&object)) {
     widget->setWindowTitle(Q(caption));
   }
+  // Names follow the captions they are made of: the boxes of the creation-date option, Stop,
+  // the results window's title.
+  NameControls();
 }
 
 std::string QtFormView::Caption(std::string_view control) const {
@@ -145,7 +170,9 @@ std::string QtFormView::Caption(std::string_view control) const {
   // Buttons and menu items show their access keys' markers, which are no part of the caption.
   if (auto* button = qobject_cast<QAbstractButton*>(&object))
     return UnmarkedCaption(Utf8(button->text()));
-  if (auto* label = qobject_cast<QLabel*>(&object)) return Utf8(label->text());
+  // A label with a buddy shows its access key's marker as an underline.
+  if (auto* label = qobject_cast<QLabel*>(&object))
+    return label->buddy() != nullptr ? UnmarkedCaption(Utf8(label->text())) : Utf8(label->text());
   if (auto* action = qobject_cast<QAction*>(&object)) return UnmarkedCaption(Utf8(action->text()));
   if (auto* widget = qobject_cast<QWidget*>(&object)) return Utf8(widget->windowTitle());
   return {};
@@ -196,6 +223,27 @@ MemoSelection QtFormView::Selection(std::string_view memo) const {
   const QTextCursor cursor = lines->textCursor();
   const QTextBlock start = lines->document()->findBlock(cursor.selectionStart());
   return {Utf8(cursor.selectedText()), start.isValid() ? start.blockNumber() : 0};
+}
+
+void QtFormView::SelectLine(std::string_view memo, int line) {
+  auto* lines = qobject_cast<QPlainTextEdit*>(&Get(memo));
+  if (lines == nullptr) return;
+  const QTextBlock block = lines->document()->findBlockByNumber(line);
+  if (!block.isValid()) return;
+  QTextCursor cursor(block);
+  cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  lines->setTextCursor(cursor);
+  lines->ensureCursorVisible();
+}
+
+std::string QtFormView::FocusedControl() const {
+  // The window's focus widget stays while another window is active. A control's inner parts
+  // (the edit of an editable box) count as the control.
+  for (QObject* at = window_->focusWidget(); at != nullptr; at = at->parent()) {
+    for (const auto& [name, object] : objects_)
+      if (object.data() == at && at != window_) return name;
+  }
+  return {};
 }
 
 void QtFormView::SetFocus(std::string_view control) {

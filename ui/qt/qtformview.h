@@ -3,9 +3,11 @@
 #include <QObject>
 #include <QPointer>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "ui/form/controls.h"
 #include "ui/form/driventimer.h"
 #include "ui/form/formview.h"
 
@@ -25,6 +27,9 @@ class QtFormView final : public FormView {
 
   void Add(std::string_view name, QObject* object);
   QObject* Find(std::string_view name) const;
+  // The window's table, whose controls get the names a screen reader reads (AccessibleName),
+  // now and whenever a caption they follow changes.
+  void SetTable(std::span<const ControlDef> controls);
 
   // Test hook: from now on the window's timer ticks only when the test moves this clock.
   DrivenTimer& DriveClock();
@@ -44,7 +49,9 @@ class QtFormView final : public FormView {
   void SetSelectedIndex(std::string_view control, int index) override;
   int SelectedIndex(std::string_view control) const override;
   MemoSelection Selection(std::string_view memo) const override;
+  void SelectLine(std::string_view memo, int line) override;
   void SetFocus(std::string_view control) override;
+  std::string FocusedControl() const override;
   void SetBusy(bool busy) override;
   void Post(std::function<void()> task) override;
   void StartTimer(std::chrono::milliseconds interval, std::function<void()> tick) override;
@@ -52,10 +59,12 @@ class QtFormView final : public FormView {
 
  private:
   QObject& Get(std::string_view name) const;
+  void NameControls();
 
   // Set once, before any other thread can post.
   QWidget* const window_;
   std::map<std::string, QPointer<QObject>, std::less<>> objects_;
+  std::span<const ControlDef> table_;
   QTimer* timer_ = nullptr;
   bool drivenClock_ = false;
   DrivenTimer drivenTimer_;

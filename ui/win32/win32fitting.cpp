@@ -241,8 +241,12 @@ void Win32FormView::Rescale(const Win32Scale& scale) {
 }
 
 int Win32FormView::CaptionWidth(const Entry& entry) const {
+  std::wstring caption = TextOf(entry.hwnd);
+  // An access key's marker is drawn as an underline, not as a character.
+  if (entry.def != nullptr && entry.def->accessKey != kNoAccessKey)
+    caption = Wide(UnmarkedCaption(Narrow(caption)));
   const TextMeasure measure(entry.hwnd, FontOf(entry.hwnd));
-  const int text = measure.Width(TextOf(entry.hwnd)) + MulDiv(kCaptionSlack, scale_.dpi, 96);
+  const int text = measure.Width(caption) + MulDiv(kCaptionSlack, scale_.dpi, 96);
   const bool boxed = entry.kind == ControlKind::CheckBox || entry.kind == ControlKind::RadioButton;
   if (!boxed) return text;
   return MulDiv(kCheckBoxPixels, scale_.dpi, 96) + 1 + measure.HalfZero() + text;

@@ -25,7 +25,9 @@ DWORD StyleOf(const ControlDef& def, const wchar_t*& cls) {
     case ControlKind::StaticText:
     case ControlKind::Label:
       cls = WC_STATICW;
-      return style | SS_LEFT | SS_NOPREFIX;
+      // A label with an access key shows it underlined; the view, not the dialog keys, acts
+      // on it (PressAccessKey).
+      return style | SS_LEFT | (def.accessKey != kNoAccessKey ? 0 : SS_NOPREFIX);
     case ControlKind::RadioButton:
       cls = WC_BUTTONW;
       return style | BS_RADIOBUTTON;
@@ -45,8 +47,9 @@ DWORD StyleOf(const ControlDef& def, const wchar_t*& cls) {
       if (def.edit.rightAligned) style |= ES_RIGHT;
       return style;
     case ControlKind::Picture:
-      cls = WC_STATICW;
-      return style | SS_OWNERDRAW | SS_NOTIFY;
+      // A push button that draws the folder picture (OnDrawItem).
+      cls = WC_BUTTONW;
+      return style | BS_OWNERDRAW;
     case ControlKind::Memo:
       cls = WC_EDITW;
       return style | WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY |
@@ -69,9 +72,11 @@ void Win32FormView::MakeControl(HWND window, const ControlDef& def, int id) {
   const DWORD style = StyleOf(def, cls);
   const bool list =
       def.kind == ControlKind::DropDownList || def.kind == ControlKind::EditableDropDown;
-  const std::string caption = def.kind == ControlKind::Button
-                                  ? MarkedCaption(def.caption, def.accessKey)
-                                  : std::string(def.caption);
+  // Captions carry the marker of their access key, which the system underlines; the folder
+  // button, which draws no text, has its name as its text, as the system reads a button.
+  const std::string caption = def.kind == ControlKind::Picture
+                                  ? std::string(def.accessibleName)
+                                  : MarkedCaption(def.caption, def.accessKey);
   const Place place = scale_(def.place);
   HWND hwnd = CreateWindowExW(0, cls, Wide(caption).c_str(), style, place.left, place.top,
                               place.width, place.height + (list ? scale_(kListRoom) : 0), window,
@@ -99,6 +104,19 @@ void Win32FormView::MakeControl(HWND window, const ControlDef& def, int id) {
     SetWindowSubclass(hwnd, &Win32FormView::RadioProc, 0, reinterpret_cast<DWORD_PTR>(this));
   if (def.kind == ControlKind::Memo)
     SetWindowSubclass(hwnd, &Win32FormView::LinesProc, 0, reinterpret_cast<DWORD_PTR>(this));
+  if (def.kind != ControlKind::StaticText && def.kind != ControlKind::Label) {
+    SetWindowSubclass(hwnd, &Win32FormView::AccessibleProc, kAccessibleSubclass,
+                      reinterpret_cast<DWORD_PTR>(this));
+    // The edit inside an editable box is read as the box.
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof(info);
+    if (def.kind == ControlKind::EditableDropDown && GetComboBoxInfo(hwnd, &info) &&
+        info.hwndItem != nullptr) {
+      entry.inner = info.hwndItem;
+      SetWindowSubclass(info.hwndItem, &Win32FormView::AccessibleProc, kAccessibleSubclass,
+                        reinterpret_cast<DWORD_PTR>(this));
+    }
+  }
   if (!def.tooltip.empty()) {
     HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window,
@@ -174,7 +192,31 @@ void Win32FormView::Build(HWND window, std::span<const ControlDef> controls,
     SetWindowPos(hwnd, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     after = hwnd;
   }
+  MakeNameLabels(window);
   MakeMenus(window, menus, items);
+  NameControls();
+}
+
+void Win32FormView::MakeNameLabels(HWND window) {
+  // MSAA names a control after the static that comes just before it in the Z order: the
+  // label the table places there, or one of the view's own, hidden, that holds the name.
+  for (const ControlDef& def : controls_) {
+    if (def.kind == ControlKind::StaticText || def.kind == ControlKind::Label) continue;
+    Entry& entry = Get(def.name);
+    const ControlDef* label = FindControl(controls_, def.labelledBy);
+    if (label != nullptr && label->kind == ControlKind::Label) {
+      entry.nameLabel = Handle(label->name);
+      entry.labelMarked = label->accessKey != kNoAccessKey;
+    } else {
+      entry.nameLabel = CreateWindowExW(0, WC_STATICW, L"", WS_CHILD | SS_NOPREFIX, 0, 0, 0, 0,
+                                        window, nullptr, GetModuleHandleW(nullptr), nullptr);
+      entry.ownLabel = true;
+    }
+    HWND before = GetWindow(entry.hwnd, GW_HWNDPREV);
+    if (before != entry.nameLabel)
+      SetWindowPos(entry.nameLabel, before != nullptr ? before : HWND_TOP, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
 }
 
 }  // namespace quavora

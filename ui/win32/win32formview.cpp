@@ -71,6 +71,48 @@ void Win32FormView::AddPopup(std::string_view name, HWND popup, std::string_view
 
 HWND Win32FormView::Handle(std::string_view name) const { return Get(name).hwnd; }
 
+const Win32FormView::Entry* Win32FormView::ControlAt(HWND hwnd) const {
+  for (const auto& [name, entry] : entries_)
+    if (entry.part == Win32Part::Control && (entry.hwnd == hwnd || entry.inner == hwnd))
+      return &entry;
+  return nullptr;
+}
+
+void Win32FormView::NameControls() {
+  if (annotations_ == nullptr) annotations_ = std::make_unique<AccessibleAnnotations>();
+  const ShownCaption shown = [this](std::string_view name) {
+    return entries_.contains(name) ? Caption(name) : std::string();
+  };
+  for (const ControlDef& def : controls_) {
+    const Entry& entry = Get(def.name);
+    if (entry.nameLabel == nullptr) continue;
+    const std::wstring name = Wide(AccessibleName(def, shown));
+    if (entry.ownLabel) {
+      const Muted quiet(muted_);
+      SetWindowTextW(entry.nameLabel, name.c_str());
+    }
+    annotations_->Set(entry.hwnd, name, Wide(def.accessibleDescription));
+  }
+}
+
+LRESULT CALLBACK Win32FormView::AccessibleProc(HWND hwnd, UINT message, WPARAM wParam,
+                                               LPARAM lParam, UINT_PTR, DWORD_PTR self) {
+  if (message == WM_GETOBJECT) {
+    const auto* view = reinterpret_cast<const Win32FormView*>(self);
+    if (const Entry* entry = view->ControlAt(hwnd); entry != nullptr && entry->def != nullptr) {
+      const AccessibleFacts facts{
+          entry->nameLabel, entry->labelMarked, entry->kind,
+          Wide(entry->def->accessibleDescription),
+          // A caption's own key the system reads from its marker.
+          static_cast<wchar_t>(entry->def->accessKey != kNoAccessKey
+                                   ? kNoAccessKey
+                                   : EffectiveAccessKey(view->controls_, *entry->def))};
+      if (const LRESULT answer = AnswerGetObject(hwnd, wParam, lParam, facts)) return answer;
+    }
+  }
+  return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
 int Win32FormView::MenuId(std::string_view name) const { return Get(name).id; }
 
 const Win32FormView::Entry& Win32FormView::Get(std::string_view name) const {
@@ -260,6 +302,9 @@ void Win32FormView::SetCaption(std::string_view control, const std::string& capt
     return;
   }
   SetWindowTextW(entry.hwnd, Wide(caption).c_str());
+  // Names follow the captions they are made of: the boxes of the creation-date option, Stop,
+  // the results window's title.
+  NameControls();
 }
 
 std::string Win32FormView::Caption(std::string_view control) const {
@@ -271,7 +316,10 @@ std::string Win32FormView::Caption(std::string_view control) const {
     GetMenuStringW(GetMenu(entry.hwnd), entry.id, text, 512, MF_BYCOMMAND);
     return UnmarkedCaption(Narrow(text));
   }
-  if (entry.kind == ControlKind::Button) return UnmarkedCaption(WindowText(entry.hwnd));
+  // So do the controls whose captions show an access key.
+  if (entry.part == Win32Part::Control && entry.def != nullptr &&
+      (entry.kind == ControlKind::Button || entry.def->accessKey != kNoAccessKey))
+    return UnmarkedCaption(WindowText(entry.hwnd));
   return WindowText(entry.hwnd);
 }
 
@@ -335,6 +383,26 @@ MemoSelection Win32FormView::Selection(std::string_view memo) const {
   const int line = static_cast<int>(SendMessageW(lines, EM_LINEFROMCHAR, first, 0));
   if (first >= last || last > text.size()) return {{}, line};
   return {Narrow(std::wstring_view(text).substr(first, last - first)), line};
+}
+
+void Win32FormView::SelectLine(std::string_view memo, int line) {
+  HWND lines = Get(memo).hwnd;
+  const LRESULT start = SendMessageW(lines, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
+  if (start < 0) return;
+  const LRESULT length = SendMessageW(lines, EM_LINELENGTH, static_cast<WPARAM>(start), 0);
+  SendMessageW(lines, EM_SETSEL, static_cast<WPARAM>(start), start + length);
+  SendMessageW(lines, EM_SCROLLCARET, 0, 0);
+}
+
+std::string Win32FormView::FocusedControl() const {
+  // While another window is active, the control the window keeps for when it is active again.
+  HWND focus = GetFocus();
+  if (focus == window_) return {};
+  if (focus == nullptr || !IsChild(window_, focus)) focus = focus_;
+  for (HWND at = focus; at != nullptr && at != window_; at = GetParent(at))
+    for (const auto& [name, entry] : entries_)
+      if (entry.part == Win32Part::Control && entry.hwnd == at) return name;
+  return {};
 }
 
 void Win32FormView::SetFocus(std::string_view control) {

@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
@@ -11,6 +12,7 @@
 #include "ui/form/controls.h"
 #include "ui/form/driventimer.h"
 #include "ui/form/formview.h"
+#include "ui/win32/win32accessible.h"
 #include "ui/win32/win32scale.h"
 #include "ui/win32/winapi.h"
 
@@ -23,6 +25,8 @@ enum class Win32Part { Control, Menu, MenuItem, Window, Popup };
 // The message that tells a window of tasks posted to it, and its timer's identifier.
 inline constexpr UINT kPostedTasksMessage = WM_APP + 1;
 inline constexpr UINT_PTR kViewTimerId = 1;
+// The subclass of a control that answers a screen reader's WM_GETOBJECT.
+inline constexpr UINT_PTR kAccessibleSubclass = 1;
 
 // A window's controls as the rules see them: every control, menu item, the popup and the
 // window itself under its name. Whatever the rules set is set with the notifications muted,
@@ -61,6 +65,20 @@ class Win32FormView final : public FormView {
   void RestoreFocus();
   // Tab and Shift+Tab from a multi-line edit (WM_NEXTDLGCTL), or to the named window.
   void NextControl(HWND frame, WPARAM wParam, LPARAM lParam);
+  // Alt and the letter (WM_SYSCHAR), as the captions shown now mark it: a button is pressed, a
+  // radio button selected, a check box toggled (each focused), and a control that labels
+  // others goes to `labelKey`; an edit reached so has its text highlighted. False when no
+  // enabled control has the key, which leaves it to the menus.
+  bool PressAccessKey(wchar_t key);
+  // Return where the dialog keys found no default button (IDOK): the focused push button is
+  // pressed; false when the focus is on none.
+  bool PressFocusedButton();
+  // Where Alt and the key of a control that labels others goes, and a double-click on a line
+  // of the memo (counted from 0).
+  void SetLabelKey(Changed labelKey) { labelKey_ = std::move(labelKey); }
+  void SetLineDoubleClicked(std::function<void(int)> clicked) {
+    lineDoubleClicked_ = std::move(clicked);
+  }
   void AddWindow(std::string_view name, HWND window);
   void AddPopup(std::string_view name, HWND popup, std::string_view title);
 
@@ -102,7 +120,9 @@ class Win32FormView final : public FormView {
   void SetSelectedIndex(std::string_view control, int index) override;
   int SelectedIndex(std::string_view control) const override;
   MemoSelection Selection(std::string_view memo) const override;
+  void SelectLine(std::string_view memo, int line) override;
   void SetFocus(std::string_view control) override;
+  std::string FocusedControl() const override;
   void SetBusy(bool busy) override;
   void Post(std::function<void()> task) override;
   void StartTimer(std::chrono::milliseconds interval, std::function<void()> tick) override;
@@ -131,6 +151,10 @@ class Win32FormView final : public FormView {
     std::string text;   // the popup's, as the rules gave it
     const ControlDef* def = nullptr;
     HWND tip = nullptr;
+    HWND nameLabel = nullptr;  // the static before it, whose text names it
+    bool ownLabel = false;     // a hidden one of the view's, which holds the name
+    bool labelMarked = false;  // a label of the table that shows an access key
+    HWND inner = nullptr;      // the edit of an editable drop-down box
   };
 
   // A triple-click in the lines memo: the time and place of the double-click before it.
@@ -145,6 +169,13 @@ class Win32FormView final : public FormView {
   Entry& Get(std::string_view name);
   void MakeControl(HWND window, const ControlDef& def, int id);
   void MakeMenus(HWND window, std::span<const MenuDef> menus, std::span<const MenuItemDef> items);
+  void MakeNameLabels(HWND window);
+  // Gives every control the name a screen reader reads (AccessibleName) from the captions
+  // shown now.
+  void NameControls();
+  const Entry* ControlAt(HWND hwnd) const;
+  // The double-clicked line of the memo under the point, or -1 below its last line.
+  static int LineAt(HWND memo, LPARAM point);
   void FollowCheckedRadio();
   void SelectOtherRadio(HWND radio);
   void FitDropDownHeights(HWND box);
@@ -157,6 +188,8 @@ class Win32FormView final : public FormView {
                                     UINT_PTR id, DWORD_PTR self);
   static LRESULT CALLBACK LinesProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                     UINT_PTR id, DWORD_PTR self);
+  static LRESULT CALLBACK AccessibleProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                         UINT_PTR id, DWORD_PTR self);
 
   std::map<std::string, Entry, std::less<>> entries_;
   std::map<int, std::string> byId_;
@@ -169,6 +202,9 @@ class Win32FormView final : public FormView {
   ClickState clicks_;
   HBRUSH cream_ = nullptr;
   Changed changed_;
+  Changed labelKey_;
+  std::function<void(int)> lineDoubleClicked_;
+  std::unique_ptr<AccessibleAnnotations> annotations_;
   Win32Scale scale_;
   int muted_ = 0;
   int busy_ = 0;

@@ -3,6 +3,8 @@
 #include <windowsx.h>
 
 #include <cstdlib>
+#include <cwctype>
+#include <string>
 
 #include "ui/win32/win32formview.h"
 
@@ -41,6 +43,84 @@ void Win32FormView::NextControl(HWND frame, WPARAM wParam, LPARAM lParam) {
   if (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
     SendMessageW(target, EM_SETSEL, 0, -1);
   ::SetFocus(target);
+}
+
+namespace {
+
+// The access key that a caption marks, or 0.
+wchar_t MarkedKey(const std::wstring& caption) {
+  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != L'&') continue;
+    if (caption[i + 1] != L'&') return caption[i + 1];
+    ++i;
+  }
+  return 0;
+}
+
+std::wstring TextOf(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(
+      static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+}  // namespace
+
+bool Win32FormView::PressAccessKey(wchar_t key) {
+  for (const ControlDef& def : controls_) {
+    const Entry& entry = Get(def.name);
+    if (def.accessKey == kNoAccessKey) continue;
+    const wchar_t marked = MarkedKey(TextOf(entry.hwnd));
+    if (marked == 0 || std::towlower(marked) != std::towlower(key)) continue;
+    if (!IsWindowEnabled(entry.hwnd) || !IsWindowVisible(entry.hwnd)) return false;
+    const std::string_view name = def.name;
+    if (!LabelledControls(controls_, name).empty()) {
+      if (labelKey_) labelKey_(name);
+    } else if (entry.kind == ControlKind::RadioButton) {
+      // As a click selects it: the other button is deselected, and no rule hears of it.
+      SetChecked(name, true);
+      ::SetFocus(entry.hwnd);
+    } else if (entry.kind == ControlKind::CheckBox) {
+      ::SetFocus(entry.hwnd);
+      SendMessageW(entry.hwnd, BM_CLICK, 0, 0);
+    } else if (entry.kind == ControlKind::Button && changed_) {
+      changed_(name);
+    }
+    // An edit reached by the keyboard has its text highlighted, as in a dialog.
+    HWND focus = GetFocus();
+    if (focus != nullptr && SendMessageW(focus, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+      SendMessageW(focus, EM_SETSEL, 0, -1);
+    return true;
+  }
+  return false;
+}
+
+bool Win32FormView::PressFocusedButton() {
+  const Entry* entry = ControlAt(GetFocus());
+  if (entry == nullptr || entry->def == nullptr ||
+      (entry->kind != ControlKind::Button && entry->kind != ControlKind::Picture))
+    return false;
+  if (IsWindowEnabled(entry->hwnd) && changed_) changed_(entry->def->name);
+  return true;
+}
+
+int Win32FormView::LineAt(HWND memo, LPARAM point) {
+  const LRESULT found = SendMessageW(memo, EM_CHARFROMPOS, 0, point);
+  const int line = HIWORD(found);
+  const LRESULT start = SendMessageW(memo, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
+  const LRESULT at = SendMessageW(memo, EM_POSFROMCHAR, static_cast<WPARAM>(start), 0);
+  if (start < 0 || at == -1) return -1;
+  // The nearest character of a point below the last line is on the last line: the point must
+  // lie within the line's height.
+  HDC dc = GetDC(memo);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(memo, WM_GETFONT, 0, 0)));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(memo, dc);
+  const int top = static_cast<short>(HIWORD(at));
+  const int y = GET_Y_LPARAM(point);
+  return y >= top && y < top + metrics.tmHeight ? line : -1;
 }
 
 void Win32FormView::FollowCheckedRadio() {
@@ -100,11 +180,18 @@ LRESULT CALLBACK Win32FormView::LinesProc(HWND hwnd, UINT message, WPARAM wParam
       }
       return result;
     }
-    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONDBLCLK: {
       clicks.doubleClickTime = GetMessageTime();
       clicks.doubleClickAt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       clicks.doubleClicked = true;
-      break;
+      // The edit highlights the word first; the line's file is then played, as every file
+      // list plays a double-clicked file.
+      const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+      auto* view = reinterpret_cast<Win32FormView*>(self);
+      const int line = LineAt(hwnd, lParam);
+      if (line >= 0 && view->lineDoubleClicked_) view->lineDoubleClicked_(line);
+      return result;
+    }
     case WM_LBUTTONDOWN: {
       // A third click soon after a double-click, near it, highlights the whole line with its
       // line break, as Qt's memo does.
@@ -137,9 +224,12 @@ LRESULT CALLBACK Win32FormView::LinesProc(HWND hwnd, UINT message, WPARAM wParam
 
 bool IsEscapeIn(HWND window, const MSG& msg) {
   // With no control focused (the one that had the focus was disabled) the key comes to the
-  // active window as a system key.
-  return (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && msg.wParam == VK_ESCAPE &&
-         window != nullptr && (msg.hwnd == window || IsChild(window, msg.hwnd));
+  // active window as a system key. A window the window owns (the About popup) counts as its.
+  if ((msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) || msg.wParam != VK_ESCAPE ||
+      window == nullptr || msg.hwnd == nullptr)
+    return false;
+  HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+  return root == window || GetWindow(root, GW_OWNER) == window;
 }
 
 bool RouteEscape(HWND mainWindow, HWND filesWindow, const MSG& msg) {

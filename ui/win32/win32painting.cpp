@@ -31,16 +31,18 @@ HBRUSH Win32FormView::OnColor(HDC dc, HWND control) {
 }
 
 bool Win32FormView::OnDrawItem(const DRAWITEMSTRUCT& item) {
-  if (item.CtlType != ODT_STATIC) return false;
+  if (item.CtlType != ODT_BUTTON) return false;
   // The picture of the Qt view: a small window frame, a light body under a blue title bar,
-  // and a yellow folder in it; drawn on a 36 x 36 grid scaled to the control.
-  const RECT& r = item.rcItem;
+  // and a yellow folder in it; drawn on a 36 x 36 grid scaled to the button, one pixel down
+  // and right while it is pressed, as a push button's face moves.
+  RECT r = item.rcItem;
+  FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
+  if (item.itemState & ODS_SELECTED) OffsetRect(&r, 1, 1);
   const double sx = (r.right - r.left) / 36.0;
   const double sy = (r.bottom - r.top) / 36.0;
   auto x = [&](double at) { return r.left + static_cast<int>(at * sx + 0.5); };
   auto y = [&](double at) { return r.top + static_cast<int>(at * sy + 0.5); };
   HDC dc = item.hDC;
-  FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
   auto fill = [&](COLORREF color, double l, double t, double w, double h) {
     HBRUSH brush = CreateSolidBrush(color);
     const RECT area{x(l), y(t), x(l + w), y(t + h)};
@@ -68,6 +70,8 @@ bool Win32FormView::OnDrawItem(const DRAWITEMSTRUCT& item) {
   const COLORREF edge = RGB(150, 110, 0);
   polygon(edge, RGB(230, 180, 20), {{11, 27}, {25, 27}, {29, 31}, {57, 31}, {57, 59}, {11, 59}});
   polygon(edge, RGB(255, 215, 60), {{11, 59}, {17, 37}, {63, 37}, {57, 59}});
+  // The focus, as a push button shows it: a dotted frame.
+  if (item.itemState & ODS_FOCUS) DrawFocusRect(dc, &item.rcItem);
   return true;
 }
 

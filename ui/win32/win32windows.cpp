@@ -134,6 +134,7 @@ Win32FilesMP3::Win32FilesMP3(DesktopServices& services) : form_(view_, services)
   view_.AddWindow(kFilesWindow.name, hwnd_);
   view_.Build(hwnd_, FilesMP3Controls(), {}, {},
               [this](std::string_view control) { form_.UserChanged(control); });
+  view_.SetLineDoubleClicked([this](int line) { form_.LineDoubleClicked(line); });
   const Win32Scale& scale = view_.Scale();
   SetClientSize(hwnd_, scale(kFilesWindow.clientWidth), scale(kFilesWindow.clientHeight));
   form_.SetLayOut([this] { LayOut(); });
@@ -175,6 +176,11 @@ LRESULT Win32FilesMP3::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                    [this](std::string_view control) { form_.UserChanged(control); });
     return 0;
   }
+  if (message == WM_COMMAND && LOWORD(wParam) == IDOK && lParam == 0) {
+    // Return on a focused push button presses it.
+    view_.PressFocusedButton();
+    return 0;
+  }
   if (Common(hwnd_, view_, message, wParam, lParam, result)) return result;
   if (Refits(hwnd_, view_, message, wParam, lParam, [this](int dpi) { Fit(dpi); })) return 0;
   switch (message) {
@@ -198,6 +204,7 @@ Win32Quavora::Win32Quavora(DesktopServices& services, RegionalSource regional,
   view_.AddWindow(kQuavoraWindow.name, hwnd_);
   view_.Build(hwnd_, QuavoraControls(), QuavoraMenus(), QuavoraMenuItems(),
               [this](std::string_view control) { form_.UserChanged(control); });
+  view_.SetLabelKey([this](std::string_view label) { form_.LabelAccessKey(label); });
   const Win32Scale& scale = view_.Scale();
   SetClientSize(hwnd_, scale(kQuavoraWindow.clientWidth), scale(kQuavoraWindow.clientHeight));
   LayOut();
@@ -238,9 +245,10 @@ LRESULT CALLBACK Win32Quavora::Proc(HWND hwnd, UINT message, WPARAM wParam, LPAR
 LRESULT Win32Quavora::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   if (message == WM_COMMAND && LOWORD(wParam) == IDOK && lParam == 0) {
-    // Enter in any edit of the window, the genre box's included, or on the Search button.
-    ClickIfEnabled(view_, kQuavoraDefaultButton,
-                   [this](std::string_view control) { form_.UserChanged(control); });
+    // Return on a focused push button (the folder) presses it; elsewhere, in any edit of the
+    // window, the genre box's included, it searches, and stops nothing (Return on the focused
+    // Search or Stop button comes as that button's click).
+    if (!view_.PressFocusedButton()) form_.EnterKey();
     return 0;
   }
   if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL && lParam == 0) {
@@ -272,12 +280,30 @@ LRESULT Win32Quavora::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(hwnd_, message, wParam, lParam);
 }
 
+bool DialogKeys(HWND mainWindow, HWND filesWindow, MSG& msg) {
+  if (RouteEscape(mainWindow, filesWindow, msg)) return true;
+  // Alt and a letter: the control whose caption marks it, before the dialog keys, which would
+  // toggle a criterion's box rather than check it and move on, and before the menus.
+  if (msg.message == WM_SYSCHAR) {
+    if (IsWindow(mainWindow) && (msg.hwnd == mainWindow || IsChild(mainWindow, msg.hwnd))) {
+      if (auto* main = Self<Win32Quavora>(mainWindow, 0, 0);
+          main != nullptr && main->View().PressAccessKey(static_cast<wchar_t>(msg.wParam)))
+        return true;
+    }
+    if (IsWindow(filesWindow) && (msg.hwnd == filesWindow || IsChild(filesWindow, msg.hwnd))) {
+      if (auto* files = Self<Win32FilesMP3>(filesWindow, 0, 0);
+          files != nullptr && files->View().PressAccessKey(static_cast<wchar_t>(msg.wParam)))
+        return true;
+    }
+  }
+  if (IsWindow(mainWindow) && IsDialogMessageW(mainWindow, &msg)) return true;
+  return IsWindow(filesWindow) && IsDialogMessageW(filesWindow, &msg);
+}
+
 int RunMessageLoop(HWND mainWindow, HWND filesWindow) {
   MSG msg{};
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (RouteEscape(mainWindow, filesWindow, msg)) continue;
-    if (IsWindow(mainWindow) && IsDialogMessageW(mainWindow, &msg)) continue;
-    if (IsWindow(filesWindow) && IsDialogMessageW(filesWindow, &msg)) continue;
+    if (DialogKeys(mainWindow, filesWindow, msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }

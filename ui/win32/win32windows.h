@@ -74,8 +74,13 @@ class Win32Quavora {
   std::function<void()> closed_;
 };
 
+// The keys that a message loop hands to the program's windows before it dispatches a
+// message: Esc, the access keys, and the dialog keys (Tab, Enter, the arrows) of each window;
+// true when the message is done with.
+bool DialogKeys(HWND mainWindow, HWND filesWindow, MSG& msg);
+
 // Runs the messages of the program's windows until the main window has closed, with the
-// dialog keys (Tab, Enter, Esc) for each window.
+// dialog keys (DialogKeys) for each window.
 int RunMessageLoop(HWND mainWindow, HWND filesWindow);
 
 }  // namespace quavora
