@@ -262,7 +262,7 @@ TEST(AccessKeys, EveryControlThatTakesInputHasOneOrItsLabelsKey) {
         EXPECT_TRUE(c.caption.empty()) << c.name;
       }
     }
-  EXPECT_EQ(withoutKey, (V{"imDir", "memoFiles"}));
+  EXPECT_EQ(withoutKey, (V{"imDir", "memoFiles", "memoLeftOut"}));
   for (const ControlDef& c : QuavoraControls())
     if (c.kind == ControlKind::Label && c.accessKey != kNoAccessKey) {
       EXPECT_FALSE(LabelledControls(QuavoraControls(), c.name).empty()) << c.name;
@@ -377,7 +377,8 @@ TEST(AccessibleNames, FollowTheCaptionsShown) {
                       {"btSave", "Save info"},
                       {"btBrowse", "Open directory"},
                       {"btPlay", "Play file"},
-                      {"btClose", "Close"}};
+                      {"btClose", "Close"},
+                      {"memoLeftOut", "Left out or not read"}};
   EXPECT_EQ(NamesOf(FilesMP3Controls(), TableCaptions(FilesMP3Controls(), kFilesWindow,
                                                       "MP3 file information (/music)")),
             results);

@@ -65,7 +65,12 @@ void CheckAgainstTable(const QWidget& window, std::span<const ControlDef> contro
     QVERIFY2(widget->width() >= def.place.width, qPrintable(name));
     QCOMPARE(widget->isEnabled(), def.enabled);
     QCOMPARE(widget->toolTip(), Q(def.tooltip));
-    if (def.font.pixels != 0) QCOMPARE(widget->font().pixelSize(), def.font.pixels);
+    // A comparison list takes a smaller height where one of its entries would be cut
+    // (textfit_test); every other control the table's.
+    if (def.kind == ControlKind::DropDownList && def.font.pixels != 0)
+      QVERIFY2(widget->font().pixelSize() <= def.font.pixels, qPrintable(name));
+    else if (def.font.pixels != 0)
+      QCOMPARE(widget->font().pixelSize(), def.font.pixels);
     QCOMPARE(widget->font().bold(), def.font.bold);
     // Of the radio buttons, Tab stops at the checked one only.
     const bool tabStop = def.tabOrder != quavora::kNoTabStop &&

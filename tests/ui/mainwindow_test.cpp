@@ -246,8 +246,11 @@ class MainWindowTest : public QObject {
     if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) text = memo->toPlainText();
     if (name != "edDir") QCOMPARE(text, caption);
     const int pixels = control->font().pixelSize();
+    const auto* list = qobject_cast<QComboBox*>(control);
     if (name == "memoHelp")
       QCOMPARE(pixels, 15);
+    else if (list != nullptr && !list->isEditable())
+      QVERIFY(pixels <= 17);  // smaller where an entry would be cut (textfit_test)
     else if (name != "imDir")
       QCOMPARE(pixels, 17);
     QCOMPARE(control->font().bold(), name == "stTitle" || name == "Label1");

@@ -120,11 +120,12 @@ std::vector<Cut> CutTexts(const QWidget& window) {
   for (const QWidget* control : window.findChildren<QWidget*>()) {
     if (control->objectName().isEmpty() || !control->isVisibleTo(&window)) continue;
     if (const auto* label = qobject_cast<const QLabel*>(control)) {
-      Check(cuts, *label, label->text(), label->contentsRect());
+      Check(cuts, *label, label->buddy() != nullptr ? Shown(label->text()) : label->text(),
+            label->contentsRect());
     } else if (const auto* box = qobject_cast<const QCheckBox*>(control)) {
-      Check(cuts, *box, box->text(), ButtonContents(*box, QStyle::SE_CheckBoxContents));
+      Check(cuts, *box, Shown(box->text()), ButtonContents(*box, QStyle::SE_CheckBoxContents));
     } else if (const auto* radio = qobject_cast<const QRadioButton*>(control)) {
-      Check(cuts, *radio, radio->text(), ButtonContents(*radio, QStyle::SE_RadioButtonContents));
+      Check(cuts, *radio, Shown(radio->text()), ButtonContents(*radio, QStyle::SE_RadioButtonContents));
     } else if (const auto* button = qobject_cast<const QPushButton*>(control)) {
       Check(cuts, *button, Shown(button->text()),
             ButtonContents(*button, QStyle::SE_PushButtonContents));

@@ -45,7 +45,8 @@ constexpr std::array kControls{
                .name = "memoLeftOut",
                .place = {32, 648 - kLeftOutHeight, 1160, kLeftOutHeight},
                .font = {13, false},
-               .tabOrder = 6},
+               .tabOrder = 6,
+               .accessibleName = "Left out or not read"},
 };
 
 }  // namespace
