@@ -138,7 +138,7 @@ timedDir=$(winepath -w "$timed" 2>/dev/null)
 expect "a play-time search" 0 "$timedDir\\short.mp3" -- --length 0:03 --length-mode shorter \
   --paths "$timedDir"
 expect "the play time in JSON" 0 \
-  "{\"path\":\"${timedDir//\\/\\\\}\\\\short.mp3\",\"name\":\"short.mp3\",\"artist\":\"\",\"album\":\"\",\"title\":\"\",\"genre\":\"\",\"track\":null,\"year\":null,\"size\":41710,\"date\":\"$(date -r "$timed/short.mp3" +%Y-%m-%dT%H:%M:%S%:z)\",\"length\":2.606,\"bitrate\":128,\"sample_rate\":44100}" -- \
+  "{\"path\":\"${timedDir//\\/\\\\}\\\\short.mp3\",\"name\":\"short.mp3\",\"artist\":\"\",\"album\":\"\",\"title\":\"\",\"genre\":\"\",\"track\":null,\"year\":null,\"size\":41710,\"date\":\"$(date -r "$timed/short.mp3" +%Y-%m-%dT%H:%M:%S%:z)\",\"length\":2.606,\"bitrate\":128,\"sample_rate\":44100,\"album_artist\":\"\",\"composer\":\"\",\"comment\":\"\"}" -- \
   --json --bitrate 128 --bitrate-mode equal "$timedDir"
 rm -rf "$timed"
 

@@ -85,14 +85,16 @@ std::vector<std::string> CutTexts(const Win32FormView& view, std::span<const Con
     switch (def.kind) {
       case ControlKind::StaticText:
       case ControlKind::Label:
-        check(name, WindowText(control), measure.Width(WindowText(control)), client.right);
+        // An access key's marker is drawn as an underline, not as a character.
+        check(name, WindowText(control), measure.Width(UnmarkedCaption(WindowText(control))),
+              client.right);
         check(name + " height", WindowText(control), measure.LineHeight(), client.bottom);
         break;
       case ControlKind::CheckBox:
       case ControlKind::RadioButton: {
         // The box as the common controls draw it, then the gap, then the text.
         const int box = 12 * dpi / 96 + 1;
-        check(name, WindowText(control), measure.Width(WindowText(control)),
+        check(name, WindowText(control), measure.Width(UnmarkedCaption(WindowText(control))),
               client.right - box - measure.BoxGap());
         check(name + " height", WindowText(control), measure.LineHeight(), client.bottom);
         break;
