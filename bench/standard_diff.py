@@ -2,11 +2,12 @@
 """Compares the standard tag reading with mutagen's ID3v2 reading, and with TagLib's.
 
 Reads the lines of quavora-tag-values (and of quavora-taglib-values, when given) for one set of
-files: "path<TAB>artist<TAB>album<TAB>title<TAB>track". Reads each file's ID3v2 tag with
-mutagen and shows its values as the standard reading shows them: the non-empty values of a frame
-joined by " / ", cut to 500 bytes where a character begins, the bytes 0 to 32 trimmed at both ends;
-the title from TIT1, the artist from TOPE and the album from TOAL when the first frame gives
-nothing. Each file whose values differ is counted as one of the standard reading's choices
+files: "path<TAB>artist<TAB>album<TAB>title<TAB>track", then album artist, composer and comment
+(TagLib's lines stop after the track). Reads each file's ID3v2 tag with mutagen and shows its
+values as the standard reading shows them: the non-empty values of a frame joined by " / ", cut
+to 500 bytes where a character begins, the bytes 0 to 32 trimmed at both ends; the title from
+TIT1, the artist from TOPE and the album from TOAL when the first frame gives nothing; the
+comment from the first COMM frame with an empty description, else the first COMM frame. Each file whose values differ is counted as one of the standard reading's choices
 (its ID3v1 tag read when it has no ID3v2 tag; invalid text shown with U+FFFD where mutagen
 drops the frame), as one of its other rules where the file's tag meets one (a tag larger than
 the file, a frame size beyond the tag, a version-4 grouping byte, a header flag the version
@@ -21,9 +22,10 @@ import sys
 
 from mutagen.id3 import ID3, Frames
 
-FIELDS = ("artist", "album", "title", "track")
+FIELDS = ("artist", "album", "title", "track", "album_artist", "composer", "comment")
+TAGLIB_FIELDS = FIELDS[:4]
 FRAMES = {"artist": ("TPE1", "TOPE"), "album": ("TALB", "TOAL"), "title": ("TIT2", "TIT1"),
-          "track": ("TRCK", None)}
+          "track": ("TRCK", None), "album_artist": ("TPE2", None), "composer": ("TCOM", None)}
 MAX_TEXT = 500
 REPLACEMENT = "\ufffd".encode()
 
@@ -62,7 +64,7 @@ def shown(values):
 
 
 def mutagen_values(path):
-    """The four values of mutagen's ID3v2 reading, escaped; None when it finds no tag."""
+    """The values of mutagen's ID3v2 reading, escaped; None when it finds no tag."""
     try:
         tags = ID3(path, load_v1=False)
     except Exception:  # no ID3v2 tag, or one that mutagen refuses
@@ -76,6 +78,10 @@ def mutagen_values(path):
     for field, (first, fallback) in FRAMES.items():
         text = frame_text(first)
         values[field] = escaped(text if text else frame_text(fallback))
+    comments = tags.getall("COMM")
+    described = [c for c in comments if not c.desc]
+    chosen = (described or comments)[:1]
+    values["comment"] = escaped(shown([str(v) for v in chosen[0].text]) if chosen else b"")
     return values
 
 
@@ -198,7 +204,7 @@ def mutagen_class(path, ours, theirs):
 
 
 def taglib_class(path, ours, theirs):
-    differing = [f for f in FIELDS if ours[f] != theirs[f]]
+    differing = [f for f in TAGLIB_FIELDS if ours[f] != theirs[f]]
     if not differing:
         return "agree", differing
     v1 = has_id3v1(path)
@@ -216,7 +222,7 @@ def taglib_class(path, ours, theirs):
 def show_difference(path, kind, differing, ours, theirs, name):
     print("    %s: %s" % (kind, path.decode("utf-8", "replace")))
     for f in differing:
-        print("      %-6s ours %r, %s %r" % (f, ours[f].decode("utf-8", "replace"), name,
+        print("      %-12s ours %r, %s %r" % (f, ours[f].decode("utf-8", "replace"), name,
                                             theirs[f].decode("utf-8", "replace")))
 
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The differential check of the standard tag reading (--standard-tags): reads the artist,
-# album, title and track of every file of the 7500-file benchmark corpus and of every tag
-# fixture of the tag tests with this reading, with mutagen (Debian's python3-mutagen, the
-# reference) and, where TagLib is installed, with TagLib, and lists every file whose values
-# differ (bench/standard_diff.py tells the reading's choices from faults). Exit status 1 when a
-# difference from mutagen is a fault. ./test.sh does not run it.
+# album, title, track, album artist, composer and comment of every file of the 7500-file
+# benchmark corpus and of every tag fixture of the tag tests with this reading, with mutagen
+# (Debian's python3-mutagen, the reference) and, where TagLib is installed, with TagLib (the
+# first four values), and lists every file whose values differ (bench/standard_diff.py tells
+# the reading's choices from faults). Exit status 1 when a difference from mutagen is a fault.
+# ./test.sh does not run it.
 #
 #   bench/standard_diff.sh [--list N]    N: how many differences of each kind to list
 #
