@@ -22,7 +22,23 @@
 #include "support/tempdir.h"
 #include "ui/form/mainform.h"
 
+// ThreadSanitizer's runtime defines the allocation functions itself, and an executable of
+// its own cannot replace them: there no allocation is made to fail, the cases that need one are
+// skipped, and those of refused threads still run.
+#if defined(__SANITIZE_THREAD__)
+#define QUAVORA_FAILING_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QUAVORA_FAILING_ALLOCATIONS 0
+#endif
+#endif
+#ifndef QUAVORA_FAILING_ALLOCATIONS
+#define QUAVORA_FAILING_ALLOCATIONS 1
+#endif
+
 namespace {
+
+constexpr bool kAllocationsCanFail = QUAVORA_FAILING_ALLOCATIONS != 0;
 
 // Armed by at most one test at a time; every thread allocates through it.
 std::atomic<bool> gFailOffThread{false};
@@ -30,6 +46,7 @@ std::atomic<long> gFailAt{0};  // the number of the allocation to fail, counted 
 std::atomic<int> gFailed{0};
 thread_local bool tExempt = false;
 
+#if QUAVORA_FAILING_ALLOCATIONS
 bool FailsNow() {
   if (gFailOffThread.load(std::memory_order_relaxed) && !tExempt &&
       gFailOffThread.exchange(false)) {
@@ -46,9 +63,11 @@ void* Allocate(std::size_t size) {
   }
   return std::malloc(size == 0 ? 1 : size);
 }
+#endif
 
 }  // namespace
 
+#if QUAVORA_FAILING_ALLOCATIONS
 // The deletes hand back to free what Allocate took with malloc, which GCC cannot see through.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -68,6 +87,7 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace quavora {
 namespace {
@@ -76,6 +96,9 @@ namespace fs = std::filesystem;
 using testing::Id3v23;
 using testing::RecordingSink;
 using testing::TempDir;
+
+constexpr const char* kNoFailingAllocations =
+    "no allocation can be made to fail under ThreadSanitizer's own allocator";
 
 // The next allocation on any thread but the caller's fails, once.
 void FailOneAllocationOffThisThread() {
@@ -164,6 +187,7 @@ class MemoryFaults : public ::testing::Test {
 // finds every file. Which jobs the readers take is theirs to choose, so the runs repeat until
 // one reader's allocation has failed.
 TEST_F(MemoryFaults, AReaderThatCannotAllocateEndsTheRunWithTheMemoryMessage) {
+  if (!kAllocationsCanFail) GTEST_SKIP() << kNoFailingAllocations;
   bool failedOnAReader = false;
   for (int round = 0; round < 50 && !failedOnAReader; ++round) {
     state = SearchState{};
@@ -194,6 +218,7 @@ TEST_F(MemoryFaults, AReaderThatCannotAllocateEndsTheRunWithTheMemoryMessage) {
 // aborts or leaves a partial list file; the next run finds every file. Both ways of a run: the
 // one that lists, and the one that reads the list file of an earlier listing.
 TEST_F(MemoryFaults, AnAllocationThatFailsAnywhereEndsTheRunCleanlyOrCostsItAThread) {
+  if (!kAllocationsCanFail) GTEST_SKIP() << kNoFailingAllocations;
   for (const bool readsListFile : {false, true}) {
     SCOPED_TRACE(readsListFile ? "reading the list file" : "listing");
     int memoryEnds = 0;
@@ -250,6 +275,7 @@ TEST_F(MemoryFaults, ASearchThatGetsFewOrNoThreadsFindsEveryFile) {
 // The window's search thread cannot allocate: the window shows the memory message once the
 // run has ended, and leaves no list file behind when it closes.
 TEST(MemoryFaultsInTheWindow, ARunThatCannotAllocateShowsTheMemoryMessage) {
+  if (!kAllocationsCanFail) GTEST_SKIP() << kNoFailingAllocations;
   testing::FormPlace place;
   place.home.WriteBytes("Music/Song.mp3", Id3v23({{"TPE1", "Artist"}}));
   testing::MainForm w;
