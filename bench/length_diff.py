@@ -1,13 +1,15 @@
 #!/usr/bin/python3
-"""Compares the audio stream's play time with mutagen's (MP3(path).info.length).
+"""Compares the audio stream's play time, bitrate and sample rate with mutagen's and TagLib's.
 
 Reads the lines of quavora-audio-values for one set of files: "path<TAB>seconds<TAB>kbit/s<TAB>Hz",
-"-" for a stream the reader finds no valid frame in. Reads each file with mutagen (Debian's
-python3-mutagen) and counts the files whose play time agrees within 0.5 s, both readers finding
-no stream included. Each other file is put down to a known difference of the two readers where
-its bytes show one, and listed with it; what remains is a fault.
+"-" for a stream the reader finds no valid frame in; the same lines of quavora-taglib-audio where
+given. Reads each file with mutagen (Debian's python3-mutagen: MP3(path).info) and counts, for
+each peer and each value, the files that agree: the play time within 0.5 s, the bitrate within
+1 kbit/s, the sample rate exactly, both readers finding no stream included. Each other file is
+put down to a known difference of the readers where its bytes show one, and listed with it;
+what remains is a fault where the peer is mutagen, and listed as unexplained for TagLib.
 
-Exit status 1 when a difference is a fault.
+Exit status 1 when a difference from mutagen is a fault.
 """
 import argparse
 import sys
@@ -15,6 +17,7 @@ import sys
 from mutagen.mp3 import MP3
 
 TOLERANCE = 0.5
+BITRATE_TOLERANCE = 1
 SEARCH_WINDOW = 64 * 1024
 
 BITRATES = {
@@ -67,77 +70,172 @@ def first_frames(data):
     return None
 
 
-def reason(path, ours, theirs):
-    """Why the two readers differ on this file, where its bytes show why; None otherwise."""
+def vbr_header(data, at, first):
+    """The Xing/Info or VBRI header of the frame at `at`: (kind, frames, bytes, LAME tag), or None."""
+    mono = (data[at + 3] >> 6) == 3
+    xing = at + (36 if first[0] == 1 and not mono else 21 if first[0] == 1 or not mono else 13)
+    if data[xing:xing + 4] in (b"Xing", b"Info") and xing + 8 <= len(data):
+        flags = int.from_bytes(data[xing + 4:xing + 8], "big")
+        field = xing + 8
+        frames = count = None
+        if flags & 1:
+            frames = int.from_bytes(data[field:field + 4], "big")
+            field += 4
+        if flags & 2:
+            count = int.from_bytes(data[field:field + 4], "big")
+        lame = b"LAME" in data[xing:at + first[4]] or b"Lavc" in data[xing:at + first[4]]
+        return "Xing", frames, count, lame
+    if data[at + 36:at + 40] == b"VBRI":
+        return ("VBRI", int.from_bytes(data[at + 50:at + 54], "big"),
+                int.from_bytes(data[at + 46:at + 50], "big"), False)
+    return None
+
+
+def samples_per_frame(first):
+    return 384 if first[1] == 1 else 576 if first[1] == 3 and first[0] != 1 else 1152
+
+
+def reason(path, ours, theirs, peer, field):
+    """Why this reader and `peer` differ on the file's `field`, where its bytes show why."""
     with open(path, "rb") as f:
         data = f.read()
     found = first_frames(data)
     if found is None:
         return None
     at, first, second = found
-    if first[1] == 1:
-        return "layer I: mutagen counts its frames 384/8 x bitrate / rate slots long, 4 x too " \
-               "long, and finds no second frame"
+    if first[1] == 1 and theirs is None:
+        if peer == "mutagen":
+            return "layer I: mutagen counts its frames 384 / 8 x bitrate / rate slots of 4 " \
+                   "bytes, 4 x too long, and finds no second frame"
+        return "layer I: TagLib finds no stream in it"
     if at - tag_end(data) > SEARCH_WINDOW:
         return "the audio begins %d bytes behind the tag, past the 64 KiB this reader " \
-               "searches (mutagen searches 1 MiB)" % (at - tag_end(data))
+               "searches (%s searches further)" % (at - tag_end(data), peer)
     if (first[0], first[1], first[3]) != (second[0], second[1], second[3]):
         return "the next frame is of another version, layer or sample rate: this reader " \
-               "takes no such pair as a stream, mutagen does"
-    tail = data[-160:]
-    trailing = 128 if tail[-128:-125] == b"TAG" else 0
-    if ours is not None and theirs is not None and b"APETAGEX" in data[-160 - 4096:]:
-        return "an APEv2 tag at the end, which this reader does not count as audio"
-    if ours is not None and theirs is not None and trailing and \
-            abs(theirs - ours - trailing * 8 / (first[2] * 1000)) < 0.01:
-        return "an ID3v1 tag at the end, which this reader does not count as audio"
+               "takes no such pair as a stream, %s does" % peer
+    if ours is None or theirs is None:
+        return None
+    vbr = vbr_header(data, at, first)
+    if vbr and vbr[0] == "Xing" and vbr[1] and vbr[2] is None:
+        if peer == "TagLib":
+            return "a Xing header with a frame count but no byte count, which TagLib does " \
+                   "not take: it estimates from the file's size and the first frame's bitrate"
+        if field == "bitrate":
+            return "a Xing header with a frame count but no byte count: this reader averages " \
+                   "the stream's bytes over the counted frames' time, mutagen gives the first " \
+                   "frame's bitrate (the built file holds fewer frames than its header counts)"
+    if peer == "TagLib" and field == "bitrate" and vbr and vbr[0] == "Xing" and vbr[1] and vbr[2]:
+        seconds = vbr[1] * samples_per_frame(first) / first[3]
+        if abs(theirs[1] - vbr[2] * 8 / seconds / 1000) <= BITRATE_TOLERANCE:
+            return "TagLib's bitrate is the Xing byte count, the Xing frame's own bytes " \
+                   "included, over the counted frames' time: a short stream comes out higher"
+    if field == "length":
+        tail = data[-160:]
+        trailing = 128 if tail[-128:-125] == b"TAG" else 0
+        if b"APETAGEX" in data[-160 - 4096:]:
+            return "an APEv2 tag at the end, which this reader does not count as audio"
+        if trailing and abs(theirs[0] - ours[0] - trailing * 8 / (first[2] * 1000)) < 0.01:
+            return "an ID3v1 tag at the end, which this reader does not count as audio"
     return None
 
 
-def mutagen_length(path):
+def differences(ours, theirs):
+    """The values of two readings that differ: all three where one reader finds no stream."""
+    if ours is None and theirs is None:
+        return []
+    if ours is None or theirs is None:
+        return ["length", "bitrate", "sample rate"]
+    out = []
+    if abs(ours[0] - theirs[0]) > TOLERANCE:
+        out.append("length")
+    if abs(ours[1] - theirs[1]) > BITRATE_TOLERANCE:
+        out.append("bitrate")
+    if ours[2] != theirs[2]:
+        out.append("sample rate")
+    return out
+
+
+def values(parts):
+    """(seconds, kbit/s, Hz) of a line's fields, or None for a stream not found."""
+    if parts[0] in (b"-", "-"):
+        return None
+    return float(parts[0]), float(parts[1]), int(parts[2])
+
+
+def mutagen_values(path):
     try:
-        return MP3(path).info.length
+        info = MP3(path).info
     except Exception:  # no frame that mutagen syncs to
         return None
+    return info.length, info.bitrate / 1000, info.sample_rate
+
+
+def read_lines(name):
+    out = []
+    with open(name, "rb") as lines:
+        for line in lines:
+            parts = line.rstrip(b"\n").split(b"\t")
+            out.append((parts[0].decode("utf-8", "surrogateescape"), values(parts[1:])))
+    return out
+
+
+def shown(reading):
+    if reading is None:
+        return "no stream"
+    return "%.3f s, %g kbit/s, %d Hz" % reading
+
+
+FIELDS = ("length", "bitrate", "sample rate")
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--name", required=True)
     parser.add_argument("--ours", required=True)
+    parser.add_argument("--taglib")
     parser.add_argument("--list", type=int, default=20)
     args = parser.parse_args()
-    agree = 0
-    listed = {}
-    faults = []
-    with open(args.ours, "rb") as lines:
-        for line in lines:
-            parts = line.rstrip(b"\n").split(b"\t")
-            path = parts[0].decode("utf-8", "surrogateescape")
-            ours = None if parts[1] == b"-" else float(parts[1])
-            theirs = mutagen_length(path)
-            if (ours is None and theirs is None) or \
-                    (ours is not None and theirs is not None and abs(ours - theirs) <= TOLERANCE):
-                agree += 1
+    ours = read_lines(args.ours)
+    peers = {"mutagen": [mutagen_values(path) for path, _ in ours]}
+    if args.taglib:
+        taglib = read_lines(args.taglib)
+        if [path for path, _ in taglib] != [path for path, _ in ours]:
+            print("%s: the TagLib lines name other files" % args.name)
+            return 1
+        peers["TagLib"] = [reading for _, reading in taglib]
+    status = 0
+    for peer, readings in peers.items():
+        agree = {field: 0 for field in FIELDS}
+        listed = {}
+        faults = []
+        for (path, mine), theirs in zip(ours, readings):
+            differ = differences(mine, theirs)
+            for field in FIELDS:
+                if field not in differ:
+                    agree[field] += 1
+            if not differ:
                 continue
-            why = reason(path, ours, theirs)
-            entry = "%s: ours %s, mutagen %s" % (
-                path, "unknown" if ours is None else "%.3f" % ours,
-                "unknown" if theirs is None else "%.3f" % theirs)
-            if why is None:
-                faults.append(entry)
-            else:
+            entry = "%s: ours %s, %s %s" % (path, shown(mine), peer, shown(theirs))
+            whys = {reason(path, mine, theirs, peer, field) for field in differ}
+            if None in whys:
+                faults.append(entry + " (%s)" % ", ".join(differ))
+            for why in whys - {None}:
                 listed.setdefault(why, []).append(entry)
-    total = agree + sum(len(v) for v in listed.values()) + len(faults)
-    print("%s: %d files, %d agree within %.1f s, %d listed with their reason, %d faults" % (
-        args.name, total, agree, TOLERANCE, sum(len(v) for v in listed.values()), len(faults)))
-    for why, entries in sorted(listed.items()):
-        print("  %d: %s" % (len(entries), why))
-        for entry in entries[:args.list]:
-            print("      " + entry)
-    for entry in faults[:args.list]:
-        print("  FAULT " + entry)
-    return 1 if faults else 0
+        print("%s beside %s: %d files; agree: length %d, bitrate %d, sample rate %d; %d files "
+              "listed with their reason, %d %s" % (
+                  args.name, peer, len(ours), agree["length"], agree["bitrate"],
+                  agree["sample rate"], len({e for v in listed.values() for e in v}),
+                  len(faults), "faults" if peer == "mutagen" else "unexplained"))
+        for why, entries in sorted(listed.items()):
+            print("  %d: %s" % (len(entries), why))
+            for entry in entries[:args.list]:
+                print("      " + entry)
+        for entry in faults[:args.list]:
+            print("  %s %s" % ("FAULT" if peer == "mutagen" else "UNEXPLAINED", entry))
+        if faults and peer == "mutagen":
+            status = 1
+    return status
 
 
 if __name__ == "__main__":

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The differential check of the audio stream's play time: reads the length of every file of the
-# 7500-file benchmark corpus, of the encoder-made fixtures (tests/tags/audio) and of the
-# byte-built files of the stream reader's tests with this program's reader and with mutagen
-# (Debian's python3-mutagen, MP3(path).info.length), and lists every file whose length differs
-# by more than 0.5 s with its reason (bench/length_diff.py). Exit status 1 when a difference has
-# no known reason. ./test.sh does not run it.
+# The differential check of the audio stream's properties: reads the play time, bitrate and
+# sample rate of every file of the 7500-file benchmark corpus, of the encoder-made fixtures
+# (tests/tags/audio) and of the byte-built files of the stream reader's tests with this
+# program's reader, with mutagen (Debian's python3-mutagen, MP3(path).info) and, where TagLib is
+# installed (libtag1-dev), with TagLib; it lists every file whose play time differs by more than
+# 0.5 s, its bitrate by more than 1 kbit/s or its sample rate at all, with its reason
+# (bench/length_diff.py). Exit status 1 when a difference from mutagen has no known reason.
+# ./test.sh does not run it.
 #
 #   bench/length_diff.sh [--list N]    N: how many files of each reason to list
 #
@@ -28,8 +30,10 @@ corpora=${QUAVORA_BENCH_CORPORA:-${TMPDIR:-/tmp}/quavora-bench}
 seed=${QUAVORA_BENCH_SEED:-42}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUAVORA_BUILD_BENCH=ON \
   -DQUAVORA_BUILD_TESTS=ON -DQUAVORA_BUILD_QT=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target make_corpus quavora-audio-values mpegaudio_test \
-  >/dev/null
+targets=(make_corpus quavora-audio-values mpegaudio_test)
+taglib=0
+pkg-config --exists taglib && { taglib=1; targets+=(quavora-taglib-audio); }
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >/dev/null
 build=$(cd "$build" && pwd)
 
 mkdir -p "$corpora"
@@ -51,7 +55,12 @@ check() {
   local name=$1 root=$2
   find "$root" -type f -iname '*.mp3' | LC_ALL=C sort >"$work/$name.paths"
   "$build/bench/quavora-audio-values" <"$work/$name.paths" >"$work/$name.ours"
-  "$python" bench/length_diff.py --name "$name" --ours "$work/$name.ours" "${list[@]}" || status=1
+  local args=(--name "$name" --ours "$work/$name.ours" "${list[@]}")
+  if [ "$taglib" -eq 1 ]; then
+    "$build/bench/quavora-taglib-audio" <"$work/$name.paths" >"$work/$name.taglib" 2>/dev/null
+    args+=(--taglib "$work/$name.taglib")
+  fi
+  "$python" bench/length_diff.py "${args[@]}" || status=1
 }
 check corpus "$corpus"
 check encoder-fixtures tests/tags/audio
