@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The windows on the screens people have: under openbox on Xvfb, with a panel along the bottom
-# that reserves 40 pixels (1366 x 768) or 48 pixels (1920 x 1080), the main window, frame
-# included, lies wholly in the work area, scaled as a whole; a search started with Enter opens
-# a results window that lies in the work area too. Each case prints the sizes it found and
-# saves a screenshot.
+# that reserves 40 pixels (1024 x 600, 1366 x 768) or 48 pixels (1920 x 1080), the main window,
+# frame included, lies wholly in the work area, scaled as a whole; a search started with Enter
+# opens a results window that lies in the work area too. Each case prints the sizes it found and
+# saves screenshots, the results window's with the note of a file the search left out.
 #   scripts/workarea_check.sh qt BUILD_DIR [SHOT_DIR]        the Qt window at scale 1 and 1.5
 #   scripts/workarea_check.sh windows BUILD_DIR DOCK [SHOT_DIR]   Quavora.exe at 96 and 144 DPI
 #   scripts/workarea_check.sh qt-shows BUILD_DIR [COUNT] [LOOPS]   the Qt case at 1366 x 768, COUNT
@@ -49,6 +49,13 @@ run_case() {
   rm -rf "$music"
   tagged "$music/Rock/Track One.mp3" 5000 TPE1 "The Band" TALB "First Album" TIT2 "Track One" TRCK 1
   tagged "$music/Jazz/Blue.mp3" 3000 TPE1 "The Band" TALB "Second" TIT2 "Blue" TRCK 2
+  # A file the search leaves out, which both windows tell of: a name with a line break, and
+  # under wine, where no name holds one, a link that leads nowhere.
+  if [ "$kind" = qt ]; then
+    : >"$music/Rock/Line"$'\n'"Break.mp3"
+  else
+    ln -s "$music/gone/Gone.mp3" "$music/Rock/Gone.mp3"
+  fi
 
   if [ "$kind" = qt ]; then
     (cd "$work" && HOME=$work/home QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale exec "$program") &
@@ -174,9 +181,11 @@ case_on() {  # SCREEN_W SCREEN_H PANEL SCALE NAME
     "$shots" "$@" || status=1
 }
 if [ "$kind" = qt ]; then
+  case_on 1024 600 40 1 qt-1024x600-scale-1
   case_on 1366 768 40 1 qt-1366x768-scale-1
   case_on 1920 1080 48 1.5 qt-1920x1080-scale-1.5
 else
+  case_on 1024 600 40 96 windows-1024x600-96dpi
   case_on 1366 768 40 96 windows-1366x768-96dpi
   case_on 1920 1080 48 144 windows-1920x1080-144dpi
 fi

@@ -65,12 +65,65 @@ RECT Client(HWND control) {
   return r;
 }
 
+// The control's pixels as it draws itself, clipped to its client area, in a bitmap wider than
+// that area by `beyond`, row by row.
+std::vector<COLORREF> Drawn(HWND control, int beyond) {
+  const RECT client = Client(control);
+  const int width = client.right + beyond;
+  HDC screen = GetDC(control);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, client.bottom);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  const RECT all{0, 0, width, client.bottom};
+  FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
+  IntersectClipRect(dc, 0, 0, client.right, client.bottom);
+  SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < client.bottom; ++y)
+    for (int x = 0; x < width; ++x) pixels.push_back(GetPixel(dc, x, y));
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(control, screen);
+  return pixels;
+}
+
+// Whether a check box or radio button cuts its caption: drawn again with room to spare on its
+// right, its caption either changes within its own width or runs on past it.
+bool CutAtItsEdge(HWND control) {
+  constexpr int kRoom = 64;
+  const RECT client = Client(control);
+  const std::vector<COLORREF> narrow = Drawn(control, kRoom);
+  RECT frame{};
+  GetWindowRect(control, &frame);
+  const UINT flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
+  SetWindowPos(control, nullptr, 0, 0, frame.right - frame.left + kRoom, frame.bottom - frame.top,
+               flags);
+  const std::vector<COLORREF> wide = Drawn(control, 0);
+  SetWindowPos(control, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top, flags);
+  const int width = client.right + kRoom;
+  for (int y = 0; y < client.bottom; ++y)
+    for (int x = 0; x < width; ++x) {
+      const COLORREF was = narrow[y * width + x];
+      const COLORREF roomy = wide[y * width + x];
+      if (x < client.right
+              ? was != roomy
+              : GetRValue(roomy) < 128 && GetGValue(roomy) < 128 && GetBValue(roomy) < 128)
+        return true;
+    }
+  return false;
+}
+
 bool Shown(HWND control) { return (GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0; }
 
 // Each text of the window's controls that does not fit the room its control gives it.
 std::vector<std::string> CutTexts(const Win32FormView& view, std::span<const ControlDef> controls) {
   std::vector<std::string> cuts;
   const int dpi = view.Scale().dpi;
+  // Wine's themed box draws its longest captions at the floor factor wider than any of its own
+  // measures (text extent, DrawText, the ideal size) tell, so their drawing is looked at only
+  // from the next factor up.
+  const bool drawnCheck = view.Scale().factor > kMinimumFitFactor + 0.01;
   auto check = [&cuts](std::string_view name, const std::string& text, int needed, int room) {
     if (needed > room)
       cuts.push_back(std::string(name) + ": \"" + text + "\" needs " + std::to_string(needed) +
@@ -97,6 +150,9 @@ std::vector<std::string> CutTexts(const Win32FormView& view, std::span<const Con
         check(name, WindowText(control), measure.Width(UnmarkedCaption(WindowText(control))),
               client.right - box - measure.BoxGap());
         check(name + " height", WindowText(control), measure.LineHeight(), client.bottom);
+        // Drawn, with room to spare or without, the caption looks the same.
+        if (drawnCheck && CutAtItsEdge(control))
+          cuts.push_back(name + ": \"" + WindowText(control) + "\" is cut as drawn");
         break;
       }
       case ControlKind::Button: {

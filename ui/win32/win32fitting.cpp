@@ -17,9 +17,9 @@ namespace {
 
 // A closed drop-down box is this high; its items are kDropDownItemHeight.
 constexpr int kComboHeight = 31;
-// What a check box or radio button draws before its text: its box, which the common controls
-// draw 12 pixels and one wide at 96 DPI, and a gap of half a '0' of its font; and a pixel at
-// 96 DPI after the text. The box follows the DPI alone, not the window's own factor.
+// What a classic check box or radio button draws before its text: its box, which the common
+// controls draw 12 pixels and one wide at 96 DPI, and a gap of half a '0' of its font; and a
+// pixel at 96 DPI after the text. The box follows the DPI alone, not the window's own factor.
 constexpr int kCheckBoxPixels = 12;
 constexpr int kCaptionSlack = 1;
 
@@ -249,7 +249,15 @@ int Win32FormView::CaptionWidth(const Entry& entry) const {
   const int text = measure.Width(caption) + MulDiv(kCaptionSlack, scale_.dpi, 96);
   const bool boxed = entry.kind == ControlKind::CheckBox || entry.kind == ControlKind::RadioButton;
   if (!boxed) return text;
-  return MulDiv(kCheckBoxPixels, scale_.dpi, 96) + 1 + measure.HalfZero() + text;
+  const int drawn = MulDiv(kCheckBoxPixels, scale_.dpi, 96) + 1 + measure.HalfZero() + text;
+  // A themed box (common controls 6) leaves more room before its text than the classic one.
+  // The control tells what its box and text take, but wine's themed box draws its text up to
+  // half a '0' further than that: the gap and the pixel after the text are added to it.
+  SIZE ideal{};
+  if (SendMessageW(entry.hwnd, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal)) == FALSE)
+    return drawn;
+  return std::max(drawn, static_cast<int>(ideal.cx) + measure.HalfZero() +
+                             MulDiv(kCaptionSlack, scale_.dpi, 96));
 }
 
 void Win32FormView::FitText(const Entry& entry) {
