@@ -45,10 +45,14 @@ status=0
 # The window test creates real windows, which wine makes only on an X display. wine's desktop
 # process takes its display from the first program that starts it, so the server that
 # wineboot left running goes first, and the one started on the virtual display goes with it.
+# That server and wine's own processes start before the tests, their output elsewhere: started
+# by a test, they would keep its output open until the last wine process ended, and ctest
+# would count that test as running until then (past its timeout in a long stage).
 wineserver -k 2>/dev/null || true
 # The screen holds both windows at their natural size at 96 DPI, as the view test expects.
 xvfb-run -a -s "-screen 0 1920x1200x24" \
-  sh -c 'ctest --test-dir "$1" --output-on-failure -j "$2"; s=$?; wineserver -k; exit $s' \
+  sh -c 'wineserver -p </dev/null >/dev/null 2>&1; wine cmd /c exit </dev/null >/dev/null 2>&1
+    ctest --test-dir "$1" --output-on-failure -j "$2"; s=$?; wineserver -k; exit $s' \
   sh "$build/engine" "$jobs" || status=1
 bash scripts/windows_smoke.sh "$build/engine" || status=1
 xvfb-run -a -s "-screen 0 1440x900x24" bash scripts/windows_start.sh "$build/engine" || status=1
