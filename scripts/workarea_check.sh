@@ -17,17 +17,18 @@ export LC_ALL=C.UTF-8 WINEDEBUG=-all
 . scripts/tagtree.sh
 
 # One case on the X display that xvfb-run gave: KIND SCREEN_W SCREEN_H PANEL SCALE NAME.
+# The window manager and the panel get up to 30 s each: a busy machine starts them slowly.
 run_case() {
   local kind=$1 sw=$2 sh=$3 panel=$4 scale=$5 name=$6
   local work pids=() status=0
   work=$(mktemp -d)
   openbox --sm-disable >/dev/null 2>&1 &
   pids+=($!)
-  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+  for _ in $(seq 300); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
   "$dock" "$panel" &
   pids+=($!)
   local area="0, 0, $sw, $((sh - panel))"
-  for _ in $(seq 100); do xprop -root _NET_WORKAREA 2>/dev/null | grep -q "= $area" && break; sleep 0.1; done
+  for _ in $(seq 300); do xprop -root _NET_WORKAREA 2>/dev/null | grep -q "= $area" && break; sleep 0.1; done
   if ! xprop -root _NET_WORKAREA | grep -q "= $area"; then
     echo "workarea $name: the work area is not $area: $(xprop -root _NET_WORKAREA)" >&2
     status=1
