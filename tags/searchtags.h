@@ -42,6 +42,10 @@ enum class TagFields : bool { kLines, kAll };
 TagValues SearchTags(ByteSource& file, TagReading reading = TagReading::kClassic,
                      AudioStream stream = AudioStream::kSkipped,
                      TagFields fields = TagFields::kLines);
+// The same, the audio stream left unread.
+inline TagValues SearchTags(ByteSource& file, TagReading reading, TagFields fields) {
+  return SearchTags(file, reading, AudioStream::kSkipped, fields);
+}
 
 // Latin-1 tag text to UTF-8: bytes 0-160 unchanged, the twenty letters of FoldLetters to their
 // UTF-8 form, every other byte from 161 to 255 to "?".
