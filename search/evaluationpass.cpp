@@ -101,8 +101,9 @@ void EvaluationPass::Read(Pending& pending, GiveUp giveUp) const {
 bool EvaluationPass::Add(std::string_view line) {
   ++n_;
   if (!scope_.HoldsFile(line)) return true;
-  if (criteria_.byFile && !MatchFileName(criteria_.file.fileName,
-                                         FileNamePart(line, env_.pathStyle), TextFoldOf(options_))) {
+  if (criteria_.byFile &&
+      !MatchFileName(criteria_.file.fileName, FileNamePart(line, env_.pathStyle),
+                     TextFoldOf(options_))) {
     if (env_.control != nullptr) env_.control->FileDone();
     return true;
   }

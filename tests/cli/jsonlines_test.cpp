@@ -56,8 +56,9 @@ TEST(JsonLine, DateTimesCarryTheirOffset) {
 TEST(JsonLine, MembersInOrderNumbersOrNull) {
   JsonHit hit;
   hit.path = "/music/Jazz/So What.mp3";
-  hit.tags = TagValues{"Miles Davis", "Kind of Blue",        "So What",     "1",         "Jazz",
-                       "1959",        "Miles Davis Quintet", "Miles Davis", "Take \"1\"", std::nullopt};
+  hit.tags =
+      TagValues{"Miles Davis", "Kind of Blue",        "So What",     "1",          "Jazz",
+                "1959",        "Miles Davis Quintet", "Miles Davis", "Take \"1\"", std::nullopt};
   hit.tags.audio = AudioProperties{true, 562.4605, 256, 44100};
   hit.size = 8892000;
   hit.date = LocalDateTime{{2021, 11, 3}, 18, 30, 0, 60};

@@ -125,7 +125,8 @@ std::vector<Cut> CutTexts(const QWidget& window) {
     } else if (const auto* box = qobject_cast<const QCheckBox*>(control)) {
       Check(cuts, *box, Shown(box->text()), ButtonContents(*box, QStyle::SE_CheckBoxContents));
     } else if (const auto* radio = qobject_cast<const QRadioButton*>(control)) {
-      Check(cuts, *radio, Shown(radio->text()), ButtonContents(*radio, QStyle::SE_RadioButtonContents));
+      Check(cuts, *radio, Shown(radio->text()),
+            ButtonContents(*radio, QStyle::SE_RadioButtonContents));
     } else if (const auto* button = qobject_cast<const QPushButton*>(control)) {
       Check(cuts, *button, Shown(button->text()),
             ButtonContents(*button, QStyle::SE_PushButtonContents));
