@@ -215,7 +215,9 @@ const TextCase kFoldAllCases[] = {
     {"ends_word_not_inside", 6, "Weekend", "end", true, false},
     {"empty_field_never_contains", 1, "", "x", true, false},
     {"mode_minus_one_never", -1, "Bj\xC3\xB6rk", "bjork", true, false},
-    {"mode_seven_never", 7, "Bj\xC3\xB6rk", "bjork", true, false},
+    {"is_empty_not_on_a_field_that_folds", 7, "Bj\xC3\xB6rk", "bjork", true, false},
+    {"does_not_contain_follows_the_fold", 8, "Bj\xC3\xB6rk", "BJORK", true, false},
+    {"mode_nine_never", 9, "Bj\xC3\xB6rk", "bjork", true, false},
     {"long_field_folded_on_the_heap", 1, std::string(300, 'E') + "\xC3\x89LAN", "elan", true, true},
 };
 
