@@ -104,6 +104,8 @@ class ClosingDuringAStuckRun : public ::testing::TestWithParam<StuckRow> {
 // the window had, nor the one the run put in place, nor the copy it was writing.
 TEST_P(ClosingDuringAStuckRun, ClosesWithoutWaitingForTheRunAndLeavesNoListFile) {
   const StuckRow& row = GetParam();
+  // Made before the windows, so that it outlives the run, which their end joins.
+  SearchHold hold(row.stage, SearchHold::kDeafToStop);
   Windows w;
   if (row.searchedBefore) {
     w.main.Search();
@@ -111,7 +113,6 @@ TEST_P(ClosingDuringAStuckRun, ClosesWithoutWaitingForTheRunAndLeavesNoListFile)
   }
   const std::vector<std::string> lines = w.Lines();
   w.filesView.SetVisible(kFilesWindow.name, true);
-  SearchHold hold(row.stage, SearchHold::kDeafToStop);
   w.main.form.SetSearchHold(hold.OnStage());
   w.main.view.Click("btSearch");
   ASSERT_TRUE(hold.AwaitHeld());
@@ -164,8 +165,9 @@ TEST(ClosingDuringARun, TellsWhetherItLeftTheRunBehind) {
     EXPECT_FALSE(w.main.form.RunLeftBehind());
     EXPECT_FALSE(w.main.form.Searching());
   }
-  Windows w;
+  // Made before the windows, so that it outlives the run left behind, which their end joins.
   SearchHold hold(RunStage::FirstPass, SearchHold::kDeafToStop);
+  Windows w;
   w.main.form.SetSearchHold(hold.OnStage());
   w.main.view.Click("btSearch");
   ASSERT_TRUE(hold.AwaitHeld());
