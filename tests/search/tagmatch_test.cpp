@@ -192,8 +192,17 @@ TEST(MatchTagCriteria, TheGenreFollowsTheFoldOfEveryLetterWithCaseIgnored) {
 }
 
 TEST(MatchTagCriteria, EveryTextCriterionFoldsEveryLetter) {
-  const TagValues bjork{
-      "Bj\xC3\xB6rk", "Homog\xC3\xA9nic", "J\xC3\xB3ga", "3", "\xC3\x89lectronique", "1997"};
+  const TagValues bjork{"Bj\xC3\xB6rk",
+                        "Homog\xC3\xA9nic",
+                        "J\xC3\xB3ga",
+                        "3",
+                        "\xC3\x89lectronique",
+                        "1997",
+                        "",
+                        "",
+                        "",
+                        "",
+                        std::nullopt};
   const TagCriteria criteria = On().Artist(kTextContains, "bjork")
                                    .Album(kTextEqual, "HOMOGENIC")
                                    .Title(kTextStartsWithWord, "joga")
