@@ -20,6 +20,10 @@ struct TagValues {
   std::string track{kNoTrack};
   std::string genre;
   std::string year;
+  // Values that no result line shows: searched and printed (--json) on the command line only.
+  std::string albumArtist;
+  std::string composer;
+  std::string comment;
 };
 
 // Reads the file's ID3v2 tag; a file that cannot be read gives the values of a file without one,
