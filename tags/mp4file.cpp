@@ -25,11 +25,11 @@ constexpr std::int64_t kSampleEntryBytes = 28;
 constexpr std::int64_t kSampleRateAt = 24;
 constexpr std::int64_t kSampleEntryV1Extra = 16;
 constexpr std::int64_t kSampleEntryV2Extra = 36;
-// The ALAC configuration behind its version and flags: the average bitrate at 20, the sample
-// rate at 24.
-constexpr std::int64_t kAlacConfigBytes = kFullAtomBytes + 28;
-constexpr std::int64_t kAlacBitrateAt = kFullAtomBytes + 20;
-constexpr std::int64_t kAlacRateAt = kFullAtomBytes + 24;
+// The ALAC configuration (24 bytes) behind its version and flags: the average bitrate at 16,
+// the sample rate at 20.
+constexpr std::int64_t kAlacConfigBytes = kFullAtomBytes + 24;
+constexpr std::int64_t kAlacBitrateAt = kFullAtomBytes + 16;
+constexpr std::int64_t kAlacRateAt = kFullAtomBytes + 20;
 // A data atom's body: its type indicator and locale, then the value.
 constexpr std::int64_t kDataHeadBytes = 8;
 constexpr std::int64_t kTrackPairBytes = 6;  // reserved, number, total (then reserved)
