@@ -26,6 +26,9 @@ BUILD_PACKAGES=(cmake g++ make pkg-config libgtest-dev qt6-base-dev libx11-dev)
 # completions that the build writes, desktop-file-validate the installed desktop entry.
 TEST_PACKAGES=(groff-base man-db zsh fish desktop-file-utils)
 
+# The encoders whose files the tests of the FLAC, Ogg and MP4 readers read (tests/tags).
+TEST_PACKAGES+=(flac vorbis-tools opus-tools speex ffmpeg)
+
 # What the desktop check of the windows needs (scripts/workarea_check.sh): a virtual screen,
 # a window manager that computes the work area, and tools that find, measure and photograph
 # windows.
