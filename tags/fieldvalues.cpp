@@ -1,6 +1,8 @@
 #include "tags/fieldvalues.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "tags/frametext.h"
 #include "tags/standardtext.h"
@@ -38,6 +40,18 @@ TagValues FieldCollector::Shown() const {
   shown.composer = ShownText(Values(TagField::kComposer));
   shown.comment = ShownText(Values(TagField::kComment));
   return shown;
+}
+
+std::int32_t Kbps(double bitsPerSecond) {
+  const double kbps = std::round(bitsPerSecond / 1000);
+  if (!(kbps > 0)) return 0;  // also not a number
+  return kbps >= static_cast<double>(std::numeric_limits<std::int32_t>::max())
+             ? std::numeric_limits<std::int32_t>::max()
+             : static_cast<std::int32_t>(kbps);
+}
+
+std::int32_t AverageKbps(double bytes, double seconds) {
+  return seconds > 0 ? Kbps(bytes * 8 / seconds) : 0;
 }
 
 std::string ShownText(const std::vector<std::string>& values) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,12 @@ struct FormatValues {
   TagValues tags;
   AudioProperties audio;
 };
+
+// A bitrate in bit/s as AudioProperties keeps it: in kbit/s, rounded, within 0 and the
+// largest 32-bit number.
+std::int32_t Kbps(double bitsPerSecond);
+// The average bitrate of `bytes` of audio played in `seconds`; 0 when no time is known.
+std::int32_t AverageKbps(double bytes, double seconds);
 
 // The values met for each field, in file order. A value met again for its field is kept once,
 // as the standard reading merges a repeated frame's values; a value is kept to its first

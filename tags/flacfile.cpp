@@ -49,10 +49,7 @@ AudioProperties FlacProperties(const FlacStreamInfo& info, std::int64_t audioByt
   if (info.sampleRate <= 0 || info.totalSamples == 0) return audio;
   audio.known = true;
   audio.seconds = static_cast<double>(info.totalSamples) / info.sampleRate;
-  if (audioBytes > 0) {
-    audio.bitrate = static_cast<std::int32_t>(
-        std::lround(static_cast<double>(audioBytes) * 8 / audio.seconds / 1000));
-  }
+  audio.bitrate = AverageKbps(static_cast<double>(audioBytes), audio.seconds);
   return audio;
 }
 

@@ -316,19 +316,18 @@ FormatValues ReadMp4File(ByteSource& file) {
   const Mp4Duration duration =
       audioTrack && audioTrack->duration.Known() ? audioTrack->duration : movie;
   if (audioTrack) {
-    audio.sampleRate = audioTrack->sampleRate > 0
-                           ? audioTrack->sampleRate
-                           : static_cast<std::int32_t>(audioTrack->duration.timescale);
+    const std::uint32_t timescale = audioTrack->duration.timescale;
+    audio.sampleRate = audioTrack->sampleRate > 0 ? audioTrack->sampleRate
+                       : timescale <= static_cast<std::uint32_t>(INT32_MAX)
+                           ? static_cast<std::int32_t>(timescale)
+                           : 0;
   }
   if (!duration.Known()) return result;
   audio.known = true;
   audio.seconds = duration.Seconds();
-  if (audioTrack && audioTrack->bitrate > 0) {
-    audio.bitrate = static_cast<std::int32_t>(std::lround(audioTrack->bitrate / 1000.0));
-  } else if (mediaBytes > 0) {
-    audio.bitrate = static_cast<std::int32_t>(
-        std::lround(static_cast<double>(mediaBytes) * 8 / audio.seconds / 1000));
-  }
+  audio.bitrate = audioTrack && audioTrack->bitrate > 0
+                      ? Kbps(audioTrack->bitrate)
+                      : AverageKbps(static_cast<double>(mediaBytes), audio.seconds);
   return result;
 }
 

@@ -100,14 +100,15 @@ std::int64_t ChainedLastGranule(SourceWindow& window, std::uint32_t serial, std:
   std::int64_t position = lo;
   for (int k = 0; k < kMostEndPages && ReadOggPage(window, position, page); ++k) {
     if (page.serial != serial) break;
-    if (page.granule != kNoGranule) granule = page.granule;
+    if (page.granule >= 0) granule = page.granule;
     position = page.End();
   }
   return granule;
 }
 
-// The granule position of the stream's last page that has one, searched back from the file's
-// end; kNoGranule when there is none. `lastHeader` is the page the headers ended on.
+// The granule position of the stream's last page that has one (a negative one is none: -1
+// says that no packet ends on the page), searched back from the file's end; kNoGranule when
+// there is none. `lastHeader` is the page the headers ended on.
 std::int64_t LastGranule(SourceWindow& window, std::int64_t length, std::uint32_t serial,
                          const OggPage& lastHeader) {
   std::vector<char> tail;
@@ -126,7 +127,7 @@ std::int64_t LastGranule(SourceWindow& window, std::int64_t length, std::uint32_
         earliestOther = page.offset;
         continue;
       }
-      if (page.granule != kNoGranule) return page.granule;
+      if (page.granule >= 0) return page.granule;
     }
     if (start == 0) break;
   }
@@ -318,12 +319,8 @@ FormatValues ReadOggFile(ByteSource& file) {
   if (granule == kNoGranule || info.sampleRate <= 0) return result;
   audio.known = true;
   audio.seconds = OggSeconds(info, granule);
-  if (info.bitrate > 0) {
-    audio.bitrate = static_cast<std::int32_t>(std::lround(info.bitrate / 1000.0));
-  } else if (audio.seconds > 0) {
-    audio.bitrate = static_cast<std::int32_t>(
-        std::lround(static_cast<double>(length) * 8 / audio.seconds / 1000));
-  }
+  audio.bitrate = info.bitrate > 0 ? Kbps(info.bitrate)
+                                   : AverageKbps(static_cast<double>(length), audio.seconds);
   return result;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,18 @@ TEST(TrackOfText, TheNumberBeforeAnySlash) {
       {"", "0"},  {"A", "0"},    {"/12", "0"}, {"65537", "1"},  {"x", "0"},
   };
   for (const Row& row : rows) EXPECT_EQ(TrackOfText(row.text), row.track) << row.text;
+}
+
+TEST(Kbps, RoundedAndWithinThirtyTwoBits) {
+  EXPECT_EQ(Kbps(128000), 128);
+  EXPECT_EQ(Kbps(127499), 127);
+  EXPECT_EQ(Kbps(127500), 128);
+  EXPECT_EQ(Kbps(-5000), 0);
+  EXPECT_EQ(Kbps(1e30), std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(Kbps(std::nan("")), 0);
+  EXPECT_EQ(AverageKbps(160000, 10), 128);
+  EXPECT_EQ(AverageKbps(160000, 0), 0);
+  EXPECT_EQ(AverageKbps(1e18, 1e-9), std::numeric_limits<std::int32_t>::max());
 }
 
 TEST(FieldCollector, AValueGivenTwiceIsKeptOnce) {

@@ -108,6 +108,16 @@ TEST(OggFile, TheLastPageWithAGranuleOfTheFirstStream) {
   EXPECT_DOUBLE_EQ(read.audio.seconds, 3.0);
 }
 
+TEST(OggFile, ANegativeGranuleIsNone) {
+  OggWriter writer(5);
+  writer.Packet(testing::VorbisIdentification(8000), 0, true);
+  writer.Packet(testing::VorbisCommentPacket({"ARTIST=x"}), 0, true);
+  writer.Packet(std::string(100, 'a'), 16000, true);
+  writer.Packet(std::string(100, 'b'), -2);
+  const FormatValues read = ReadBytes(writer.Finish());
+  EXPECT_DOUBLE_EQ(read.audio.seconds, 2.0);
+}
+
 TEST(OggFile, AChainedFileGivesTheFirstStreamsLength) {
   const std::string first = Stream(1, testing::VorbisIdentification(44100),
                                    testing::VorbisCommentPacket({"ARTIST=First"}), 44100 * 60);
