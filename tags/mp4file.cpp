@@ -281,8 +281,9 @@ FormatValues ReadMp4File(ByteSource& file) {
       if (!mp4) return false;
     }
     if (atom.Is("mdat")) mediaBytes += atom.end - atom.Body();
-    if (atom.Is("moov") && !moov) moov = atom;
-    return true;
+    // The walk stops at moov, whose reading begins where the walk's window is.
+    if (atom.Is("moov")) moov = atom;
+    return !moov;
   });
   if (!moov) return result;
 
@@ -325,9 +326,16 @@ FormatValues ReadMp4File(ByteSource& file) {
   if (!duration.Known()) return result;
   audio.known = true;
   audio.seconds = duration.Seconds();
-  audio.bitrate = audioTrack && audioTrack->bitrate > 0
-                      ? Kbps(audioTrack->bitrate)
-                      : AverageKbps(static_cast<double>(mediaBytes), audio.seconds);
+  if (audioTrack && audioTrack->bitrate > 0) {
+    audio.bitrate = Kbps(audioTrack->bitrate);
+    return result;
+  }
+  // Without a bitrate of the decoder's, the average over the media data, behind moov too.
+  ForEachChild(window, moov->end, length, [&](const Mp4Atom& atom) {
+    if (atom.Is("mdat")) mediaBytes += atom.end - atom.Body();
+    return true;
+  });
+  audio.bitrate = AverageKbps(static_cast<double>(mediaBytes), audio.seconds);
   return result;
 }
 
