@@ -17,52 +17,28 @@ as a fault. TagLib's differences are counted apart.
 Exit status 1 when a difference from mutagen is a fault.
 """
 import argparse
-import math
+import os
 import sys
 
 import mutagen
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from standard_diff import MAX_TEXT, escaped  # noqa: E402
+from standard_diff import shown as standard_shown  # noqa: E402
 
 FIELDS = ("artist", "album", "title", "genre", "year", "track", "length")
 COLUMNS = ("artist", "album", "title", "genre", "year", "track", "albumartist", "composer",
            "comment", "length", "bitrate", "samplerate")
 EASY_KEYS = {"artist": "artist", "album": "album", "title": "title", "genre": "genre",
              "year": "date", "track": "tracknumber"}
-MAX_TEXT = 500
 GENRES = 148
 
 
-def escaped(value):
-    out = bytearray()
-    for byte in value:
-        if byte == 0x5C:
-            out += b"\\\\"
-        elif byte == 0x09:
-            out += b"\\t"
-        elif byte == 0x0A:
-            out += b"\\n"
-        elif byte == 0x0D:
-            out += b"\\r"
-        elif byte < 0x20:
-            out += b"\\x%02x" % byte
-        else:
-            out.append(byte)
-    return bytes(out)
-
-
 def shown(values):
-    text = " / ".join(values).encode("utf-8", "replace")
-    if len(text) > MAX_TEXT:
-        cut = MAX_TEXT
-        while cut > 0 and text[cut] & 0xC0 == 0x80:
-            cut -= 1
-        text = text[:cut]
-    text = text.split(b"\x00")[0]
-    start, end = 0, len(text)
-    while start < end and text[start] <= 32:
-        start += 1
-    while end > start and text[end - 1] <= 32:
-        end -= 1
-    return text[start:end]
+    """The standard reading's text of the values, which the readers read as UTF-8: a zero byte
+    within the cut ends it."""
+    text = standard_shown(values).split(b"\x00")[0]
+    return text.rstrip(bytes(range(33)))
 
 
 def leading_year(text):
