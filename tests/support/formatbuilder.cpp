@@ -1,6 +1,8 @@
 #include "support/formatbuilder.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace quavora::testing {
 
@@ -33,6 +35,24 @@ std::uint32_t OggCrc(std::string_view bytes) {
 }
 
 }  // namespace
+
+std::int64_t SparseSource::ReadAt(std::int64_t offset, char* buffer, std::int64_t count) {
+  ++reads_;
+  bytesAsked_ += count;
+  if (offset < 0 || count <= 0 || offset >= length_) return 0;
+  const std::int64_t n = std::min(count, length_ - offset);
+  std::memset(buffer, 0, static_cast<std::size_t>(n));
+  for (const Piece& piece : pieces_) {
+    const std::int64_t from = std::max(offset, piece.offset);
+    const std::int64_t to =
+        std::min(offset + n, piece.offset + static_cast<std::int64_t>(piece.bytes.size()));
+    if (from < to) {
+      std::memcpy(buffer + (from - offset), piece.bytes.data() + (from - piece.offset),
+                  static_cast<std::size_t>(to - from));
+    }
+  }
+  return n;
+}
 
 std::string Le16(std::uint16_t v) { return Bytes(v, 2, false); }
 std::string Le32(std::uint32_t v) { return Bytes(v, 4, false); }

@@ -6,9 +6,37 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "base/bytesource.h"
+
 namespace quavora::testing {
+
+// A large file in memory without its bulk: pieces of bytes at their offsets, zeros elsewhere up
+// to `length`. It counts the reads and the bytes they ask for, so that a test can show that a
+// reader reads a few windows of a large file, not the file.
+class SparseSource final : public ByteSource {
+ public:
+  explicit SparseSource(std::int64_t length) : length_(length) {}
+  void Put(std::int64_t offset, std::string bytes) {
+    pieces_.push_back({offset, std::move(bytes)});
+  }
+  std::int64_t Length() override { return length_; }
+  std::int64_t ReadAt(std::int64_t offset, char* buffer, std::int64_t count) override;
+  int reads() const { return reads_; }
+  std::int64_t bytesAsked() const { return bytesAsked_; }
+
+ private:
+  struct Piece {
+    std::int64_t offset;
+    std::string bytes;
+  };
+  std::int64_t length_;
+  std::vector<Piece> pieces_;
+  int reads_ = 0;
+  std::int64_t bytesAsked_ = 0;
+};
 
 std::string Le16(std::uint16_t value);
 std::string Le32(std::uint32_t value);

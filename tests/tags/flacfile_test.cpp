@@ -113,6 +113,17 @@ TEST(FlacFile, ABlockSizeBeyondTheFileEndsTheWalk) {
   EXPECT_EQ(read.audio.bitrate, 0);  // where the frames begin is not known
 }
 
+TEST(FlacFile, ALargeFileCostsOneRead) {
+  // Four minutes of CD audio: the headers come in the first read, the frames are never read.
+  const std::string head = Tagged({"ARTIST=Abba"}, 44100 * 240, "");
+  testing::SparseSource source(40'000'000);
+  source.Put(0, head);
+  const FormatValues read = ReadFlacFile(source);
+  EXPECT_EQ(read.tags.artist, "Abba");
+  EXPECT_DOUBLE_EQ(read.audio.seconds, 240.0);
+  EXPECT_EQ(source.reads(), 1);
+}
+
 TEST(FlacFile, StreamInfoFields) {
   const FlacStreamInfo info = ParseStreamInfo(StreamInfo(96000, 0xFFFFFFFFFULL, 8, 24));
   EXPECT_EQ(info.sampleRate, 96000);

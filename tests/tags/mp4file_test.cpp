@@ -84,6 +84,24 @@ TEST(Mp4File, MoovAfterMdat) {
   EXPECT_DOUBLE_EQ(read.audio.seconds, 10.0);
 }
 
+TEST(Mp4File, MoovBehindALargeMdatCostsAFewReads) {
+  // Five gigabytes of media data in a 64-bit atom, moov behind it.
+  const std::int64_t media = 5'000'000'000;
+  const std::string ftyp = Ftyp();
+  const std::string mdatHeader =
+      testing::Be32(1) + "mdat" + testing::Be64(static_cast<std::uint64_t>(16 + media));
+  const std::string moov = Moov(kItems);
+  const auto moovAt = static_cast<std::int64_t>(ftyp.size() + mdatHeader.size()) + media;
+  testing::SparseSource source(moovAt + static_cast<std::int64_t>(moov.size()));
+  source.Put(0, ftyp + mdatHeader);
+  source.Put(moovAt, moov);
+  const FormatValues read = ReadMp4File(source);
+  EXPECT_EQ(read.tags.artist, "Abba");
+  EXPECT_DOUBLE_EQ(read.audio.seconds, 10.0);
+  EXPECT_LE(source.reads(), 3);
+  EXPECT_LE(source.bytesAsked(), 64 * 1024);
+}
+
 TEST(Mp4File, ASixtyFourBitAtomSize) {
   const FormatValues read =
       ReadBytes(Ftyp() + testing::LargeAtom("mdat", std::string(5000, 'x')) + Moov(kItems));

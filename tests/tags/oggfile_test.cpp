@@ -155,6 +155,25 @@ TEST(OggFile, PagesOfAnotherStreamBetweenTheHeaders) {
   EXPECT_DOUBLE_EQ(read.audio.seconds, 2.0);
 }
 
+TEST(OggFile, ALargeFileCostsTheHeadersAndTheLastPage) {
+  OggWriter head(3);
+  head.Packet(testing::VorbisIdentification(44100), 0, true);
+  head.Packet(testing::VorbisCommentPacket({"ARTIST=Long"}), 0, true);
+  OggWriter tail(3);
+  tail.Packet(std::string(3000, 'z'), 44100LL * 3600, true);
+  std::string last = tail.Finish();
+  last[5] = 0x04;  // a page of the stream's end, not its first
+  const std::int64_t length = 500'000'000;
+  testing::SparseSource source(length);
+  source.Put(0, head.Finish());
+  source.Put(length - static_cast<std::int64_t>(last.size()), last);
+  const FormatValues read = ReadOggFile(source);
+  EXPECT_EQ(read.tags.artist, "Long");
+  EXPECT_DOUBLE_EQ(read.audio.seconds, 3600.0);
+  EXPECT_LE(source.reads(), 3);
+  EXPECT_LE(source.bytesAsked(), 64 * 1024);
+}
+
 TEST(OggFile, ATruncatedFile) {
   const std::string whole = Stream(
       1, testing::VorbisIdentification(44100),
