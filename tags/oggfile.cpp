@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "tags/flacfile.h"
 
@@ -64,11 +64,12 @@ bool ParsePage(std::string_view bytes, std::int64_t offset, OggPage& page) {
 
 // The first page that begins in [from, to).
 bool FindPage(SourceWindow& window, std::int64_t from, std::int64_t to, OggPage& page) {
-  std::vector<char> chunk(static_cast<std::size_t>(SourceWindow::kWindowBytes));
+  // Filled by each read before it is looked at, so never cleared.
+  const auto chunk = std::make_unique_for_overwrite<char[]>(SourceWindow::kWindowBytes);
   for (std::int64_t at = from; at < to;) {
-    const std::int64_t got = window.Read(at, chunk.data(), SourceWindow::kWindowBytes);
+    const std::int64_t got = window.Read(at, chunk.get(), SourceWindow::kWindowBytes);
     if (got < static_cast<std::int64_t>(kCapture.size())) return false;
-    const std::string_view bytes(chunk.data(), static_cast<std::size_t>(got));
+    const std::string_view bytes(chunk.get(), static_cast<std::size_t>(got));
     for (std::size_t i = bytes.find(kCapture); i != std::string_view::npos;
          i = bytes.find(kCapture, i + 1)) {
       const std::int64_t offset = at + static_cast<std::int64_t>(i);
@@ -111,13 +112,13 @@ std::int64_t ChainedLastGranule(SourceWindow& window, std::uint32_t serial, std:
 // there is none. `lastHeader` is the page the headers ended on.
 std::int64_t LastGranule(SourceWindow& window, std::int64_t length, std::uint32_t serial,
                          const OggPage& lastHeader) {
-  std::vector<char> tail;
+  // Filled by the read before it is looked at, so never cleared.
+  const auto tail = std::make_unique_for_overwrite<char[]>(kMostOggPageBytes);
   std::int64_t earliestOther = -1;
   for (const std::int64_t span : {kFirstTailBytes, kMostOggPageBytes}) {
     const std::int64_t start = std::max<std::int64_t>(0, length - span);
-    tail.resize(static_cast<std::size_t>(length - start));
-    const std::int64_t got = window.Read(start, tail.data(), length - start);
-    const std::string_view bytes(tail.data(),
+    const std::int64_t got = window.Read(start, tail.get(), length - start);
+    const std::string_view bytes(tail.get(),
                                  static_cast<std::size_t>(std::max<std::int64_t>(got, 0)));
     OggPage page;
     for (std::size_t i = bytes.rfind(kCapture); i != std::string_view::npos;
