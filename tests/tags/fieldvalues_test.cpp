@@ -25,7 +25,7 @@ TEST(ShownText, JoinsCutsAndTrimsAsTheStandardReading) {
       {"two values joined", {"Abba", "Queen"}, "Abba / Queen"},
       {"blanks and controls trimmed at both ends", {" \t Abba\r\n"}, "Abba"},
       {"trimmed after the join", {" A", "B "}, "A / B"},
-      {"an empty first value leaves the join trimmed", {"", "B"}, "/ B"},
+      {"an empty first value is dropped", {"", "B"}, "B"},
       {"invalid UTF-8 becomes U+FFFD", {"a\xFF"}, "a\xEF\xBF\xBD"},
       {"a zero byte ends the text", {std::string("ab\0cd", 5)}, "ab"},
       {"cut at 500 bytes", {a500 + "bcd"}, a500},
