@@ -32,11 +32,13 @@
 #include "platform/listedfile.h"
 #include "platform/localdatetime.h"
 #include "search/keepingsink.h"
+#include "search/listinfo.h"
 #include "search/outcome.h"
 #include "search/playlist.h"
 #include "search/searchrun.h"
 #include "search/searchstate.h"
 #include "search/skiptally.h"
+#include "tags/filevalues.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -182,7 +184,8 @@ bool PrintJson(const ResultsHandOver& handOver, bool creationDate, SkipReports& 
       hit.tags = handOver.tags[i];
     } else {
       FileByteSource file(folder.get(), listed);
-      hit.tags = SearchTags(file, handOver.tagReading, AudioStream::kRead, TagFields::kAll);
+      hit.tags = ReadFileValues(file, ReaderFormatOf(listed, handOver.formats), handOver.tagReading,
+                                AudioStream::kRead, TagFields::kAll);
     }
     std::string problem;
     if (const std::optional<DirEntry> entry = LookupEntry(folder.get(), listed, &problem)) {
@@ -205,10 +208,10 @@ bool PrintPlaylist(const ResultsHandOver& handOver) {
 #ifdef _WIN32
   if (_setmode(_fileno(stdout), _O_BINARY) == -1) return false;
 #endif
-  const std::string text =
-      JoinLines(HitsPlaylist(handOver.paths, handOver.tags, handOver.folders, handOver.hitCount,
-                             WorkingDirectory(), NativePathStyle(), handOver.tagReading),
-                NativeLineEnd());
+  const std::string text = JoinLines(
+      HitsPlaylist(handOver.paths, handOver.tags, handOver.folders, handOver.hitCount,
+                   WorkingDirectory(), NativePathStyle(), handOver.tagReading, handOver.formats),
+      NativeLineEnd());
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) return false;
   return std::fflush(stdout) == 0;
 }
@@ -252,6 +255,7 @@ int Search(Command& command) {
   }
   env.listFilePath = privateDir.File(kListFileName);
   privateDir.Track(kListFileName);
+  privateDir.Track(ListInfoPath(kListFileName));
   env.today = Today();
   SkipReports reports;
   env.onSkipped = [&reports](const std::string& dir, SkipReason reason, const std::string& text) {

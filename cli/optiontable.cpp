@@ -383,6 +383,10 @@ const std::vector<OptionDef>& OptionTable() {
       {'\0', "standard-tags", None, "", kNone, kOptions,
        "read tags as the ID3v2 standards write them (UTF-8, ID3v1)",
        SetOption(&SearchOptions::standardTags, true)},
+      {'\0', "all-formats", None, "", kNone, kOptions,
+       "search also FLAC, Ogg, Opus and M4A files (.flac, .ogg, .oga, .opus, .m4a, .m4b) by "
+       "their own tags and play time, beside the MP3 files",
+       SetOption(&SearchOptions::allFormats, true)},
       {'\0', "locale", Locale, "NAME", kNone, kOptions,
        "regional settings of the locale NAME (such as de_DE)",
        [](Command& c, std::string_view, const std::string& v) {

@@ -29,18 +29,24 @@ constexpr const char* kNamePrefix = "quavora-search-";
 
 // Fixed buffers, so the signal handler touches no allocator.
 char gDirectory[kMaxPathBytes] = {};
-char gTrackedFile[kMaxPathBytes] = {};
+// The list file and its companion (search/listinfo.h).
+constexpr std::size_t kMostTrackedFiles = 2;
+char gTrackedFiles[kMostTrackedFiles][kMaxPathBytes] = {};
 
 // Only calls that a signal handler may make: the names sit in fixed buffers.
 void RemoveEverything() {
   const char* inProgress = ListFileInProgress();
 #ifdef _WIN32
   if (inProgress[0] != '\0') std::remove(inProgress);
-  if (gTrackedFile[0] != '\0') std::remove(gTrackedFile);
+  for (const char* tracked : gTrackedFiles) {
+    if (tracked[0] != '\0') std::remove(tracked);
+  }
   if (gDirectory[0] != '\0') _rmdir(gDirectory);
 #else
   if (inProgress[0] != '\0') unlink(inProgress);
-  if (gTrackedFile[0] != '\0') unlink(gTrackedFile);
+  for (const char* tracked : gTrackedFiles) {
+    if (tracked[0] != '\0') unlink(tracked);
+  }
   if (gDirectory[0] != '\0') rmdir(gDirectory);
 #endif
 }
@@ -138,7 +144,7 @@ PrivateDirectory::~PrivateDirectory() {
   SetConsoleCtrlHandler(RemoveOnConsoleEvent, FALSE);
 #endif
   gDirectory[0] = '\0';
-  gTrackedFile[0] = '\0';
+  for (char* tracked : gTrackedFiles) tracked[0] = '\0';
 }
 
 std::string PrivateDirectory::File(const std::string& name) const {
@@ -146,7 +152,11 @@ std::string PrivateDirectory::File(const std::string& name) const {
 }
 
 void PrivateDirectory::Track(const std::string& name) {
-  if (!CopyInto(gTrackedFile, File(name))) gTrackedFile[0] = '\0';
+  for (auto& tracked : gTrackedFiles) {
+    if (tracked[0] != '\0') continue;
+    if (!CopyInto(tracked, File(name))) tracked[0] = '\0';
+    return;
+  }
 }
 
 }  // namespace quavora::cli

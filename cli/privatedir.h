@@ -23,7 +23,8 @@ class PrivateDirectory {
   const std::string& error() const { return error_; }
   // The full path of `name` inside the directory.
   std::string File(const std::string& name) const;
-  // Registers a file whose removal a signal must not miss.
+  // Registers a file whose removal a signal must not miss (two at most: the list file and its
+  // companion).
   void Track(const std::string& name);
 
  private:

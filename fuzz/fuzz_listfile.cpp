@@ -13,6 +13,7 @@
 #include "fuzz/fuzzcheck.h"
 #include "fuzz/fuzztempdir.h"
 #include "search/listfile.h"
+#include "search/listinfo.h"
 #include "search/searchrun.h"
 
 namespace {
@@ -67,6 +68,9 @@ void SearchOver(const std::string& listFile, std::uint8_t flags) {
   state.cache.needsRescan = false;
   // The raw file stands as the list file that this run itself wrote.
   state.cache.listFile = quavora::AdoptListFile(listFile);
+  QUAVORA_FUZZ_CHECK(quavora::WriteListInfo(quavora::ListInfoPath(listFile), quavora::ListInfo{},
+                                            state.cache.listInfo)
+                         .empty());
   CountingSink sink;
 
   const quavora::SearchOutcome outcome = quavora::SearchRun(request, env, state, sink);

@@ -229,6 +229,176 @@ def mpeg_files():
     }
 
 
+def le(n, count):
+    return n.to_bytes(count, "little")
+
+
+def be(n, count):
+    return n.to_bytes(count, "big")
+
+
+def vorbis_comment(fields, vendor=b"seed", count=None):
+    out = le(len(vendor), 4) + vendor + le(len(fields) if count is None else count, 4)
+    for field in fields:
+        out += le(len(field), 4) + field
+    return out
+
+
+def stream_info(rate, samples, channels=2, bits=16):
+    packed = rate << 44 | (channels - 1) << 41 | (bits - 1) << 36 | samples
+    return be(4096, 2) * 2 + bytes(6) + be(packed, 8) + bytes(16)
+
+
+def flac_block(kind, data, last=False):
+    return bytes([kind | (0x80 if last else 0)]) + be(len(data), 3) + data
+
+
+FIELDS = [b"ARTIST=Abba", b"album=Arrival", b"TITLE=SOS", b"DATE=1975-06-01", b"TRACKNUMBER=4/12",
+          b"GENRE=Pop", b"ALBUMARTIST=ABBA", b"COMPOSER=Andersson", b"COMMENT=Note", b"ARTIST=Two"]
+
+
+def flac_files():
+    comment = vorbis_comment(FIELDS)
+    plain = (b"fLaC" + flac_block(0, stream_info(44100, 441000)) + flac_block(4, comment)
+             + flac_block(1, bytes(64), True) + b"\xff\xf8" + bytes(200))
+    return {
+        "tagged": plain,
+        "id3v2-in-front": b"ID3\x04\x00\x00\x00\x00\x00\x20" + bytes(32) + plain,
+        "no-samples": b"fLaC" + flac_block(0, stream_info(48000, 0), True),
+        "picture-first": (b"fLaC" + flac_block(0, stream_info(8000, 8000)) + flac_block(6, bytes(300))
+                          + flac_block(4, comment, True)),
+        "count-too-large": (b"fLaC" + flac_block(0, stream_info(44100, 1))
+                            + flac_block(4, vorbis_comment(FIELDS[:2], count=99999), True)),
+        "truncated": plain[:70],
+    }
+
+
+def ogg_crc(data):
+    crc = 0
+    for byte in data:
+        crc ^= byte << 24
+        for _ in range(8):
+            crc = (crc << 1) ^ 0x04C11DB7 if crc & 0x80000000 else crc << 1
+            crc &= 0xFFFFFFFF
+    return crc
+
+
+class Ogg:
+    def __init__(self, serial, segments_per_page=255):
+        self.serial, self.limit, self.sequence = serial, segments_per_page, 0
+        self.lacing, self.body, self.continued, self.open, self.granule = [], b"", False, False, -1
+        self.out = b""
+
+    def packet(self, data, granule, flush=False):
+        at = 0
+        while True:
+            if len(self.lacing) == self.limit:
+                self.page(False)
+            n = min(255, len(data) - at)
+            self.lacing.append(n)
+            self.body += data[at:at + n]
+            at += n
+            self.open = n == 255
+            if n < 255:
+                break
+        self.granule = granule
+        if flush:
+            self.page(False)
+
+    def page(self, last):
+        flags = (1 if self.continued else 0) | (2 if self.sequence == 0 else 0) | (4 if last else 0)
+        head = (b"OggS\x00" + bytes([flags]) + le(self.granule & 0xFFFFFFFFFFFFFFFF, 8)
+                + le(self.serial, 4) + le(self.sequence, 4) + bytes(4) + bytes([len(self.lacing)])
+                + bytes(self.lacing))
+        page = head + self.body
+        page = page[:22] + le(ogg_crc(page), 4) + page[26:]
+        self.out += page
+        self.sequence += 1
+        self.continued = self.open
+        self.lacing, self.body, self.granule = [], b"", -1
+
+    def finish(self):
+        self.page(True)
+        return self.out
+
+
+def ogg_stream(serial, first, comment, granule, packets=6, segments=255):
+    ogg = Ogg(serial, segments)
+    ogg.packet(first, 0, True)
+    ogg.packet(comment, 0, True)
+    for k in range(1, packets + 1):
+        ogg.packet(bytes([k]) * 100, granule * k // packets, k % 3 == 0)
+    return ogg.finish()
+
+
+def ogg_files():
+    vorbis_id = b"\x01vorbis" + le(0, 4) + b"\x02" + le(44100, 4) + le(0, 4) + le(128000, 4) + le(0, 4) + b"\xb8\x01"
+    opus_id = b"OpusHead\x01\x02" + le(312, 2) + le(44100, 4) + le(0, 2) + b"\x00"
+    flac_id = b"\x7fFLAC\x01\x00" + be(1, 2) + b"fLaC" + flac_block(0, stream_info(48000, 96000))
+    speex_id = b"Speex   " + bytes(20) + le(1, 4) + le(80, 4) + le(16000, 4) + bytes(12) + le(0xFFFFFFFF, 4) + bytes(24)
+    comment = vorbis_comment(FIELDS)
+    vorbis = ogg_stream(7, vorbis_id, b"\x03vorbis" + comment + b"\x01", 441000)
+    return {
+        "vorbis": vorbis,
+        "opus": ogg_stream(1, opus_id, b"OpusTags" + comment, 480312),
+        "ogg-flac": ogg_stream(3, flac_id, flac_block(4, comment, True), 96000),
+        "speex": ogg_stream(4, speex_id, comment, 48000),
+        "comment-over-pages": ogg_stream(9, vorbis_id, b"\x03vorbis" + vorbis_comment(
+            FIELDS + [b"DESCRIPTION=" + b"d" * 2000]) + b"\x01", 48000, segments=3),
+        "chained": vorbis + ogg_stream(8, opus_id, b"OpusTags" + comment, 96000),
+        "count-too-large": ogg_stream(7, vorbis_id, b"\x03vorbis" + vorbis_comment(FIELDS[:1], count=1 << 30), 100),
+        "truncated": vorbis[:200],
+    }
+
+
+def atom(kind, body):
+    return be(8 + len(body), 4) + kind + body
+
+
+def full_atom(kind, body, version=0):
+    return atom(kind, bytes([version, 0, 0, 0]) + body)
+
+
+def item(kind, values, data_type=1):
+    return atom(kind, b"".join(atom(b"data", be(data_type, 4) + bytes(4) + v) for v in values))
+
+
+def moov(items, meta_version=True, mdhd_version=0):
+    if mdhd_version:
+        times = bytes(16) + be(44100, 4) + be(441000, 8)
+    else:
+        times = bytes(8) + be(44100, 4) + be(441000, 4)
+    mdhd = full_atom(b"mdhd", times + bytes(4), mdhd_version)
+    hdlr = full_atom(b"hdlr", bytes(4) + b"soun" + bytes(13))
+    decoder = b"\x40\x15" + bytes(3) + be(128000, 4) + be(128000, 4) + b"\x05\x02\x12\x10"
+    es = be(1, 2) + b"\x00\x04" + bytes([len(decoder)]) + decoder + b"\x06\x01\x02"
+    esds = full_atom(b"esds", b"\x03" + bytes([len(es)]) + es)
+    entry = bytes(6) + be(1, 2) + bytes(8) + be(2, 2) + be(16, 2) + bytes(4) + be(44100 << 16, 4) + esds
+    stbl = atom(b"stbl", full_atom(b"stsd", be(1, 4) + atom(b"mp4a", entry)))
+    trak = atom(b"trak", atom(b"mdia", mdhd + hdlr + atom(b"minf", stbl)))
+    meta_body = full_atom(b"hdlr", bytes(4) + b"mdirappl" + bytes(9)) + atom(b"ilst", items)
+    meta = full_atom(b"meta", meta_body) if meta_version else atom(b"meta", meta_body)
+    mvhd = full_atom(b"mvhd", bytes(8) + be(1000, 4) + be(10000, 4) + bytes(80))
+    return atom(b"moov", mvhd + trak + atom(b"udta", meta))
+
+
+def mp4_files():
+    items = (item(b"\xa9ART", [b"Abba", b"Two"]) + item(b"\xa9alb", [b"Arrival"]) + item(b"\xa9nam", [b"SOS"])
+             + item(b"\xa9day", [b"1975-06-01T00:00:00Z"]) + item(b"trkn", [be(0, 2) + be(4, 2) + be(12, 2) + be(0, 2)], 0)
+             + item(b"gnre", [be(14, 2)], 0) + item(b"aART", [b"ABBA"]) + item(b"\xa9wrt", [b"Andersson"])
+             + item(b"\xa9cmt", [b"Note"]) + item(b"covr", [b"\x89PNG" + bytes(100)], 14))
+    ftyp = atom(b"ftyp", b"M4A " + bytes(4) + b"M4A mp42isom")
+    mdat = atom(b"mdat", bytes(300))
+    return {
+        "faststart": ftyp + moov(items) + mdat,
+        "moov-after-mdat": ftyp + mdat + moov(items),
+        "meta-without-version": ftyp + moov(items, meta_version=False) + mdat,
+        "large-size": ftyp + be(1, 4) + b"mdat" + be(16 + 300, 8) + bytes(300) + moov(items, mdhd_version=1),
+        "size-zero": ftyp + mdat + be(0, 4) + moov(items)[4:],
+        "truncated": (ftyp + mdat + moov(items))[:-60],
+    }
+
+
 def write(target, files):
     directory = CORPUS / target
     directory.mkdir(parents=True, exist_ok=True)
@@ -242,6 +412,9 @@ def write(target, files):
 def main():
     write("fuzz_tagreader", tag_files())
     write("fuzz_mpegaudio", mpeg_files())
+    write("fuzz_flacfile", flac_files())
+    write("fuzz_oggfile", ogg_files())
+    write("fuzz_mp4file", mp4_files())
     write("fuzz_intread", {
         "decimal": "531", "signed": " \t-42", "plus": "+7", "minus-zero": "-0",
         "dollar-hex": "$FF", "x-hex": "x1f", "zero-x-hex": "0X7fffFFFF", "binary": "%1011",

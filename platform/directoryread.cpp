@@ -2,6 +2,7 @@
 #include <string>
 #include <utility>
 
+#include "base/fileformat.h"
 #include "base/paths.h"
 #include "platform/directoryentries.h"
 #include "platform/listing.h"
@@ -28,7 +29,7 @@ void AddEntry(DirectoryRead& read, std::string_view name, EntryPlace place) {
 }
 
 void AddUnknownEntry(DirectoryRead& read, std::string_view name, std::string text) {
-  const bool isFile = HasMp3Extension(name);
+  const bool isFile = IsListedName(name, read.formats);
   if (!isFile && !read.recursive) return;
   read.leftOut.push_back({std::string(name), isFile, SkipReason::Unreadable, std::move(text)});
 }

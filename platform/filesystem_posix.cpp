@@ -67,22 +67,22 @@ KindOrFailure Followed(int dirFd, const char* name) {
 // have counted: a name of the mask, or any name in a recursive listing whose type is unknown.
 // `entry` is the name as the system gave it, `name` the same as a view.
 KindOrFailure KindOf(int dirFd, const char* entry, std::string_view name, unsigned char type,
-                     bool recursive) {
+                     bool recursive, ListedFormats formats) {
   switch (type) {
     case DT_REG:
       return {EntryKind::File, 0};
     case DT_DIR:
       return {EntryKind::Directory, 0};
     case DT_LNK:
-      if (!HasMp3Extension(name)) return {};
+      if (!IsListedName(name, formats)) return {};
       return Followed(dirFd, entry);
     case DT_UNKNOWN: {
       struct stat st {};
       if (fstatat(dirFd, entry, &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return {EntryKind::Other, recursive || HasMp3Extension(name) ? errno : 0};
+        return {EntryKind::Other, recursive || IsListedName(name, formats) ? errno : 0};
       if (S_ISREG(st.st_mode)) return {EntryKind::File, 0};
       if (S_ISDIR(st.st_mode)) return {EntryKind::Directory, 0};
-      if (S_ISLNK(st.st_mode) && HasMp3Extension(name)) return Followed(dirFd, entry);
+      if (S_ISLNK(st.st_mode) && IsListedName(name, formats)) return Followed(dirFd, entry);
       return {};
     }
     default:
@@ -205,13 +205,13 @@ int ReadEntries(DirectoryRead& read, GiveUp abandoned) {
   read.listed = ListedDirectory{path, read.prefix, read.top, StampOf(self)};
   const int err = ForEachEntry(fd, abandoned, [&read, fd](const char* entry, unsigned char type) {
     const std::string_view name = entry;
-    if (!KindMatters(name, read.recursive)) return;
-    const KindOrFailure kind = KindOf(fd, entry, name, type, read.recursive);
+    if (!KindMatters(name, read.recursive, read.formats)) return;
+    const KindOrFailure kind = KindOf(fd, entry, name, type, read.recursive, read.formats);
     if (kind.error != 0) {
       AddUnknownEntry(read, name, SystemText(kind.error));
       return;
     }
-    const EntryPlace place = PlaceOf(name, kind.kind, read.recursive);
+    const EntryPlace place = PlaceOf(name, kind.kind, read.recursive, read.formats);
     if (place != EntryPlace::None) AddEntry(read, name, place);
   });
   const bool wanted = !read.subdirs.empty() || !read.files.empty();

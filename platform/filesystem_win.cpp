@@ -77,12 +77,12 @@ KindOrFailure WhereLinkLeads(const std::string& path) {
 // junctions to directories are not followed, so a loop cannot form; where a file link leads is
 // asked, at the cost of an open, only for a name of the mask.
 KindOrFailure KindOf(const WIN32_FIND_DATAW& data, const std::string& name,
-                     const std::string& prefix) {
+                     const std::string& prefix, ListedFormats formats) {
   const bool link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
     return {link ? EntryKind::Other : EntryKind::Directory, ERROR_SUCCESS};
   if (!link) return {EntryKind::File, ERROR_SUCCESS};
-  return HasMp3Extension(name) ? WhereLinkLeads(prefix + name) : KindOrFailure{};
+  return IsListedName(name, formats) ? WhereLinkLeads(prefix + name) : KindOrFailure{};
 }
 
 // The path a directory prefix is opened by: without its final separator, except at a drive
@@ -146,15 +146,15 @@ DWORD ReadNames(DirectoryRead& read, GiveUp abandoned) {
     if (wide == L"." || wide == L"..") continue;
     // A name with an unpaired surrogate has no UTF-8 path that could open it later.
     auto name = WideToUtf8(wide);
-    if (!name || !KindMatters(*name, read.recursive)) continue;
+    if (!name || !KindMatters(*name, read.recursive, read.formats)) continue;
     // Made through the "\\?\" form, a name can hold a line break (left out), or be one that the
     // short form of its path gives to a device.
-    const KindOrFailure kind = KindOf(data, *name, read.prefix);
+    const KindOrFailure kind = KindOf(data, *name, read.prefix, read.formats);
     if (kind.error != ERROR_SUCCESS) {
       AddUnknownEntry(read, *name, SystemErrorText(kind.error));
       continue;
     }
-    const EntryPlace place = PlaceOf(*name, kind.kind, read.recursive);
+    const EntryPlace place = PlaceOf(*name, kind.kind, read.recursive, read.formats);
     const auto full = place == EntryPlace::File ? WidePath(read.prefix + *name) : std::nullopt;
     if (full && NamesADevice(*full)) {
       read.leftOut.push_back({std::move(*name), true, SkipReason::DeviceName, {}});

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "base/fileformat.h"
 #include "base/paths.h"
 
 namespace quavora {
@@ -17,24 +18,27 @@ enum class EntryKind { Other, File, Directory };
 // Where an entry goes in the read of its directory.
 enum class EntryPlace {
   None,                 // neither listed nor reported
-  File,                 // a listed "*.mp3" file
+  File,                 // a listed file of the listing's formats
   Subdirectory,         // a subdirectory, read next when the listing is recursive
-  LeftOutFile,          // a "*.mp3" file whose name holds a line break
+  LeftOutFile,          // a file of those formats whose name holds a line break
   LeftOutSubdirectory,  // a subdirectory whose name holds a line break
 };
 
 // Whether the kind of an entry of this name matters at all, so that it is worth looking up:
-// never for "." and "..", else only for a "*.mp3" name or in a recursive listing.
-inline bool KindMatters(std::string_view name, bool recursive) {
+// never for "." and "..", else only for a name of the listed formats or in a recursive listing.
+inline bool KindMatters(std::string_view name, bool recursive,
+                        ListedFormats formats = ListedFormats::kMp3) {
   if (name == "." || name == "..") return false;
-  return recursive || HasMp3Extension(name);
+  return recursive || IsListedName(name, formats);
 }
 
-// Where an entry of this name and kind goes. Only a "*.mp3" file is listed, and a subdirectory
-// only when the listing is `recursive`; either is left out when its name holds a line break,
-// which a line of the list file cannot hold. Inline, as a listing asks it for every entry.
-inline EntryPlace PlaceOf(std::string_view name, EntryKind kind, bool recursive) {
-  if (kind == EntryKind::File && HasMp3Extension(name))
+// Where an entry of this name and kind goes. Only a file of the listed formats ("*.mp3", or
+// every format read) is listed, and a subdirectory only when the listing is `recursive`; either
+// is left out when its name holds a line break, which a line of the list file cannot hold.
+// Inline, as a listing asks it for every entry.
+inline EntryPlace PlaceOf(std::string_view name, EntryKind kind, bool recursive,
+                          ListedFormats formats = ListedFormats::kMp3) {
+  if (kind == EntryKind::File && IsListedName(name, formats))
     return HoldsLineBreak(name) ? EntryPlace::LeftOutFile : EntryPlace::File;
   if (kind == EntryKind::Directory && recursive && name != "." && name != "..")
     return HoldsLineBreak(name) ? EntryPlace::LeftOutSubdirectory : EntryPlace::Subdirectory;

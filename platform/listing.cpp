@@ -23,7 +23,8 @@ const DirectoryAbove* LoopOf(const DirectoryAbove* above, const DirStamp& stamp)
 }  // namespace
 
 std::string VisitMp3Files(const std::string& dir, bool recursive, ListingVisitor& visitor,
-                          ReaderPool* readers, const std::atomic<bool>* stop) {
+                          ReaderPool* readers, const std::atomic<bool>* stop,
+                          ListedFormats formats) {
   OrderedReadAhead<DirectoryRead> ahead(
       readers, stop, [](DirectoryRead& read, GiveUp giveUp) { ReadListedDirectory(read, giveUp); });
   const PathStyle style = NativePathStyle();
@@ -32,6 +33,7 @@ std::string VisitMp3Files(const std::string& dir, bool recursive, ListingVisitor
   first.prefix = dir.empty() ? std::string() : DirectoryPrefix(dir, style);
   first.top = true;
   first.recursive = recursive;
+  first.formats = formats;
   // Depth first: a directory's subdirectories come right after it, before the directories
   // that were waiting, while the readers are already at those that follow.
   while (DirectoryRead* read = ahead.Take()) {
@@ -79,6 +81,7 @@ std::string VisitMp3Files(const std::string& dir, bool recursive, ListingVisitor
       below.above = here;
       below.top = false;
       below.recursive = recursive;
+      below.formats = formats;
     }
   }
   return {};

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/fileformat.h"
 #include "base/giveup.h"
 #include "platform/filesystem.h"
 
@@ -110,9 +111,10 @@ struct DirectoryRead {
   std::size_t topPrefixLength = 0;
   // The directories above it, for the walk's loop check; the read does not touch it.
   std::shared_ptr<const DirectoryAbove> above;
-  bool top = false;                  // the search directory itself, which alone may be a link
-  bool recursive = false;            // its subdirectories are wanted
-  std::vector<std::string> files;    // the names of its "*.mp3" files, sorted by their bytes
+  bool top = false;        // the search directory itself, which alone may be a link
+  bool recursive = false;  // its subdirectories are wanted
+  ListedFormats formats = ListedFormats::kMp3;  // the files it takes
+  std::vector<std::string> files;    // the names of its files of those formats, by their bytes
   std::vector<std::string> subdirs;  // the names of its subdirectories when recursive, sorted
   // Files of the mask and subdirectories that the listing leaves out, for their names or as
   // unreadable (their status call failed, `text` the system's words), in the order the walk
@@ -146,6 +148,8 @@ void ReadListedDirectory(DirectoryRead& read, GiveUp abandoned = {});
 // not followed, and a directory that is one of the directories above it (a bind mount of an
 // ancestor) is reported as a loop and not listed. Nothing is left out without a report. Returns
 // the system's description when the search directory itself cannot be read, empty otherwise.
+// With `formats` kAll the files of every format read are listed as "*.mp3" files are, by the
+// same rules.
 //
 // With `readers`, the directories that the walk will come to next are read by the pool while
 // it hands over the ones before; the visitor hears the same calls in the same order as
@@ -153,6 +157,7 @@ void ReadListedDirectory(DirectoryRead& read, GiveUp abandoned = {});
 // reads not yet started are not made and those in flight give up, and a stopped walk says so
 // by nothing but its flag.
 std::string VisitMp3Files(const std::string& dir, bool recursive, ListingVisitor& visitor,
-                          ReaderPool* readers = nullptr, const std::atomic<bool>* stop = nullptr);
+                          ReaderPool* readers = nullptr, const std::atomic<bool>* stop = nullptr,
+                          ListedFormats formats = ListedFormats::kMp3);
 
 }  // namespace quavora

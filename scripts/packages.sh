@@ -34,6 +34,9 @@ TEST_PACKAGES=(groff-base man-db zsh fish desktop-file-utils lame libutf8proc-de
 # through libsox-fmt-mp3); the tests need only lame.
 AUDIO_PACKAGES=(lame ffmpeg sox libsox-fmt-mp3)
 
+# The encoders whose files the tests of the FLAC, Ogg and MP4 readers read (tests/tags).
+TEST_PACKAGES+=(flac vorbis-tools opus-tools speex ffmpeg)
+
 # What the desktop check of the windows needs (scripts/workarea_check.sh): a virtual screen,
 # a window manager that computes the work area, and tools that find, measure and photograph
 # windows.

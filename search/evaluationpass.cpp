@@ -6,6 +6,7 @@
 #include "platform/filebytesource.h"
 #include "search/filematch.h"
 #include "search/tagmatch.h"
+#include "tags/filevalues.h"
 
 namespace quavora {
 
@@ -55,6 +56,7 @@ EvaluationPass::EvaluationPass(const SearchRequest& request, const SearchScope& 
       needsEntry_(criteria.byFile && NeedsFileFacts(criteria.file)),
       sizeFromOpening_(tagSearch_ && needsEntry_ && !criteria.file.date.on),
       reading_(TagReadingOf(request.options)),
+      formats_(ListedFormatsOf(request.options)),
       stream_(tagSearch_ && NeedsAudioStream(criteria.tags) ? AudioStream::kRead
                                                             : AudioStream::kSkipped),
       keptFields_(request.hitTagFields),
@@ -91,7 +93,14 @@ void EvaluationPass::Read(Pending& pending, GiveUp giveUp) const {
           length >= 0 &&
           MatchFileFacts(criteria_.file, FileFacts{0, static_cast<std::uint64_t>(length)});
     }
-    if (pending.factsMet) pending.tags.emplace(file, reading_, stream_);
+    if (pending.factsMet) {
+      const FileFormat format = ReaderFormatOf(pending.path, formats_);
+      if (format == FileFormat::kMp3) {
+        pending.tags.emplace(file, reading_, stream_);
+      } else {
+        pending.tags.emplace(ReadOtherFormatValues(file, format, stream_));
+      }
+    }
     if (const int error = file.Error(); error != 0) pending.problem = ReadErrorText(error);
   }
   pending.folder.reset();

@@ -87,6 +87,8 @@ class EvaluationPass {
   bool needsEntry_;
   bool sizeFromOpening_;  // both groups, and the size the only file criterion after the name
   TagReading reading_;
+  // The formats listed: with every format, each file is read by the reader of its own.
+  ListedFormats formats_;
   // A play-time or bitrate criterion reads each file's audio stream beside its tag.
   AudioStream stream_;
   TagFields keptFields_;

@@ -1,5 +1,6 @@
 #include "search/filematch.h"
 
+#include "base/fileformat.h"
 #include "base/paths.h"
 #include "search/megabytes.h"
 #include "search/rangematch.h"
@@ -8,7 +9,8 @@
 namespace quavora {
 
 bool MatchFileName(const TextCriterion& criterion, std::string_view namePart, TextFold fold) {
-  return !criterion.on || MatchText(criterion.mode, RemoveFirstMp3(namePart), criterion.text, fold);
+  return !criterion.on ||
+         MatchText(criterion.mode, NameWithoutExtension(namePart), criterion.text, fold);
 }
 
 bool NeedsFileFacts(const FileCriteria& criteria) { return criteria.date.on || criteria.size.on; }

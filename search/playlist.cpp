@@ -8,15 +8,24 @@
 #include "base/nativepath.h"
 #include "platform/filebytesource.h"
 #include "platform/listedfile.h"
+#include "tags/filevalues.h"
 
 namespace quavora {
 namespace {
 
 constexpr std::string_view kArtistTitleSeparator = " - ";
 
-bool EndsWithMp3(std::string_view name) {
-  return name.size() >= kMp3Extension.size() &&
-         EqualIgnoringAsciiCase(name.substr(name.size() - kMp3Extension.size()), kMp3Extension);
+// The length of the extension of a format read that the name ends with; 0 when none.
+std::size_t FormatExtensionLength(std::string_view name) {
+  const auto ends = [name](std::string_view extension) {
+    return name.size() >= extension.size() &&
+           EqualIgnoringAsciiCase(name.substr(name.size() - extension.size()), extension);
+  };
+  if (ends(kMp3Extension)) return kMp3Extension.size();
+  for (const FormatExtension& other : kOtherFormatExtensions) {
+    if (ends(other.extension)) return other.extension.size();
+  }
+  return 0;
 }
 
 // The number of bytes of a line break or control character at `i`: C0 and DEL, the C1
@@ -60,7 +69,7 @@ std::string PlaylistText(std::string_view artist, std::string_view title, std::s
   if (!artist.empty()) return Blanked(artist);
   if (!title.empty()) return Blanked(title);
   std::string_view name = FileNamePart(path, style);
-  if (EndsWithMp3(name)) name.remove_suffix(kMp3Extension.size());
+  name.remove_suffix(FormatExtensionLength(name));
   return Blanked(name);
 }
 
@@ -95,7 +104,7 @@ std::vector<std::string> HitsPlaylist(const std::vector<std::string>& paths,
                                       const std::vector<TagValues>& tags,
                                       const std::vector<ListedDirectory>& folders,
                                       std::int32_t hitCount, std::string_view workingDir,
-                                      PathStyle style, TagReading reading) {
+                                      PathStyle style, TagReading reading, ListedFormats formats) {
   const std::size_t count = std::min(static_cast<std::size_t>(std::max(hitCount, 0)), paths.size());
   const bool tagsCarried = tags.size() >= count;
   std::vector<PlaylistEntry> entries;
@@ -108,7 +117,8 @@ std::vector<std::string> HitsPlaylist(const std::vector<std::string>& paths,
       entry.text = PlaylistText(tags[i].artist, tags[i].title, path, style);
     } else {
       FileByteSource file(tree.FolderOf(path).get(), path);
-      const TagValues read = SearchTags(file, reading);
+      const TagValues read = ReadFileValues(file, ReaderFormatOf(path, formats), reading,
+                                            AudioStream::kSkipped, TagFields::kLines);
       entry.text = PlaylistText(read.artist, read.title, path, style);
     }
     entry.path = AbsolutePath(path, workingDir, style);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/fileformat.h"
 #include "base/paths.h"
 #include "platform/listing.h"
 #include "tags/searchtags.h"
@@ -16,7 +17,8 @@ inline constexpr std::string_view kPlaylistEntryPrefix = "#EXTINF:-1,";
 inline constexpr std::string_view kPlaylistSuffix = ".m3u8";
 
 // The text a player shows for a file: "Artist - Title" when the tag has both, the one it has
-// otherwise, the file's name without ".mp3" when it has neither. Control characters and line
+// otherwise, the file's name without ".mp3" (or the extension of the other format it is) when
+// it has neither. Control characters and line
 // breaks become blanks, since the text must stay on its one line.
 std::string PlaylistText(std::string_view artist, std::string_view title, std::string_view path,
                          PathStyle style);
@@ -43,6 +45,7 @@ std::vector<std::string> HitsPlaylist(const std::vector<std::string>& paths,
                                       const std::vector<TagValues>& tags,
                                       const std::vector<ListedDirectory>& folders,
                                       std::int32_t hitCount, std::string_view workingDir,
-                                      PathStyle style, TagReading reading = TagReading::kClassic);
+                                      PathStyle style, TagReading reading = TagReading::kClassic,
+                                      ListedFormats formats = ListedFormats::kMp3);
 
 }  // namespace quavora

@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/fileformat.h"
 #include "search/megabytes.h"
 
 namespace quavora {
@@ -144,7 +145,7 @@ std::string SizeText(std::uint64_t bytes, const std::string& decimalSeparator) {
 std::string FileInfoLine(const std::string& path, const std::optional<DirEntry>& entry,
                          const SearchOptions& options, const RegionalSettings& regional,
                          PathStyle style) {
-  std::string line = options.showFullPath ? path : RemoveFirstMp3(FileNamePart(path, style));
+  std::string line = options.showFullPath ? path : NameWithoutExtension(FileNamePart(path, style));
   // A file gone since the evaluation pass, or one that cannot be looked up, still gets its
   // line, so that the lines stay in step with resultToFile; its size and date are unknown
   // (a size of 0 and 30.12.1899 would be taken for the file's own).

@@ -6,7 +6,7 @@
 #include "base/orderedreadahead.h"
 #include "platform/filebytesource.h"
 #include "search/resultlines.h"
-#include "tags/mpegaudio.h"
+#include "tags/filevalues.h"
 
 namespace quavora {
 namespace {
@@ -21,6 +21,7 @@ ResultsHandOver Captioned(const std::string& searchDir, const SearchOptions& opt
   handOver.caption = (options.showFileInfo ? kFileInfoCaption : kTagInfoCaption) + searchDir + ")";
   handOver.saveTitle = options.showFileInfo ? kFileInfoSaveTitle : kTagInfoSaveTitle;
   handOver.tagReading = TagReadingOf(options);
+  handOver.formats = ListedFormatsOf(options);
   return handOver;
 }
 
@@ -48,6 +49,7 @@ ResultPass::ResultPass(const std::string& searchDir, const SearchOptions& option
       pool_(pool),
       tally_(tally),
       reading_(TagReadingOf(options)),
+      formats_(ListedFormatsOf(options)),
       tagFields_(tagFields),
       hitCount_(HitsToShow(state)),
       tagsKept_(!options.showFileInfo &&
@@ -126,10 +128,11 @@ void ResultPass::Read(Pending& pending, GiveUp giveUp) const {
     return;
   }
   FileByteSource file(folder.get(), pending.path, giveUp);
+  const FileFormat format = ReaderFormatOf(pending.path, formats_);
   if (tagsKept_) {
-    pending.audio = ReadMpegAudio(file);
+    pending.audio = ReadFileAudio(file, format);
   } else {
-    pending.tags = SearchTags(file, reading_, stream_, tagFields_);
+    pending.tags = ReadFileValues(file, format, reading_, stream_, tagFields_);
   }
   if (const int error = file.Error(); error != 0) pending.problem = ReadErrorText(error);
 }

@@ -65,6 +65,7 @@ class ResultPass {
   ReaderPool* pool_;
   SkipTally* tally_;
   TagReading reading_;
+  ListedFormats formats_;
   TagFields tagFields_;
   std::int32_t hitCount_;
   // Every hit's tag values, as a tag search kept them for album/track lines.

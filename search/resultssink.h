@@ -24,6 +24,8 @@ struct ResultsHandOver {
   std::vector<TagValues> tags;
   // How the search read the tags, so that a playlist reads those it was not given alike.
   TagReading tagReading = TagReading::kClassic;
+  // Which formats the search read, so that a file of each is read by its own reader.
+  ListedFormats formats = ListedFormats::kMp3;
   // The directories that the hits were listed in, as their listing read them, the search
   // directory first: a playlist or the JSON lines read the files through them
   // (platform/listedfile.h).

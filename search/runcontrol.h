@@ -61,8 +61,9 @@ class RunControl {
   void FileDone() { done_.fetch_add(1); }
   // Once, when the run has put a new list file in place: a window that ends without waiting
   // for the run (one of its reads does not return) still deletes that file.
-  void ListFileWritten(const ListFileIdentity& identity) {
+  void ListFileWritten(const ListFileIdentity& identity, const ListFileIdentity& info) {
     written_ = identity;
+    writtenInfo_ = info;
     listFileWritten_.store(true, std::memory_order_release);
   }
 
@@ -70,6 +71,11 @@ class RunControl {
   std::optional<ListFileIdentity> WrittenListFile() const {
     if (!listFileWritten_.load(std::memory_order_acquire)) return std::nullopt;
     return written_;
+  }
+  // Its companion, written with it.
+  std::optional<ListFileIdentity> WrittenListInfo() const {
+    if (!listFileWritten_.load(std::memory_order_acquire)) return std::nullopt;
+    return writtenInfo_;
   }
 
  private:
@@ -81,6 +87,7 @@ class RunControl {
   std::atomic<std::int64_t> done_{0};
   // Written once, before the flag that publishes it, and never again.
   ListFileIdentity written_;
+  ListFileIdentity writtenInfo_;
   std::atomic<bool> listFileWritten_{false};
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/fileformat.h"
 #include "search/textmatch.h"
 #include "tags/id3v2.h"
 
@@ -21,10 +22,16 @@ struct SearchOptions {
   bool foldAll = false;
   // Both groups of criteria count, whichever the group chooses: a hit meets all of them.
   bool combineGroups = false;
+  // The FLAC, Ogg, Opus and M4A files are listed and searched beside the MP3 files.
+  bool allFormats = false;
 };
 
 constexpr TagReading TagReadingOf(const SearchOptions& options) {
   return options.standardTags ? TagReading::kStandard : TagReading::kClassic;
+}
+
+constexpr ListedFormats ListedFormatsOf(const SearchOptions& options) {
+  return options.allFormats ? ListedFormats::kAll : ListedFormats::kMp3;
 }
 
 // How every text criterion folds its two texts.

@@ -17,6 +17,7 @@
 #include "platform/processors.h"
 #include "search/evaluationpass.h"
 #include "search/listfile.h"
+#include "search/listinfo.h"
 #include "search/playlist.h"
 #include "search/readercount.h"
 #include "search/resultpass.h"
@@ -134,12 +135,15 @@ bool TreeChangedSinceListing(const FileListCache& cache, const SearchScope& scop
 }
 
 // Switching subdirectories off never calls for a listing: the scope test picks the
-// directory's own files out of a recursive one. A listing whose tree has changed since is
-// made again.
+// directory's own files out of a recursive one. A listing of other formats than the search's
+// (as its companion file tells), or without a companion of this program's, and a listing whose
+// tree has changed since, are made again.
 bool NeedsListing(const FileListCache& cache, const SearchRequest& request,
                   const SearchScope& scope, const SearchEnvironment& env, ReaderPool& readers) {
   if (cache.needsRescan || (request.options.includeSubdirs && !cache.listedWithSubdirs))
     return true;
+  const std::optional<ListInfo> info = ReadListInfo(ListInfoPath(env.listFilePath), cache.listInfo);
+  if (!info || info->formats != ListedFormatsOf(request.options)) return true;
   return TreeChangedSinceListing(cache, scope, env, readers);
 }
 
@@ -358,7 +362,7 @@ std::optional<RunEnd> Run::List() {
   ReaderPool walkers(ReaderCount(env_), kListingReadAheadWindow,
                      SlowMediumFor(env_, kMostListingReadersOnASlowMedium));
   walkFailure_ = VisitMp3Files(request_.directory, request_.options.includeSubdirs, *listing_,
-                               &walkers, env_.StopFlag());
+                               &walkers, env_.StopFlag(), ListedFormatsOf(request_.options));
   return std::nullopt;
 }
 
@@ -377,7 +381,19 @@ std::optional<RunEnd> Run::KeepListing() {
   ListFileIdentity written;
   const std::string failure = listing.Commit(written);
   if (!failure.empty()) return ListFileFailure(failure);
-  if (env_.control != nullptr) env_.control->ListFileWritten(written);
+  // The companion follows the list file; without it the new list file serves no search, and
+  // goes, as a list file that could not be written.
+  ListFileIdentity writtenInfo;
+  const std::string infoFailure = WriteListInfo(
+      ListInfoPath(env_.listFilePath),
+      ListInfo{ListedFormatsOf(request_.options), static_cast<std::int32_t>(listing.count())},
+      writtenInfo);
+  if (!infoFailure.empty()) {
+    RemoveOwnListFile(env_.listFilePath, written);
+    state_.cache.needsRescan = true;
+    return ListFileFailure(infoFailure);
+  }
+  if (env_.control != nullptr) env_.control->ListFileWritten(written, writtenInfo);
   FileListCache& cache = state_.cache;
   std::vector<ListedDirectory> directories = listing.TakeDirectories();
   NoteListFileDirectory(env_.listFilePath, env_.pathStyle, directories);
@@ -387,6 +403,7 @@ std::optional<RunEnd> Run::KeepListing() {
   cache.needsRescan = false;
   cache.listedCount = static_cast<std::int32_t>(listing.count());
   cache.listFile = written;
+  cache.listInfo = writtenInfo;
   cache.skipped = listing.TakeSkipped();
   listing_.reset();
   return std::nullopt;

@@ -37,6 +37,10 @@ struct FileListCache {
   // What the last listing could not read or left out (directories, and files for their
   // names), in the order it met them, so that a later search in its scope tells of it again.
   std::vector<SkippedEntry> skipped;
+  // The list file's companion that the last listing wrote (search/listinfo.h): which formats
+  // the listing holds. A listing serves a search only when its companion is this file and
+  // names the search's formats.
+  ListFileIdentity listInfo;
 };
 
 // Entries are numbered from 1 as the list file's lines and the result lines are; entry 0 is

@@ -41,6 +41,7 @@ std::vector<std::string> EntriesOf(const fs::path& dir) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir))
     names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
   return names;
 }
 
@@ -104,7 +105,8 @@ TEST_F(ListFileFaults, ThingsPlacedAtTheNameBeforehandAreReplacedNotWrittenThrou
       EXPECT_EQ(tmp.ReadBytes("private"), "secret\n");
       EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(env.listFilePath)));
       EXPECT_EQ(tmp.ReadBytes(env.listFilePath), Listing());
-      EXPECT_EQ(EntriesOf(tmp.path() / "work"), std::vector<std::string>{"Quavora.temp"});
+      EXPECT_EQ(EntriesOf(tmp.path() / "work"),
+                (std::vector<std::string>{"Quavora.temp", "Quavora.temp.info"}));
     }
   }
 }
@@ -186,8 +188,10 @@ TEST_F(ListFileFaults, TooManyFilesStopsTheWalkAndLeavesTheOldListAndNothingBesi
   const SearchOutcome outcome = Run();
   EXPECT_EQ(outcome.kind, OutcomeKind::TooManyFiles);
   EXPECT_EQ(tmp.ReadBytes(env.listFilePath), Listing());
-  EXPECT_EQ(EntriesOf(tmp.path() / "work"), std::vector<std::string>{"Quavora.temp"});
+  EXPECT_EQ(EntriesOf(tmp.path() / "work"),
+            (std::vector<std::string>{"Quavora.temp", "Quavora.temp.info"}));
   EXPECT_EQ(state.cache.listFile, before.listFile);
+  EXPECT_EQ(state.cache.listInfo, before.listInfo);
   EXPECT_EQ(state.cache.listedCount, before.listedCount);
 }
 
@@ -344,14 +348,19 @@ TEST_P(ListFileReplacedOrRemovedDuringARun, TheRunFinishesFromWhatItReadAndTheNe
   } else {
     EXPECT_FALSE(fs::exists(env.listFilePath));
   }
-  EXPECT_EQ(EntriesOf(tmp.path() / "work").size(), row.replaced ? 1u : 0u);
+  // The companion of the run's own listing, or of the last one, stays; it describes no list file
+  // that the next run trusts.
+  EXPECT_EQ(EntriesOf(tmp.path() / "work"),
+            row.replaced ? (std::vector<std::string>{"Quavora.temp", "Quavora.temp.info"})
+                         : std::vector<std::string>{"Quavora.temp.info"});
 
   env.onStage = nullptr;
   const SearchOutcome next = Run();
   EXPECT_EQ(next.kind, OutcomeKind::Hits) << next.text;
   EXPECT_TRUE(next.listed);
   EXPECT_EQ(HitPaths(), all);
-  EXPECT_EQ(EntriesOf(tmp.path() / "work"), std::vector<std::string>{"Quavora.temp"});
+  EXPECT_EQ(EntriesOf(tmp.path() / "work"),
+            (std::vector<std::string>{"Quavora.temp", "Quavora.temp.info"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -154,10 +154,12 @@ class MemoryFaults : public ::testing::Test {
     std::sort(paths.begin(), paths.end());
     return paths;
   }
-  // Whatever is in the list file's folder: the list file alone, whole, or nothing.
+  // Whatever is in the list file's folder: the list file and its companion, whole, or nothing.
   void ExpectNoPartialFile() const {
-    for (const auto& entry : fs::directory_iterator(tmp.path() / "work"))
-      EXPECT_EQ(entry.path().filename(), "Quavora.temp");
+    for (const auto& entry : fs::directory_iterator(tmp.path() / "work")) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name == "Quavora.temp" || name == "Quavora.temp.info") << name;
+    }
     if (!fs::exists(env.listFilePath)) return;
     std::vector<std::string> lines;
     ListFileHandle handle;

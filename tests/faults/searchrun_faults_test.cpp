@@ -69,6 +69,7 @@ class SearchRunFaults : public ::testing::Test {
     state.cache.listedCount = count;
     // The pipe that stands for the list file is read as this run's own.
     state.cache.listFile.trustAnyFile = true;
+    ASSERT_TRUE(testing::AdoptListing(state.cache, env.listFilePath));
   }
 
   TempDir tmp;

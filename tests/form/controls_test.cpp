@@ -142,8 +142,9 @@ TEST(MainWindowMenus, ItemsChecksAndSeparators) {
   EXPECT_EQ(names, (V{"mFileExit", "mOptionsTitleOR", "mOptionsCase", "mOptionsFoldAll",
                       "mOptionsCreationDate", "mOptionsCombine", "MenuItem1-", "mOptionsFileInfo",
                       "mOptionsFullPath", "MenuItem2-", "mOptionsExcludeMain",
-                      "mOptionsExcludePers", "MenuItem3-", "mOptionsStandardTags", "MenuItem4-",
-                      "mOptionsNoLimits", "mHelpHelp", "mHelpAbout"}));
+                      "mOptionsExcludePers", "MenuItem3-", "mOptionsStandardTags",
+                      "mOptionsAllFormats", "MenuItem4-", "mOptionsNoLimits", "mHelpHelp",
+                      "mHelpAbout"}));
   EXPECT_EQ(QuavoraMenuItems()[QuavoraMenuItems().size() - 3].caption,
             "Search without the limits of 7500 files and 2500 hits");
   EXPECT_EQ(checked, (V{"mOptionsTitleOR", "mOptionsCase", "mOptionsFullPath"}));

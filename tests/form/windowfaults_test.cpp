@@ -234,7 +234,8 @@ TEST_P(TwoWindowsInOneFolder, EachFinishesItsSearchWhileTheOtherSearches) {
   EXPECT_EQ(first.files.HitCount(), 3);
   EXPECT_EQ(other.files.HitCount(), 3);
   if (!row.otherCloses) other.main.form.FormClose();
-  EXPECT_EQ(ListFilesIn(place_.work.path()).size(), row.otherCloses ? 1u : 0u);
+  // The list file of the window left open, and its companion.
+  EXPECT_EQ(ListFilesIn(place_.work.path()).size(), row.otherCloses ? 2u : 0u);
   first.main.form.FormClose();
   EXPECT_EQ(ListFilesIn(place_.work.path()), std::vector<std::string>{});
 }

@@ -189,7 +189,8 @@ TEST_F(SearchRunTest, ASiblingDirectoryIsNeverInScope) {
 TEST_F(SearchRunTest, WindowsStyleScopeOverAListingOfTheDriveRoot) {
   tmp_.WriteBytes("Quavora.temp",
                   "C:\\Music\\a.mp3\r\nC:\\Music2\\x.mp3\r\nC:\\Music\\Rock\\b.mp3\r\n");
-  state_->cache = FileListCache{"C:", true, false, 3, {}, AdoptListFile(env_.listFilePath), {}};
+  state_->cache = FileListCache{"C:", true, false, 3, {}, {}, {}, {}};
+  ASSERT_TRUE(testing::AdoptListing(state_->cache, env_.listFilePath));
   env_.pathStyle = PathStyle::Windows;
 
   const SearchOutcome recursive = Run(Request("C:\\Music", true));

@@ -7,6 +7,8 @@
 
 #include "platform/filesystem.h"
 #include "platform/listing.h"
+#include "search/listfile.h"
+#include "search/listinfo.h"
 #include "search/searchstate.h"
 
 namespace quavora::testing {
@@ -59,6 +61,17 @@ inline void StampListingAgain(FileListCache& cache) {
     if (now && now->device == dir.stamp.device && now->inode == dir.stamp.inode)
       dir.stamp.modified = now->modified;
   }
+}
+
+// A list file put in place by hand taken as the cache's own listing of `formats`: its companion
+// is written beside it, as a listing writes it, and both are adopted. False when the companion
+// cannot be written.
+inline bool AdoptListing(FileListCache& cache, const std::string& listFilePath,
+                         ListedFormats formats = ListedFormats::kMp3) {
+  if (!cache.listFile.trustAnyFile) cache.listFile = AdoptListFile(listFilePath);
+  return WriteListInfo(ListInfoPath(listFilePath), ListInfo{formats, cache.listedCount},
+                       cache.listInfo)
+      .empty();
 }
 
 }  // namespace quavora::testing

@@ -343,11 +343,12 @@ class MainWindowTest : public QObject {
     QStringList names;
     for (QAction* action : options->actions())
       names.append(action->objectName() + (action->isSeparator() ? "-" : ""));
-    QCOMPARE(names, (QStringList{"mOptionsTitleOR", "mOptionsCase", "mOptionsFoldAll",
-                                 "mOptionsCreationDate", "mOptionsCombine", "MenuItem1-",
-                                 "mOptionsFileInfo", "mOptionsFullPath", "MenuItem2-",
-                                 "mOptionsExcludeMain", "mOptionsExcludePers", "MenuItem3-",
-                                 "mOptionsStandardTags", "MenuItem4-", "mOptionsNoLimits"}));
+    QCOMPARE(names,
+             (QStringList{
+                 "mOptionsTitleOR", "mOptionsCase", "mOptionsFoldAll", "mOptionsCreationDate",
+                 "mOptionsCombine", "MenuItem1-", "mOptionsFileInfo", "mOptionsFullPath",
+                 "MenuItem2-", "mOptionsExcludeMain", "mOptionsExcludePers", "MenuItem3-",
+                 "mOptionsStandardTags", "mOptionsAllFormats", "MenuItem4-", "mOptionsNoLimits"}));
     QCOMPARE(w.Action("mOptionsNoLimits")->text(),
              QString("&Search without the limits of 7500 files and 2500 hits"));
     QVERIFY(w.Action("mOptionsNoLimits")->isCheckable());
@@ -359,6 +360,10 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.Action("mOptionsFoldAll")->text(), QString("Ignore &accents, and case beyond A-Z"));
     QVERIFY(w.Action("mOptionsFoldAll")->isCheckable());
     QVERIFY(!w.Action("mOptionsFoldAll")->isChecked());
+    QCOMPARE(w.Action("mOptionsAllFormats")->text(),
+             QString("Search a&lso FLAC, Ogg, Opus and M4A files"));
+    QVERIFY(w.Action("mOptionsAllFormats")->isCheckable());
+    QVERIFY(!w.Action("mOptionsAllFormats")->isChecked());
     QStringList titles;
     for (QAction* action : w.window.menuBar()->actions()) titles.append(action->text());
     QCOMPARE(titles, (QStringList{"&File", "&Options", "&Help"}));
@@ -496,6 +501,7 @@ class MainWindowTest : public QObject {
     QTest::newRow("exclude personal genres") << "mOptionsExcludePers" << 5;
     QTest::newRow("standard tag reading") << "mOptionsStandardTags" << 6;
     QTest::newRow("accents and case beyond A-Z") << "mOptionsFoldAll" << 7;
+    QTest::newRow("every format") << "mOptionsAllFormats" << 8;
   }
   void optionItemsFlipTheirFlags() {
     QFETCH(QString, item);
@@ -503,10 +509,9 @@ class MainWindowTest : public QObject {
     Window w;
     auto flagOf = [&w, flag] {
       const quavora::SearchOptions& o = w.window.Options();
-      const bool flags[] = {o.titleOr,           o.ignoreCase,
-                            o.showFileInfo,      o.showFullPath,
-                            o.excludeMainGenres, o.excludePersonalGenres,
-                            o.standardTags,      o.foldAll};
+      const bool flags[] = {o.titleOr,      o.ignoreCase,        o.showFileInfo,
+                            o.showFullPath, o.excludeMainGenres, o.excludePersonalGenres,
+                            o.standardTags, o.foldAll,           o.allFormats};
       return flags[flag];
     };
     QAction* action = w.Action(item);

@@ -53,6 +53,7 @@ class BackgroundSearch {
   // The list file the run has put in place, if it has: what a window that does not wait for the
   // run's end deletes.
   std::optional<ListFileIdentity> WrittenListFile() const { return control_.WrittenListFile(); }
+  std::optional<ListFileIdentity> WrittenListInfo() const { return control_.WrittenListInfo(); }
 
   // Waits at most `bound` for the run's end; true once it has ended, and Finish then returns at
   // once.

@@ -86,6 +86,7 @@ void FilesMP3Form::ShowResultLines(ResultsHandOver handOver) {
   tags_ = std::move(handOver.tags);
   folders_ = std::move(handOver.folders);
   tagReading_ = handOver.tagReading;
+  formats_ = handOver.formats;
   hitCount_ = handOver.hitCount;
   // The lines name the hits only, so that each line opens its own file and Save info saves
   // the hits; what was left out goes to the note below them.
@@ -139,12 +140,13 @@ void FilesMP3Form::btSaveClick() {
   if (!chosen || chosen->path.empty()) return;
   const SaveKind kind = ChosenSaveKind(chosen->path, chosen->fileType);
   const std::string path = SaveTarget(chosen->path, kind);
-  const std::string failure = kind == SaveKind::Playlist
-                                  ? SaveLines(path,
-                                              HitsPlaylist(paths_, tags_, folders_, hitCount_,
-                                                           WorkingDirectory(), style, tagReading_),
-                                              NativeLineEnd())
-                                  : SaveLines(path, lines_);
+  const std::string failure =
+      kind == SaveKind::Playlist
+          ? SaveLines(path,
+                      HitsPlaylist(paths_, tags_, folders_, hitCount_, WorkingDirectory(), style,
+                                   tagReading_, formats_),
+                      NativeLineEnd())
+          : SaveLines(path, lines_);
   if (!failure.empty())
     services_.Message(DialogKind::Error, "Save info",
                       "The file \"" + path + "\" could not be saved: " + failure);

@@ -95,6 +95,7 @@ class FilesMP3Form final : public ResultsSink {
   // The directories the hits were listed in, which a playlist reads their tags through.
   std::vector<ListedDirectory> folders_;
   TagReading tagReading_ = TagReading::kClassic;
+  ListedFormats formats_ = ListedFormats::kMp3;
   std::int32_t hitCount_ = 0;
   bool showsLeftOut_ = false;
   std::function<void()> layOut_;

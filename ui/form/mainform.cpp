@@ -203,7 +203,7 @@ constexpr MenuItemDef Separator(std::string_view name) {
   return {.menu = "mOptions", .name = name, .separator = true};
 }
 
-constexpr std::array<MenuItemDef, 18> kMenuItems{{
+constexpr std::array<MenuItemDef, 19> kMenuItems{{
     {"mFile", "mFileExit", "Exit", 'x'},
     Option("mOptionsTitleOR", "Use OR instead of AND for simultaneous album/track title searches",
            'O', kStart.titleOr),
@@ -226,6 +226,8 @@ constexpr std::array<MenuItemDef, 18> kMenuItems{{
     Separator("MenuItem3"),
     Option("mOptionsStandardTags", "Read tags as the ID3v2 standards write them (UTF-8, ID3v1)",
            'R', kStart.standardTags),
+    Option("mOptionsAllFormats", "Search also FLAC, Ogg, Opus and M4A files", 'l',
+           kStart.allFormats),
     Separator("MenuItem4"),
     Option("mOptionsNoLimits", "Search without the limits of 7500 files and 2500 hits", 'S', false),
     {"mHelp", "mHelpHelp", "Help", 'H'},

@@ -10,6 +10,7 @@
 #include "base/paths.h"
 #include "platform/filesystem.h"
 #include "search/listfile.h"
+#include "search/listinfo.h"
 #include "ui/form/changerules.h"
 #include "ui/form/desktopservices.h"
 #include "ui/form/directorydialog.h"
@@ -26,7 +27,7 @@ namespace {
 using Handler = void (QuavoraForm::*)();
 
 // The window's events other than the change rules of the criteria controls.
-constexpr std::array<std::pair<std::string_view, Handler>, 17> kHandlers{{
+constexpr std::array<std::pair<std::string_view, Handler>, 18> kHandlers{{
     {"mFileExit", &QuavoraForm::mFileExitClick},
     {"mOptionsTitleOR", &QuavoraForm::mOptionsTitleORClick},
     {"mOptionsCase", &QuavoraForm::mOptionsCaseClick},
@@ -38,6 +39,7 @@ constexpr std::array<std::pair<std::string_view, Handler>, 17> kHandlers{{
     {"mOptionsExcludeMain", &QuavoraForm::mOptionsExcludeMainClick},
     {"mOptionsExcludePers", &QuavoraForm::mOptionsExcludePersClick},
     {"mOptionsStandardTags", &QuavoraForm::mOptionsStandardTagsClick},
+    {"mOptionsAllFormats", &QuavoraForm::mOptionsAllFormatsClick},
     {"mOptionsNoLimits", &QuavoraForm::mOptionsNoLimitsClick},
     {"mHelpHelp", &QuavoraForm::mHelpHelpClick},
     {"mHelpAbout", &QuavoraForm::mHelpAboutClick},
@@ -140,11 +142,14 @@ void QuavoraForm::FormClose() {
   // the file this window wrote is deleted: another window in the same directory may have
   // put its own in its place.
   RemoveOwnListFile(kListFileName, state_.cache.listFile);
+  RemoveOwnListFile(ListInfoPath(kListFileName), state_.cache.listInfo);
   if (ended) return;
   // The run stays where it is, in a read that does not return; what it wrote goes without it:
   // the list file it put in place, and the one it was writing.
   if (const std::optional<ListFileIdentity> written = run_->WrittenListFile())
     RemoveOwnListFile(kListFileName, *written);
+  if (const std::optional<ListFileIdentity> written = run_->WrittenListInfo())
+    RemoveOwnListFile(ListInfoPath(kListFileName), *written);
   RemoveListFileInProgress();
   runLeftBehind_ = true;
 }
@@ -196,6 +201,10 @@ void QuavoraForm::mOptionsExcludePersClick() {
 
 void QuavoraForm::mOptionsStandardTagsClick() {
   options_.standardTags = view_.IsChecked("mOptionsStandardTags");
+}
+
+void QuavoraForm::mOptionsAllFormatsClick() {
+  options_.allFormats = view_.IsChecked("mOptionsAllFormats");
 }
 
 void QuavoraForm::mOptionsNoLimitsClick() { withoutLimits_ = view_.IsChecked("mOptionsNoLimits"); }

@@ -79,6 +79,7 @@ class QuavoraForm {
   void mOptionsExcludeMainClick();
   void mOptionsExcludePersClick();
   void mOptionsStandardTagsClick();
+  void mOptionsAllFormatsClick();
   void mOptionsNoLimitsClick();
   void mHelpHelpClick();
   void mHelpAboutClick();

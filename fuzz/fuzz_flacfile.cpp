@@ -1,0 +1,12 @@
+// The reader of FLAC files on an arbitrary file body: no crash, no read out of bounds, values
+// and properties within their bounds, the same result from memory and from a file.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/formatcheck.h"
+#include "tags/flacfile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  quavora::fuzzing::CheckFormatReader(data, size, "fuzz.flac", quavora::ReadFlacFile);
+  return 0;
+}
