@@ -192,13 +192,13 @@ TEST(MatchTagCriteria, TheGenreFollowsTheFoldOfEveryLetterWithCaseIgnored) {
 }
 
 TEST(MatchTagCriteria, EveryTextCriterionFoldsEveryLetter) {
+  // No album artist, composer or comment, and no audio stream read.
   const TagValues bjork{"Bj\xC3\xB6rk",
                         "Homog\xC3\xA9nic",
                         "J\xC3\xB3ga",
                         "3",
                         "\xC3\x89lectronique",
                         "1997",
-                        "",
                         "",
                         "",
                         "",
