@@ -44,16 +44,22 @@ struct Program {
   quavora::TfFilesMP3 results{services};
 
   Program() { main.SetResultsWindow(results.Form()); }
-  // The tree, and the directory chosen; the encoders' words when one is missing.
-  QString MakeTree() {
+  // The tree, and the directory chosen. False with the script's words in `missing` when an
+  // encoder is missing; any other failure of the script fails the test.
+  bool MakeTree(QString& missing) {
     QProcess make;
     make.start("/bin/bash",
                {QUAVORA_FORMAT_TREE_SCRIPT, QString::fromStdString(tree.Str("music"))});
-    if (!make.waitForFinished(120000)) return "the encoders did not finish";
-    if (make.exitCode() != 0) return QString::fromLocal8Bit(make.readAllStandardError());
+    [&] { QVERIFY2(make.waitForFinished(120000), "the encoders did not finish"); }();
+    const QString words = QString::fromLocal8Bit(make.readAllStandardError());
+    if (make.exitCode() == kEncoderMissing) {
+      missing = words;
+      return false;
+    }
+    [&] { QVERIFY2(make.exitCode() == 0, qPrintable(words)); }();
     services.directoryAnswers.push_back(tree.Str("music"));
     QTest::mouseClick(Control<QWidget>(main, "imDir"), Qt::LeftButton);
-    return {};
+    return true;
   }
   QStringList Lines() const {
     QStringList lines;
@@ -101,8 +107,9 @@ class FormatWindowsTest : public QObject {
   // listing of one never serving the other.
   void anArtistSearchWithTheOptionOnFindsEveryFormat() {
     Program p;
-    const QString missing = p.MakeTree();
-    if (!missing.isEmpty()) QSKIP(qPrintable(missing));
+    QString missing;
+    if (!p.MakeTree(missing)) QSKIP(qPrintable(missing));
+    if (QTest::currentTestFailed()) return;
     p.main.show();
     QVERIFY(QTest::qWaitForWindowActive(&p.main));
     QTest::keyClicks(Control<QLineEdit>(p.main, "edArtistName"), "mixed artist");
