@@ -59,7 +59,7 @@ def make_templates(work, seed):
     for duration in DURATIONS:
         wav = os.path.join(work, f"noise-{duration}.wav")
         run("ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i",
-            f"anoisesrc=color=pink:amplitude=0.2:duration={duration}:sample_rate=44100:"
+            f"anoisesrc=color=pink:amplitude=0.4:duration={duration}:sample_rate=44100:"
             f"seed={seed + duration}", "-af", "aecho=0.8:0.5:40:0.4", "-ac", "2",
             "-sample_fmt", "s16", "-fflags", "+bitexact", "-map_metadata", "-1", wav)
         base = os.path.join(work, f"t{duration}")
