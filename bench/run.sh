@@ -93,13 +93,14 @@ if [ "$formats" -eq 1 ] && [ -z "$share_mount" ]; then
   [ "$(id -u)" -eq 0 ] && { (ensure_packages "${FORMAT_BENCH_PACKAGES[@]}") >&2 || true; }
   for tool in flac metaflac oggenc vorbiscomment opusenc ffmpeg python3; do
     command -v "$tool" >/dev/null 2>&1 || {
-      formats_reason="$tool is not installed (apt-get install -y ${FORMAT_BENCH_PACKAGES[*]})"
+      formats_reason="$tool is not found (apt-get install -y ${FORMAT_BENCH_PACKAGES[*]})"
       break
     }
   done
 elif [ "$formats" -eq 0 ]; then
   formats_reason="--no-formats"
 fi
+[ -z "$formats_reason" ] || echo "bench/run.sh: mixed-corpus rows skipped: $formats_reason" >&2
 
 build=${QUAVORA_BENCH_BUILD:-build/bench}
 corpora=${QUAVORA_BENCH_CORPORA:-${TMPDIR:-/tmp}/quavora-bench}
