@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the mixed corpus of the benchmarks: the MP3 files of bench/make_corpus beside as many
-FLAC, Ogg Vorbis, Opus and M4A (AAC and ALAC) files in the same folders, made by Debian's
-encoders (flac, oggenc, opusenc, ffmpeg) from 3 to 5 minutes of noise and tagged by their tools
-(metaflac, vorbiscomment, ffmpeg; the Opus comment header by the small page writer below, as
-opus-tools has no tagger). Every file keeps its real size, headers, tag and last pages or
-atoms; the middle of its audio data is left as a hole, so the corpus stays small on disk.
+"""Writes the mixed corpus of the benchmarks: the MP3 files of bench/make_corpus (3 to 5 minutes
+of audio each, --full-length) beside as many FLAC, Ogg Vorbis, Opus and M4A (AAC and ALAC) files
+in the same folders, made by Debian's encoders (flac, oggenc, opusenc, ffmpeg) from 3 to 5
+minutes of noise and tagged by their tools (metaflac, vorbiscomment, ffmpeg; the Opus comment
+header by the small page writer below, as opus-tools has no tagger). Every file keeps its real
+size, headers, tag and last pages or atoms; the middle of its audio data is left as a hole, so
+the corpus stays small on disk.
 
 Known texts sit in the same fractions as in the MP3 part, each format holding its share:
   artist "Benchmark Artist"  file i with i % 5 == 1 (a fourth of them "... & Friends")
@@ -254,7 +255,8 @@ def main():
     parser.add_argument("--output")
     parser.add_argument("--stamp", action="store_true")
     args = parser.parse_args()
-    mp3_args = [args.make_corpus, "--count", str(args.count), "--seed", str(args.seed)]
+    mp3_args = [args.make_corpus, "--count", str(args.count), "--seed", str(args.seed),
+                "--full-length"]
     mp3_stamp = subprocess.run(mp3_args + ["--stamp"], check=True, capture_output=True,
                                text=True).stdout
     if args.stamp:
