@@ -10,8 +10,8 @@
 # floor, find, the searches and TagLib over a slow medium: the 7500-file corpus mounted through
 # quavora-slowfs (bench/slowfs.cpp, a read-only FUSE passthrough that waits 500 µs in every
 # request), as a network share answers each request after a round trip. Unless --no-formats,
-# it also times the artist search with --all-formats over a mixed corpus (the 1000 MP3 files of
-# the small corpus beside 1000 FLAC, Ogg Vorbis, Opus and M4A files that Debian's encoders make,
+# it also times the artist search with --all-formats over a mixed corpus (1000 MP3 files of 3 to
+# 5 minutes beside 1000 FLAC, Ogg Vorbis, Opus and M4A files that Debian's encoders make,
 # bench/make_format_corpus.py), the same search of its MP3 files alone, and TagLib's FileRef
 # reading the artist of every one of those files on one thread; without the encoders (and not
 # root to install them) it skips those rows and says why.
