@@ -13,7 +13,9 @@
 //          CBR frames only     the others, measured by their bytes
 // Every file's audio filler is a stream of 128 kbit/s frames at 44.1 kHz, the Xing or Info
 // header written over the first frame's data; its play time is in the manifest, and the files
-// that a play time "longer than 0:01" (2 s and more) finds are counted.
+// that a play time "longer than 0:01" (2 s and more) finds are counted. With --full-length
+// the filler lasts 3 to 5 minutes, as a track does, and only its first and last 64 KiB are
+// written: the frames between are a hole of the same length.
 // The same seed and options give the same bytes, names and modification times.
 
 #include <fcntl.h>
@@ -58,6 +60,9 @@ constexpr std::size_t kXingAt = 36;  // MPEG-1 joint stereo: behind 32 bytes of 
 constexpr int kLameDelay = 576;
 constexpr int kLamePadding = 1000;
 constexpr double kLengthHitSeconds = 2;  // "longer than 0:01"
+constexpr std::uint64_t kMinTrackSeconds = 180;
+constexpr std::uint64_t kMaxTrackSeconds = 300;
+constexpr std::size_t kWrittenAudioEnds = 64 * 1024;  // of a full-length filler, at each end
 
 // splitmix64: the same sequence on every platform and standard library.
 class Rng {
@@ -117,6 +122,8 @@ struct Options {
   bool stampOnly = false;
   // The audio filler left as a hole of the same length, so a large corpus stays small on disk.
   bool sparse = false;
+  // Fillers of 3 to 5 minutes whose middle is a hole.
+  bool fullLength = false;
 };
 
 struct FileRecord {
@@ -135,7 +142,7 @@ std::string Stamp(const Options& o) {
   return "quavora-bench-corpus v" + std::to_string(kGeneratorVersion) +
          " seed=" + std::to_string(o.seed) + " count=" + std::to_string(o.count) +
          " folders=" + std::to_string(o.folders) + " depth=" + std::to_string(o.depth) +
-         (o.sparse ? " sparse" : "") + "\n";
+         (o.sparse ? " sparse" : "") + (o.fullLength ? " full-length" : "") + "\n";
 }
 
 std::string SecondsText(double seconds) {
@@ -178,17 +185,21 @@ std::string FolderPath(int f, int folders, int depth) {
   return path;
 }
 
-std::string AudioFiller(Rng& rng, std::size_t bytes) {
+// The filler's bytes from offset `from` to `to` of the stream: a frame header at every frame's
+// start, noise between.
+std::string AudioFiller(Rng& rng, std::size_t to, std::size_t from = 0) {
   std::string out;
-  out.reserve(bytes);
-  while (out.size() < bytes) {
-    if (out.size() % kMpegFrameBytes == 0) {
+  out.reserve(to - from);
+  for (std::size_t at = from; at < to;) {
+    if (at % kMpegFrameBytes == 0) {
       out += "\xFF\xFB\x90\x64";
+      at += 4;
     } else {
       out.push_back(static_cast<char>(rng.Next() >> 56));
+      ++at;
     }
   }
-  out.resize(bytes);
+  out.resize(to - from);
   return out;
 }
 
@@ -201,14 +212,15 @@ std::string BigEndian32(std::uint32_t value) {
 // Writes a Xing or Info header over the first frame's data, as an encoder does, and gives the
 // stream's play time as the standard readers measure it. The filler keeps its length and its
 // other bytes, so everything but the play time reads as before.
-double WriteVbrHeader(std::string& filler, const std::string& kind) {
-  const std::size_t frames = filler.size() / kMpegFrameBytes - 1;  // whole frames behind it
-  if (kind == "none") return static_cast<double>(filler.size()) / kBytesPerSecond;
+// `filler` holds the stream's first bytes at least, `streamBytes` its length.
+double WriteVbrHeader(std::string& filler, std::size_t streamBytes, const std::string& kind) {
+  const std::size_t frames = streamBytes / kMpegFrameBytes - 1;  // whole frames behind it
+  if (kind == "none") return static_cast<double>(streamBytes) / kBytesPerSecond;
   std::string header(kXingAt - 4, '\0');
   header += kind == "info" ? "Info" : "Xing";
   header += BigEndian32(0x3);  // frames and bytes
   header += BigEndian32(static_cast<std::uint32_t>(frames));
-  header += BigEndian32(static_cast<std::uint32_t>(filler.size()));
+  header += BigEndian32(static_cast<std::uint32_t>(streamBytes));
   double samples = static_cast<double>(frames) * kSamplesPerFrame;
   if (kind == "info") {
     std::string lame = "LAME3.100";
@@ -358,8 +370,9 @@ bool WriteSparse(const std::filesystem::path& path, const std::string& head, std
 int Usage(const char* problem) {
   if (problem != nullptr) std::cerr << "make_corpus: " << problem << "\n";
   std::cerr << "usage: make_corpus --output DIR [--count N] [--folders N] [--depth N] "
-               "[--seed N] [--sparse] [--stamp]\n"
+               "[--seed N] [--sparse | --full-length] [--stamp]\n"
                "  --sparse leaves the audio filler as a hole in each file\n"
+               "  --full-length makes it 3 to 5 minutes long, its middle a hole\n"
                "  --stamp prints the identity of the corpus these options give and exits\n";
   return 2;
 }
@@ -387,6 +400,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       o.output = argv[++k];
     } else if (arg == "--sparse") {
       o.sparse = true;
+    } else if (arg == "--full-length") {
+      o.fullLength = true;
     } else if (arg == "--stamp") {
       o.stampOnly = true;
     } else {
@@ -394,7 +409,7 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     }
   }
   if (o.folders < 0) o.folders = std::max(1, o.count / 10);
-  return o.count > 0 && o.folders > 0 && o.depth > 0;
+  return o.count > 0 && o.folders > 0 && o.depth > 0 && !(o.sparse && o.fullLength);
 }
 
 }  // namespace
@@ -443,15 +458,25 @@ int main(int argc, char** argv) {
 
     std::string bytes;
     if (i % 15 != 2) bytes = BuildTag(i, folder, perFolder, rng, rec, title);
-    std::string filler = AudioFiller(rng, kMinFiller + rng.Below(kMaxFiller - kMinFiller + 1));
+    const std::size_t streamBytes =
+        o.fullLength ? static_cast<std::size_t>(kBytesPerSecond) *
+                           (kMinTrackSeconds + rng.Below(kMaxTrackSeconds - kMinTrackSeconds + 1))
+                     : kMinFiller + rng.Below(kMaxFiller - kMinFiller + 1);
+    std::string filler = AudioFiller(rng, o.fullLength ? kWrittenAudioEnds : streamBytes);
     rec.audioHeader = i % 4 == 1 ? "xing" : i % 4 == 3 ? "info" : "none";
-    rec.seconds = WriteVbrHeader(filler, rec.audioHeader);
-    const std::string tail = rng.Percent(30) ? Id3v1(title, rec.artist) : std::string();
-    rec.fileBytes = bytes.size() + filler.size() + tail.size();
+    rec.seconds = WriteVbrHeader(filler, streamBytes, rec.audioHeader);
+    std::string tail = rng.Percent(30) ? Id3v1(title, rec.artist) : std::string();
+    rec.fileBytes = bytes.size() + streamBytes + tail.size();
 
     const fs::path path = root / rec.relPath;
-    const bool written = o.sparse ? WriteSparse(path, bytes, filler.size(), tail)
-                                  : WriteBytes(path, bytes + filler + tail);
+    bool written = false;
+    if (o.fullLength) {
+      tail = AudioFiller(rng, streamBytes, streamBytes - kWrittenAudioEnds) + tail;
+      written = WriteSparse(path, bytes + filler, streamBytes - 2 * kWrittenAudioEnds, tail);
+    } else {
+      written = o.sparse ? WriteSparse(path, bytes, filler.size(), tail)
+                         : WriteBytes(path, bytes + filler + tail);
+    }
     if (!written || !SetModificationTime(
                         path, baseTime + static_cast<std::time_t>(rng.Below(5000 * 86400ull)))) {
       std::cerr << "make_corpus: cannot write " << path << ": " << std::strerror(errno) << "\n";

@@ -9,9 +9,14 @@
 # checks that the cost per file does not grow with the library. With --share it also times the
 # floor, find, the searches and TagLib over a slow medium: the 7500-file corpus mounted through
 # quavora-slowfs (bench/slowfs.cpp, a read-only FUSE passthrough that waits 500 µs in every
-# request), as a network share answers each request after a round trip.
+# request), as a network share answers each request after a round trip. Unless --no-formats,
+# it also times the artist search with --all-formats over a mixed corpus (1000 MP3 files of 3 to
+# 5 minutes beside 1000 FLAC, Ogg Vorbis, Opus and M4A files that Debian's encoders make,
+# bench/make_format_corpus.py), the same search of its MP3 files alone, and TagLib's FileRef
+# reading the artist of every one of those files on one thread; without the encoders (and not
+# root to install them) it skips those rows and says why.
 #
-#   bench/run.sh [--quick] [--no-micro] [--large] [--share]
+#   bench/run.sh [--quick] [--no-micro] [--large] [--share] [--no-formats]
 #   bench/run.sh --share-mount DIR [MICROSECONDS]
 #
 # --share-mount builds what it needs, mounts the 7500-file corpus at DIR through quavora-slowfs
@@ -32,10 +37,11 @@ quick=0
 micro=1
 large=0
 share=0
+formats=1
 share_mount=
 share_mount_us=500
 usage() {
-  echo "usage: bench/run.sh [--quick] [--no-micro] [--large] [--share]" >&2
+  echo "usage: bench/run.sh [--quick] [--no-micro] [--large] [--share] [--no-formats]" >&2
   echo "       bench/run.sh --share-mount DIR [MICROSECONDS]" >&2
   exit 2
 }
@@ -45,6 +51,7 @@ while [ $# -gt 0 ]; do
     --no-micro) micro=0 ;;
     --large) large=1 ;;
     --share) share=1 ;;
+    --no-formats) formats=0 ;;
     --share-mount)
       [ $# -ge 2 ] || usage
       share_mount=$2
@@ -79,6 +86,22 @@ if [ "$share" -eq 1 ] || [ -n "$share_mount" ]; then
     share_reason="there is no /dev/fuse (a container started without the FUSE device?)"
 fi
 
+# The mixed corpus needs the encoders: installed as root; otherwise, or when they cannot be
+# installed, its rows are skipped with the reason.
+formats_reason=
+if [ "$formats" -eq 1 ] && [ -z "$share_mount" ]; then
+  [ "$(id -u)" -eq 0 ] && { (ensure_packages "${FORMAT_BENCH_PACKAGES[@]}") >&2 || true; }
+  for tool in flac metaflac oggenc vorbiscomment opusenc ffmpeg python3; do
+    command -v "$tool" >/dev/null 2>&1 || {
+      formats_reason="$tool is not found (apt-get install -y ${FORMAT_BENCH_PACKAGES[*]})"
+      break
+    }
+  done
+elif [ "$formats" -eq 0 ]; then
+  formats_reason="--no-formats"
+fi
+[ -z "$formats_reason" ] || echo "bench/run.sh: mixed-corpus rows skipped: $formats_reason" >&2
+
 build=${QUAVORA_BENCH_BUILD:-build/bench}
 corpora=${QUAVORA_BENCH_CORPORA:-${TMPDIR:-/tmp}/quavora-bench}
 seed=${QUAVORA_BENCH_SEED:-42}
@@ -107,7 +130,7 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUAVORA_BUILD_BENCH=ON \
 targets=(make_corpus quavora-floor)
 # bench/CMakeLists.txt builds the TagLib peer under the same condition.
 taglib=0
-pkg-config --exists taglib && { taglib=1; targets+=(quavora-taglib-artist); }
+pkg-config --exists taglib && { taglib=1; targets+=(quavora-taglib-artist quavora-taglib-formats-artist); }
 [ -n "${QUAVORA_SEARCH:-}" ] || targets+=(quavora-search)
 if [ -z "$share_reason" ] && { [ "$share" -eq 1 ] || [ -n "$share_mount" ]; }; then
   # bench/CMakeLists.txt builds the slow medium where pkg-config finds libfuse 3.
@@ -124,6 +147,7 @@ qs=${QUAVORA_SEARCH:-$build/cli/quavora-search}
 qs=$(cd "$(dirname "$qs")" && pwd)/$(basename "$qs")
 floor="$build/bench/quavora-floor"
 taglib_artist="$build/bench/quavora-taglib-artist"
+taglib_formats="$build/bench/quavora-taglib-formats-artist"
 slowfs="$build/bench/quavora-slowfs"
 gen="$build/bench/make_corpus"
 
@@ -145,6 +169,22 @@ corpus_dir() {
   if [ ! -f "$dir/corpus.stamp" ] || [ "$(cat "$dir/corpus.stamp")" != "$stamp" ]; then
     rm -rf "$dir"
     "$gen" --count "$n" --seed "$seed" "${flags[@]}" --output "$dir" >&2
+  fi
+  echo "$dir"
+}
+
+# The mixed corpus of n MP3 files and n files of the other formats, generated unless one with
+# the same identity is already there.
+formats_n=1000
+formats_dir() {
+  local n=$1 dir="$corpora/formats-$1-seed$seed" stamp
+  stamp=$(python3 "$repo/bench/make_format_corpus.py" --make-corpus "$gen" --count "$n" \
+    --seed "$seed" --stamp)
+  if [ ! -f "$dir/corpus.stamp" ] || [ "$(cat "$dir/corpus.stamp")" != "$stamp" ]; then
+    rm -rf "$dir"
+    echo "bench/run.sh: making the mixed corpus $dir (a few minutes, once)" >&2
+    python3 "$repo/bench/make_format_corpus.py" --make-corpus "$gen" --count "$n" \
+      --seed "$seed" --output "$dir" >&2
   fi
   echo "$dir"
 }
@@ -373,6 +413,63 @@ for n in "${sizes[@]}"; do
   [ "$cold" -eq 1 ] && table_rows cold "$n" "${cold_names[@]}"
 done
 
+# The mixed corpus: the artist search with --all-formats over every file, the same search of the
+# MP3 files alone, and TagLib's FileRef over every file. Each row's cost per file is over the
+# files it reads; the targets compare those.
+formats_table="$work/formats.md"
+{
+  echo "| files read | command | median ms | per file × MP3 search | CPU ms | µs per file | peak MB |"
+  echo "|---:|---|---:|---:|---:|---:|---:|"
+} >"$formats_table"
+formats_rows() {
+  local mode=$1 name out=$formats_table
+  shift
+  for name in "$@"; do
+    awk -v n="${files_read[$name]}" -v l="${label[$name]}" -v m="${median[$mode,formats,$name]}" \
+      -v b="${median[$mode,formats,fmp3]}" -v nb="${files_read[fmp3]}" -v p="${peak[formats,$name]}" \
+      -v u="${cpu[$mode,formats,$name]}" -v mode="$mode" 'BEGIN {
+        printf "| %d | %s, %s | %.1f | %.2f | %s | %.2f | %s |\n", n, l, mode, m,
+          (m / n) / (b / nb), u, m * 1000 / n, p
+      }' >>"$out"
+  done
+}
+declare -A files_read
+if [ -z "$formats_reason" ]; then
+  dir=$(formats_dir "$formats_n")
+  fdir=$dir
+  mp3_hits=$(expected "$dir" artist)
+  all_hits=$((mp3_hits + $(expected "$dir" formats_artist)))
+  check_count "artist search of the MP3 files of the mixed corpus" "$mp3_hits" "$qs" \
+    --artist "$artist_text" --paths "$dir"
+  check_count "artist search of every format" "$all_hits" "$qs" --all-formats \
+    --artist "$artist_text" --paths "$dir"
+  [ "$taglib" -eq 1 ] && check_count "TagLib FileRef artist listing of every format" \
+    "$all_hits" "$taglib_formats" "$artist_text" "$dir"
+  files_read[fall]=$(($(expected "$dir" files) + $(expected "$dir" formats_files)))
+  files_read[fmp3]=$(expected "$dir" files)
+  files_read[ftaglib]=${files_read[fall]}
+  command[fall]="'$qs' --all-formats --artist '$artist_text' --paths '$dir'"
+  label[fall]="quavora-search --all-formats --artist (MP3, FLAC, Ogg, Opus, M4A; $all_hits hits)"
+  command[fmp3]="'$qs' --artist '$artist_text' --paths '$dir'"
+  label[fmp3]="quavora-search --artist (the MP3 files alone; $mp3_hits hits)"
+  command[ftaglib]="'$taglib_formats' '$artist_text' '$dir'"
+  label[ftaglib]="TagLib FileRef(path, false), artist of every format, one thread"
+  formats_names=(fall fmp3)
+  [ "$taglib" -eq 1 ] && formats_names+=(ftaglib)
+  echo "== mixed corpus, warm cache: $dir" >&2
+  time_rows warm formats "$rounds" "${formats_names[@]}" -- --warmup "$warmup" --runs "$runs"
+  if [ "$cold" -eq 1 ]; then
+    echo "== mixed corpus, cold cache (page cache dropped before each run): $dir" >&2
+    time_rows cold formats "$cold_rounds" "${formats_names[@]}" -- --warmup 0 \
+      --runs "$cold_runs" --prepare "$drop_caches"
+  fi
+  peak[formats,fall]=$(peak_mb "$qs" --all-formats --artist "$artist_text" --paths "$dir")
+  peak[formats,fmp3]=$(peak_mb "$qs" --artist "$artist_text" --paths "$dir")
+  [ "$taglib" -eq 1 ] && peak[formats,ftaglib]=$(peak_mb "$taglib_formats" "$artist_text" "$dir")
+  formats_rows warm "${formats_names[@]}"
+  [ "$cold" -eq 1 ] && formats_rows cold "${formats_names[@]}"
+fi
+
 # The slow share: the 7500-file corpus through quavora-slowfs. Each run starts as cold as the
 # first (nothing is cached over FUSE) and a run takes seconds, so one round of a few runs.
 share_us=500
@@ -430,6 +527,14 @@ if [ "$cold" -eq 1 ]; then
   cat "$cold_table"
 else
   echo "Cold cache: skipped, $cold_reason."
+fi
+echo
+if [ -z "$formats_reason" ]; then
+  echo "Mixed corpus ($fdir; each µs per file over the files the row reads; peak MB as" \
+    "measured warm):"
+  cat "$formats_table"
+else
+  echo "Mixed corpus: skipped, $formats_reason."
 fi
 echo
 if [ "$share" -eq 1 ]; then
@@ -491,6 +596,22 @@ for mode in warm cold; do
   verdict "$mode: --combine --size --artist ≤ 1.1 × the artist search ($(r "${median[$mode,$big,bothsize]}" "${median[$mode,$big,artist]}"))" \
     "${median[$mode,$big,bothsize]} <= 1.1 * ${median[$mode,$big,artist]}"
 done
+if [ -z "$formats_reason" ]; then
+  per_file() { awk -v m="$1" -v n="$2" 'BEGIN { print m / n }'; }
+  for mode in warm cold; do
+    [ "$mode" = cold ] && [ "$cold" -eq 0 ] && { echo "skip   cold mixed corpus: $cold_reason"; continue; }
+    all_pf=$(per_file "${median[$mode,formats,fall]}" "${files_read[fall]}")
+    mp3_pf=$(per_file "${median[$mode,formats,fmp3]}" "${files_read[fmp3]}")
+    verdict "$mode: --all-formats per file ≤ 1.3 × the MP3 search per file ($(r "$all_pf" "$mp3_pf"))" \
+      "$all_pf <= 1.3 * $mp3_pf"
+    if [ "$taglib" -eq 1 ]; then
+      verdict "$mode: --all-formats ≥ 5 × faster than TagLib FileRef ($(r "${median[$mode,formats,ftaglib]}" "${median[$mode,formats,fall]}") ×)" \
+        "${median[$mode,formats,ftaglib]} >= 5 * ${median[$mode,formats,fall]}"
+    fi
+  done
+else
+  echo "skip   mixed corpus: $formats_reason"
+fi
 maxpeak=0
 for key in "${!peak[@]}"; do
   case "$key" in *,artist | *,standard | *,fold | *,name | *,album | *,length) maxpeak=$(awk -v a="$maxpeak" -v b="${peak[$key]}" \
@@ -524,6 +645,12 @@ if [ "$cold" -eq 1 ]; then
   echo "(cold table saved as $build/bench-cold.md)"
 else
   rm -f "$build/bench-cold.md"  # an older run's cold table would pass for this one's
+fi
+if [ -z "$formats_reason" ]; then
+  cp "$formats_table" "$build/bench-formats.md"
+  echo "(mixed corpus table saved as $build/bench-formats.md)"
+else
+  rm -f "$build/bench-formats.md"
 fi
 if [ "$share" -eq 1 ] && [ -z "$share_reason" ]; then
   cp "$share_table" "$build/bench-share.md"

@@ -1,5 +1,6 @@
 // The walk every bench program shares: each "*.mp3" regular file (any case) below a
-// directory, in the order the directories give their entries, as "dir/name" paths.
+// directory, or each file of the formats the program reads, in the order the directories give
+// their entries, as "dir/name" paths.
 
 #pragma once
 
@@ -8,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -18,10 +20,24 @@ inline bool IsMp3Name(const char* name) {
   return n >= 4 && strcasecmp(name + n - 4, ".mp3") == 0;
 }
 
-// Calls visit(std::string&&) for each file, inline so that the one-thread floor keeps its
-// walk and reads interleaved at no cost.
-template <typename Visit>
-void WalkMp3Files(const std::string& dir, Visit& visit) {
+inline bool EndsWithIgnoringCase(const char* name, std::size_t n, const char* extension) {
+  const std::size_t k = std::strlen(extension);
+  return n >= k && strcasecmp(name + n - k, extension) == 0;
+}
+
+// The names of every format quavora-search --all-formats lists.
+inline bool IsAnyFormatName(const char* name) {
+  const std::size_t n = std::strlen(name);
+  for (const char* extension : {".mp3", ".flac", ".ogg", ".oga", ".opus", ".m4a", ".m4b"}) {
+    if (EndsWithIgnoringCase(name, n, extension)) return true;
+  }
+  return false;
+}
+
+// Calls visit(std::string&&) for each regular file whose name wanted(name) takes, inline so
+// that the one-thread floor keeps its walk and reads interleaved at no cost.
+template <typename Wanted, typename Visit>
+void WalkFiles(const std::string& dir, Wanted& wanted, Visit& visit) {
   DIR* d = opendir(dir.c_str());
   if (d == nullptr) return;
   while (const dirent* entry = readdir(d)) {
@@ -35,12 +51,17 @@ void WalkMp3Files(const std::string& dir, Visit& visit) {
       type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
     }
     if (type == DT_DIR) {
-      WalkMp3Files(path, visit);
-    } else if (type == DT_REG && IsMp3Name(name)) {
+      WalkFiles(path, wanted, visit);
+    } else if (type == DT_REG && wanted(name)) {
       visit(std::move(path));
     }
   }
   closedir(d);
+}
+
+template <typename Visit>
+void WalkMp3Files(const std::string& dir, Visit& visit) {
+  WalkFiles(dir, IsMp3Name, visit);
 }
 
 // The directory argument without its trailing slashes, so that paths join with one.

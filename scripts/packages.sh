@@ -46,6 +46,11 @@ DESKTOP_PACKAGES=(xvfb openbox x11-utils xdotool imagemagick)
 # Benchmark for the micro-benchmarks, and TagLib (found through pkg-config) for the peer row.
 BENCH_PACKAGES=(hyperfine time libbenchmark-dev libtag1-dev pkg-config)
 
+# What the mixed corpus of bench/run.sh is made with (bench/make_format_corpus.py): the FLAC,
+# Ogg Vorbis and Opus encoders and taggers, and ffmpeg for the noise and the M4A files. Without
+# them the bench skips the rows of the mixed corpus.
+FORMAT_BENCH_PACKAGES=(flac vorbis-tools opus-tools ffmpeg python3)
+
 # What scripts/package.sh needs beyond the build: for the Debian package dpkg-shlibdeps,
 # dpkg-gencontrol and lintian; for the Windows setup the cross compiler (with its strip) and NSIS.
 DEB_PACKAGES=(dpkg-dev lintian)
