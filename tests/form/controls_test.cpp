@@ -139,12 +139,12 @@ TEST(MainWindowMenus, ItemsChecksAndSeparators) {
     }
     EXPECT_EQ(item.checkable, item.menu == "mOptions" && !item.separator) << item.name;
   }
-  EXPECT_EQ(names, (V{"mFileExit", "mOptionsTitleOR", "mOptionsCase", "mOptionsFoldAll",
-                      "mOptionsCreationDate", "mOptionsCombine", "MenuItem1-", "mOptionsFileInfo",
-                      "mOptionsFullPath", "MenuItem2-", "mOptionsExcludeMain",
-                      "mOptionsExcludePers", "MenuItem3-", "mOptionsStandardTags",
-                      "mOptionsAllFormats", "MenuItem4-", "mOptionsNoLimits", "mHelpHelp",
-                      "mHelpAbout"}));
+  EXPECT_EQ(
+      names,
+      (V{"mFileExit", "mOptionsTitleOR", "mOptionsCase", "mOptionsFoldAll", "mOptionsCreationDate",
+         "mOptionsCombine", "MenuItem1-", "mOptionsFileInfo", "mOptionsFullPath", "MenuItem2-",
+         "mOptionsExcludeMain", "mOptionsExcludePers", "MenuItem3-", "mOptionsStandardTags",
+         "mOptionsAllFormats", "MenuItem4-", "mOptionsNoLimits", "mHelpHelp", "mHelpAbout"}));
   EXPECT_EQ(QuavoraMenuItems()[QuavoraMenuItems().size() - 3].caption,
             "Search without the limits of 7500 files and 2500 hits");
   EXPECT_EQ(checked, (V{"mOptionsTitleOR", "mOptionsCase", "mOptionsFullPath"}));
