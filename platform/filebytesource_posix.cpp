@@ -103,6 +103,9 @@ std::int64_t FileByteSource::ReadAt(std::int64_t offset, char* buffer, std::int6
     if (got < 0 && error_ == 0) error_ = errno;
     if (got <= 0) break;
     done += got;
+    // A read that reached the end the opening told has all there is: asking again past it
+    // would cost a request that returns nothing.
+    if (length_ >= 0 && offset + done >= length_) break;
   }
   return done;
 }
